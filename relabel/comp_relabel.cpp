@@ -1,0 +1,68 @@
+// comp_relabel: number of connected components of an undirected graph, minus one,
+// found by relabelling.
+//
+//   $ printf '4 2\n1 2\n3 4\n' | comp_relabel
+//   1
+//
+// Input on standard input: n (0..127), m, then m edges u v with 1 <= u, v <= n.
+// Every vertex carries the label of its component. An edge that joins two
+// components rewrites one of the labels with a scan of all n vertices; any other
+// edge costs two table reads. The worst case is O(n m) time; memory is two tables
+// of MAX ints whatever m is, since edges are not stored.
+
+#include <cstring>
+#include <iostream>
+
+const int MAX = 128;
+
+int main() {
+    std::ios::sync_with_stdio(false);
+    std::cin.tie(nullptr);
+
+    int c[MAX]; // c[i] = label of i's component, one of its vertices; set for 1..n only
+    int s[MAX]; // s[l] = number of vertices labelled l
+    int n, m, e, i, u, v, x, y, cnt;
+
+    if (!(std::cin >> n) || n < 0 || n >= MAX) {
+        std::cerr << "comp_relabel: vertex count missing or not in 0.." << MAX - 1 << '\n';
+        return 1;
+    }
+    if (!(std::cin >> m)) {
+        std::cerr << "comp_relabel: edge count missing or not a number\n";
+        return 1;
+    }
+
+    for (i = 1; i <= n; i++)
+        c[i] = i;
+
+    for (e = 1; e <= m; e++) {
+        if (!(std::cin >> u >> v)) {
+            std::cerr << "comp_relabel: edge " << e << ": vertex number missing or not a number\n";
+            return 1;
+        }
+        if (u < 1 || u > n || v < 1 || v > n) {
+            std::cerr << "comp_relabel: edge " << e << ": vertex " << (u < 1 || u > n ? u : v)
+                      << " is not in 1.." << n << '\n';
+            return 1;
+        }
+        x = c[u];
+        y = c[v];
+        if (x != y)
+            for (i = 1; i <= n; i++)
+                if (c[i] == y) // the saved y: c[v] itself is rewritten during the scan
+                    c[i] = x;
+    }
+
+    std::memset(s, 0, sizeof s);
+    cnt = 0;
+    for (i = 1; i <= n; i++)
+        if (++s[c[i]] == 1)
+            cnt++;
+
+    std::cout << cnt - 1 << std::endl;
+    if (!std::cout) {
+        std::cerr << "comp_relabel: write error\n";
+        return 1;
+    }
+    return 0;
+}

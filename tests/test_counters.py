@@ -1,0 +1,331 @@
+#!/usr/bin/env python3
+"""Runs one component counter as a user would: feeds standard input, checks
+standard output, standard error and the exit status.
+
+    test_counters.py --program build/release/comp_forest [--emulator CMD] [Group ...]
+
+Every program must pass every case; the program's own name (the file name of
+--program) is the prefix of its diagnostics.
+"""
+
+import argparse
+import os
+import random
+import re
+import shlex
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+try:
+    import resource
+except ImportError:  # not on Windows
+    resource = None
+
+PROGRAM = ""
+NAME = ""
+EMULATOR = []  # a command that runs the program, e.g. wine for a Windows build
+SANITIZED = os.environ.get("COMP_SANITIZED") == "1"
+# How many random graphs the comparison runs; a slow emulator wants fewer.
+RANDOM_GRAPHS = int(os.environ.get("COMP_RANDOM_GRAPHS", "800"))
+# Programs whose memory grows with the number of edges.
+GROWS_WITH_M = {"comp_dfs"}
+
+
+def run(data, **kwargs):
+    """Runs the program on data (str or bytes); returns (stdout, stderr, status)."""
+    if isinstance(data, str):
+        data = data.encode()
+    kwargs.setdefault("stdout", subprocess.PIPE)
+    p = subprocess.run(
+        EMULATOR + [PROGRAM],
+        input=data,
+        stderr=subprocess.PIPE,
+        timeout=kwargs.pop("timeout", 20),
+        **kwargs,
+    )
+    out = p.stdout.decode(errors="replace") if p.stdout is not None else None
+    return out, p.stderr.decode(errors="replace"), p.returncode
+
+
+def chain(n, reverse=False):
+    """The edges (1, 2), (2, 3), ..., (n-1, n), or (n, n-1), ..., (2, 1)."""
+    edges = [(i, i + 1) for i in range(1, n)]
+    if reverse:
+        edges = [(v, u) for u, v in reversed(edges)]
+    return edges
+
+
+def graph(n, edges, sep=" "):
+    """The input text of a graph with the customary count of edges."""
+    nums = [n, len(edges)] + [x for e in edges for x in e]
+    return sep.join(map(str, nums)) + "\n"
+
+
+# Valid inputs: (name, input, answer). Every program must print exactly the answer.
+ANSWERS = [
+    # sizes
+    ("single-vertex", "1 0\n", 0),
+    ("isolated-five", "5 0\n", 4),
+    ("no-vertices", "0 0\n", -1),
+    ("isolated-127", "127 0\n", 126),
+    ("negative-m-reads-no-pairs", "4 -3\n", 3),
+    ("negative-m-then-junk", "4 -1 junk\n", 3),
+    ("zero-m-then-junk", "2 0 x\n", 1),
+    # small graphs
+    ("cycle", "3 3\n1 2\n2 3\n3 1\n", 0),
+    ("loop", "2 1\n1 1\n", 1),
+    ("repeated-edge", "3 2\n1 2\n1 2\n", 1),
+    ("two-components", "5 3\n1 2\n2 3\n4 5\n", 1),
+    ("pairs-beyond-m-ignored", "3 1\n1 2\n2 3\n", 1),
+    ("edges-joining-late", "4 3\n1 2\n3 4\n2 3\n", 0),
+    ("complete-on-6", graph(6, [(u, v) for u in range(1, 7) for v in range(u + 1, 7)]), 0),
+    # layouts: line breaks carry no meaning, numbers end where they cannot go on
+    ("layout-one-line", "4 2 1 2 3 4", 1),
+    ("layout-edge-per-line", "4 2\n1 2\n3 4\n", 1),
+    ("layout-no-final-newline", "4 2\n1 2\n3 4", 1),
+    ("layout-tabs", "4\t2\t1\t2\t3\t4\n", 1),
+    ("layout-crlf", "4 2\r\n1 2\r\n3 4\r\n", 1),
+    ("layout-vt-ff", "4\v2\f1\v2\f3\v4", 1),
+    ("layout-leading-blank-lines", "\n\n  \t4 2\n\n1 2\n\n3 4\n\n", 1),
+    ("layout-plus-signs", "+4 +2 +1 +2 +3 +4", 1),
+    ("layout-leading-zeros", "004 02 01 0002 03 04", 1),  # decimal, not octal
+    ("layout-text-after-last-pair", "3 1 1 2 and then some text\n", 1),
+    ("layout-text-glued-to-last-number", "3 1 1 2x", 1),
+    ("layout-decimal-point-after-last", "3 1 1 2.5", 1),
+    # relabelling: a scan that compared against c[v] would stop rewriting at v
+    ("relabel-saved-label", "4 2\n2 3\n1 2\n", 1),
+    ("relabel-second-takes-first", "4 3\n3 4\n1 2\n4 1\n", 0),
+    ("relabel-vertex-127", graph(127, [(127, 1), (126, 127)]), 124),
+    # forest: hanging an endpoint instead of its root loses a link
+    ("forest-star-centre-second", graph(5, [(2, 1), (3, 1), (4, 1), (5, 1)]), 0),
+    ("forest-star-centre-first", graph(5, [(1, 2), (1, 3), (1, 4), (1, 5)]), 0),
+    ("forest-second-endpoint-not-root", graph(3, [(1, 2), (3, 2)]), 0),
+    ("forest-hang-below-leaf", graph(5, [(1, 2), (3, 4), (4, 2), (5, 3)]), 0),
+    ("forest-chain-walked-twice", graph(4, [(2, 1), (3, 2), (4, 3), (1, 1)]), 0),
+    ("chain-127-forward-dfs-127-levels", graph(127, chain(127)), 0),
+    ("chain-127-backward", graph(127, chain(127, reverse=True)), 0),
+    ("chain-127-then-loops", graph(127, chain(127, reverse=True) + [(1, 1)] * 50), 0),
+    # depth-first: repeated list entries
+    ("dfs-loop-twice-in-list", graph(3, [(1, 1), (1, 1), (2, 3)]), 1),
+    ("dfs-repeated-edges", graph(4, [(1, 2)] * 5 + [(2, 1)] * 5), 2),
+]
+
+# Bad inputs: (name, input, diagnostic after "NAME: "). Nothing may reach stdout.
+BAD_INPUT = [
+    ("n-missing-empty-input", "", "vertex count missing or not in 0..127"),
+    ("n-missing-blank-input", " \n\t\n", "vertex count missing or not in 0..127"),
+    ("n-not-a-number", "x 0", "vertex count missing or not in 0..127"),
+    ("n-negative", "-1 0", "vertex count missing or not in 0..127"),
+    ("n-128-past-table", "128 0", "vertex count missing or not in 0..127"),
+    ("n-overflows-int", "99999999999 0", "vertex count missing or not in 0..127"),
+    ("m-missing", "3", "edge count missing or not a number"),
+    ("m-not-a-number", "3 two", "edge count missing or not a number"),
+    ("m-overflows-int", "3 99999999999", "edge count missing or not a number"),
+    ("m-underflows-int", "3 -99999999999", "edge count missing or not a number"),
+    ("edge-missing", "3 1", "edge 1: vertex number missing or not a number"),
+    ("edge-half-missing", "3 1 1", "edge 1: vertex number missing or not a number"),
+    ("edge-second-missing", "3 2\n1 2\n", "edge 2: vertex number missing or not a number"),
+    # a loop that ignored the stream would run two billion times
+    ("edge-input-ends-early", "3 2000000000 1 2", "edge 2: vertex number missing or not a number"),
+    ("edge-not-a-number", "3 1 1 a", "edge 1: vertex number missing or not a number"),
+    ("edge-sign-alone", "3 1 1 -", "edge 1: vertex number missing or not a number"),
+    ("edge-overflows-int", "3 1 1 99999999999", "edge 1: vertex number missing or not a number"),
+    ("edge-vertex-zero", "3 1 0 1", "edge 1: vertex 0 is not in 1..3"),
+    ("edge-vertex-negative", "3 1 -1 2", "edge 1: vertex -1 is not in 1..3"),
+    ("edge-second-vertex-past-n", "3 2 1 2 1 4", "edge 2: vertex 4 is not in 1..3"),
+    ("edge-both-out-names-first", "3 1 7 9", "edge 1: vertex 7 is not in 1..3"),
+    ("edge-slot-128", "127 1 1 128", "edge 1: vertex 128 is not in 1..127"),
+    ("edge-with-no-vertices", "0 1 1 1", "edge 1: vertex 1 is not in 1..0"),
+]
+
+
+class Answers(unittest.TestCase):
+    def check(self, name, data, answer):
+        out, err, status = run(data)
+        self.assertEqual(
+            (out, err, status), (f"{answer}\n", "", 0), f"case {name}, input {data!r}"
+        )
+
+    def test_table(self):
+        for name, data, answer in ANSWERS:
+            with self.subTest(name):
+                self.check(name, data, answer)
+
+    def test_arguments_ignored(self):
+        p = subprocess.run(
+            EMULATOR + [PROGRAM, "--help", "-", "5 0"],
+            input=b"4 2 1 2 3 4",
+            capture_output=True,
+            timeout=20,
+        )
+        self.assertEqual((p.stdout, p.stderr, p.returncode), (b"1\n", b"", 0))
+
+
+class BadInput(unittest.TestCase):
+    def test_table(self):
+        for name, data, message in BAD_INPUT:
+            with self.subTest(name):
+                out, err, status = run(data, timeout=10)
+                self.assertEqual(
+                    (out, err, status),
+                    ("", f"{NAME}: {message}\n", 1),
+                    f"case {name}, input {data!r}",
+                )
+
+
+class WriteError(unittest.TestCase):
+    @unittest.skipUnless(os.path.exists("/dev/full"), "no /dev/full")
+    def test_full_device(self):
+        with open("/dev/full", "wb") as full:
+            out, err, status = run("4 2 1 2 3 4", stdout=full)
+        self.assertEqual((err, status), (f"{NAME}: write error\n", 1))
+
+    @unittest.skipUnless(hasattr(signal, "SIGPIPE"), "no SIGPIPE")
+    def test_closed_pipe(self):
+        # With SIGPIPE ignored the write fails with EPIPE instead of killing the
+        # process, and the program must say so rather than exit 0.
+        r, w = os.pipe()
+        os.close(r)
+        try:
+            out, err, status = run(
+                "4 2 1 2 3 4",
+                stdout=w,
+                preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN),
+            )
+        finally:
+            os.close(w)
+        self.assertEqual((err, status), (f"{NAME}: write error\n", 1))
+
+
+def components(n, edges):
+    """The reference: a union-find with path halving, independent of the programs."""
+    parent = list(range(n + 1))
+
+    def find(x):
+        while parent[x] != x:
+            parent[x] = parent[parent[x]]
+            x = parent[x]
+        return x
+
+    for u, v in edges:
+        parent[find(u)] = find(v)
+    return sum(1 for i in range(1, n + 1) if find(i) == i)
+
+
+SEPARATORS = [" ", " ", "\n", "\t", "\r\n", "  ", "\v", "\f", " \n "]
+
+
+def random_graph(rng):
+    """A random graph and its input text in a random layout: (input, answer)."""
+    n = rng.choice([0, 1, 2, 127, rng.randint(0, 127), rng.randint(0, 20)])
+    edges = []
+    if n > 0:
+        shape = rng.random()
+        if shape < 0.15:  # long chains, in either direction, maybe with gaps
+            edges = chain(n, reverse=rng.random() < 0.5)
+            edges = [e for e in edges if rng.random() < 0.95]
+        m = rng.choice([0, rng.randint(0, 10), rng.randint(0, 300)])
+        for _ in range(m):
+            u = rng.randint(1, n)
+            r = rng.random()
+            if r < 0.1:
+                v = u  # loop
+            elif r < 0.2 and edges:
+                u, v = rng.choice(edges)  # repeated edge
+            else:
+                v = rng.randint(1, n)
+            edges.append((u, v))
+        if rng.random() < 0.3:
+            rng.shuffle(edges)
+    answer = components(n, edges) - 1
+
+    m = len(edges)
+    if rng.random() < 0.05:
+        m = rng.randint(-5, -1)  # no pairs are read
+        answer = n - 1
+    elif rng.random() < 0.1 and n > 0:
+        edges = edges + [(1, 1)]  # beyond m: never read
+    nums = [str(n), str(m)]
+    for u, v in edges:
+        nums += [str(u), str(v)]
+    for k, s in enumerate(nums):
+        r = rng.random()
+        if s.startswith("-"):
+            pass
+        elif r < 0.05:
+            nums[k] = "+" + s
+        elif r < 0.1:
+            nums[k] = "0" * rng.randint(1, 3) + s
+    text = rng.choice(["", "\n", " \t"])
+    for s in nums:
+        text += s + rng.choice(SEPARATORS)
+    if rng.random() < 0.1:
+        text += rng.choice(["garbage", "99 99", "-", "x1"])
+    return text, answer
+
+
+class Random(unittest.TestCase):
+    def test_against_reference(self):
+        for seed in range(RANDOM_GRAPHS):
+            data, answer = random_graph(random.Random(seed))
+            out, err, status = run(data)
+            if (out, err, status) != (f"{answer}\n", "", 0):
+                self.fail(
+                    f"seed {seed}: expected {answer}, got stdout {out!r}, stderr {err!r}, "
+                    f"status {status}\ninput: {data!r}"
+                )
+
+
+class Memory(unittest.TestCase):
+    """A graph whose lists cannot fit under a small address-space limit."""
+
+    LIMIT = 48 << 20
+    EDGES = 8_000_000
+
+    @unittest.skipIf(SANITIZED, "sanitizers reserve more address space than the limit")
+    @unittest.skipIf(EMULATOR, "the limit would apply to the emulator")
+    @unittest.skipUnless(
+        resource is not None and sys.platform.startswith("linux"), "no address-space limit"
+    )
+    def test_address_space_limit(self):
+        n = 127
+        block = "".join(f"{u} {v}\n" for u, v in chain(n) + [(n, 1)]).encode()
+        reps = self.EDGES // n
+        with tempfile.TemporaryFile() as f:
+            f.write(f"{n} {reps * n}\n".encode())
+            f.write(block * reps)
+            f.seek(0)
+
+            def limit():
+                resource.setrlimit(resource.RLIMIT_AS, (self.LIMIT, self.LIMIT))
+
+            p = subprocess.run(
+                [PROGRAM], stdin=f, capture_output=True, preexec_fn=limit, timeout=120
+            )
+        out, err = p.stdout.decode(), p.stderr.decode()
+        if NAME in GROWS_WITH_M:
+            m = re.fullmatch(rf"{NAME}: out of memory at edge (\d+)\n", err)
+            self.assertTrue(m, f"stderr {err!r}")
+            self.assertTrue(1 <= int(m.group(1)) <= reps * n)
+            self.assertEqual((out, p.returncode), ("", 1))
+        else:  # memory does not grow with m
+            self.assertEqual((out, err, p.returncode), ("0\n", "", 0))
+
+
+def main():
+    global PROGRAM, NAME, EMULATOR
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--emulator", default="")
+    args, rest = parser.parse_known_args()
+    PROGRAM = os.path.abspath(args.program)
+    NAME = os.path.splitext(os.path.basename(PROGRAM))[0]
+    EMULATOR = shlex.split(args.emulator)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
