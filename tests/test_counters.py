@@ -2,7 +2,7 @@
 """Runs one component counter as a user would: feeds standard input, checks
 standard output, standard error and the exit status.
 
-    test_counters.py --program build/release/comp_forest [--emulator CMD] [Group ...]
+    test_counters.py --program build/release/comp_forest [--emulator CMD] [--windows] [Group ...]
 
 Every program must pass every case; the program's own name (the file name of
 --program) is the prefix of its diagnostics.
@@ -24,14 +24,33 @@ try:
 except ImportError:  # not on Windows
     resource = None
 
-PROGRAM = ""
-NAME = ""
-EMULATOR = []  # a command that runs the program, e.g. wine for a Windows build
+
+def parse_args():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--emulator", default="", help="a command that runs the program")
+    parser.add_argument("--windows", action="store_true", help="the program is a Windows build")
+    return parser.parse_known_args()
+
+
+ARGS, UNITTEST_ARGS = parse_args()
+PROGRAM = os.path.abspath(ARGS.program)
+NAME = os.path.splitext(os.path.basename(PROGRAM))[0]
+EMULATOR = shlex.split(ARGS.emulator)
+# Windows text mode ends the answer line and a diagnostic with CR LF.
+WINDOWS = ARGS.windows
 SANITIZED = os.environ.get("COMP_SANITIZED") == "1"
-# How many random graphs the comparison runs; a slow emulator wants fewer.
-RANDOM_GRAPHS = int(os.environ.get("COMP_RANDOM_GRAPHS", "800"))
+# How many random graphs the comparison runs; an emulator makes each run slow.
+RANDOM_GRAPHS = int(os.environ.get("COMP_RANDOM_GRAPHS", "300" if EMULATOR else "800"))
 # Programs whose memory grows with the number of edges.
 GROWS_WITH_M = {"comp_dfs"}
+
+
+def text(data):
+    s = data.decode(errors="replace")
+    if WINDOWS and s.endswith("\r\n"):
+        s = s[:-2] + "\n"
+    return s
 
 
 def run(data, **kwargs):
@@ -46,8 +65,8 @@ def run(data, **kwargs):
         timeout=kwargs.pop("timeout", 20),
         **kwargs,
     )
-    out = p.stdout.decode(errors="replace") if p.stdout is not None else None
-    return out, p.stderr.decode(errors="replace"), p.returncode
+    out = text(p.stdout) if p.stdout is not None else None
+    return out, text(p.stderr), p.returncode
 
 
 def chain(n, reverse=False):
@@ -161,7 +180,7 @@ class Answers(unittest.TestCase):
             capture_output=True,
             timeout=20,
         )
-        self.assertEqual((p.stdout, p.stderr, p.returncode), (b"1\n", b"", 0))
+        self.assertEqual((text(p.stdout), text(p.stderr), p.returncode), ("1\n", "", 0))
 
 
 class BadInput(unittest.TestCase):
@@ -286,7 +305,7 @@ class Memory(unittest.TestCase):
     EDGES = 8_000_000
 
     @unittest.skipIf(SANITIZED, "sanitizers reserve more address space than the limit")
-    @unittest.skipIf(EMULATOR, "the limit would apply to the emulator")
+    @unittest.skipIf(WINDOWS or EMULATOR, "needs Linux; the limit would apply to the emulator")
     @unittest.skipUnless(
         resource is not None and sys.platform.startswith("linux"), "no address-space limit"
     )
@@ -315,17 +334,5 @@ class Memory(unittest.TestCase):
             self.assertEqual((out, err, p.returncode), ("0\n", "", 0))
 
 
-def main():
-    global PROGRAM, NAME, EMULATOR
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--emulator", default="")
-    args, rest = parser.parse_known_args()
-    PROGRAM = os.path.abspath(args.program)
-    NAME = os.path.splitext(os.path.basename(PROGRAM))[0]
-    EMULATOR = shlex.split(args.emulator)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    unittest.main(argv=[sys.argv[0]] + UNITTEST_ARGS, verbosity=2)
