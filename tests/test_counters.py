@@ -17,6 +17,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 try:
@@ -172,6 +173,26 @@ class Answers(unittest.TestCase):
         for name, data, answer in ANSWERS:
             with self.subTest(name):
                 self.check(name, data, answer)
+
+    def test_answers_before_end_of_input(self):
+        # Standard input stays open: a program that read past the m-th pair, or
+        # did not flush its answer, would leave this line unread until the timeout.
+        p = subprocess.Popen(
+            EMULATOR + [PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE
+        )
+        try:
+            p.stdin.write(b"3 1\n1 2\n")
+            p.stdin.flush()
+            line = []
+            reader = threading.Thread(target=lambda: line.append(p.stdout.readline()))
+            reader.start()
+            reader.join(timeout=20)
+            self.assertEqual(text(line[0]) if line else None, "1\n")
+        finally:
+            p.kill()
+            p.wait()
+            p.stdin.close()
+            p.stdout.close()
 
     def test_arguments_ignored(self):
         p = subprocess.run(
