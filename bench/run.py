@@ -55,7 +55,6 @@ def write_graph(path, edges):
     with open(path, "w") as f:
         f.write(f"{N} {len(edges)}\n")
         f.writelines(f"{u} {v}\n" for u, v in edges)
-    return len(edges)
 
 
 def inputs(quick):
@@ -79,14 +78,22 @@ def peak_kib(program, path):
         return int(report.read().split()[-1])
 
 
-def median_s(program, path, quick, export):
+def timing(program, path, quick, export):
+    """Median wall time in seconds, and the number of runs it was taken over."""
     runs = ["--runs", "2"] if quick else ["--warmup", "1", "--min-runs", "5", "--max-runs", "20"]
     # The shell redirects stdin; hyperfine measures the shell's own start-up and
     # subtracts it. Its warning that a run is too short to calibrate that (the
     # smallest inputs) is dropped; any real failure is shown.
     p = subprocess.run(
-        ["hyperfine", "--style", "none", "--export-json", export, *runs,
-         f"{program} < {path} > /dev/null"],
+        [
+            "hyperfine",
+            "--style",
+            "none",
+            "--export-json",
+            export,
+            *runs,
+            f"{program} < {path} > /dev/null",
+        ],
         stdout=subprocess.DEVNULL,
         stderr=subprocess.PIPE,
         text=True,
@@ -170,10 +177,14 @@ def check_targets(rows):
 
     for p, limit in [("comp_relabel", 1.15), ("comp_dfs", 1.25)]:
         ratio = at[(top, p)]["ratio"]
-        out.append(f"{p} time at m = {top}: {ratio:.3f}x baseline, limit {limit}x: {verdict(ratio <= limit)}")
+        out.append(
+            f"{p} time at m = {top}: {ratio:.3f}x baseline, limit {limit}x: {verdict(ratio <= limit)}"
+        )
     for p in ["comp_relabel", "comp_forest"]:
         grow = (at[(top, p)]["peak_kib"] - at[(low, p)]["peak_kib"]) / 1024
-        out.append(f"{p} peak memory from m = {low} to {top}: {grow:+.2f} MiB, limit 1 MiB: {verdict(grow <= 1)}")
+        out.append(
+            f"{p} peak memory from m = {low} to {top}: {grow:+.2f} MiB, limit 1 MiB: {verdict(grow <= 1)}"
+        )
     dfs, base = at[(top, "comp_dfs")], at[(top, "comp_baseline")]
     per_edge = dfs["peak_kib"] * 1024 / top
     above = (dfs["peak_kib"] - base["peak_kib"]) * 1024 / top
@@ -189,8 +200,9 @@ def plot(out, rows):
     os.makedirs(data, exist_ok=True)
     for name in ["random", "forest-worst"]:
         for p in PROGRAMS:
-            series = sorted((r for r in rows if r["input"] == name and r["program"] == p),
-                            key=lambda r: r["m"])
+            series = sorted(
+                (r for r in rows if r["input"] == name and r["program"] == p), key=lambda r: r["m"]
+            )
             with open(os.path.join(data, f"{name}-{p}.dat"), "w") as f:
                 for r in series:
                     f.write(f"{r['m']} {r['median_s']} {r['peak_kib'] / 1024}\n")
@@ -224,28 +236,48 @@ def main():
         for name, m, edges in todo:
             path = os.path.join(tmp, f"{name}-{m}.txt")
             write_graph(path, edges())
-            base = None
-            for p in PROGRAMS:
-                med, runs = median_s(programs[p], path, args.quick, os.path.join(tmp, "run.json"))
-                base = base or med
+            for p in PROGRAMS:  # the baseline first: the ratios need it
+                med, runs = timing(programs[p], path, args.quick, os.path.join(tmp, "run.json"))
+                if p == "comp_baseline":
+                    base = med
                 peak = peak_kib(programs[p], path)
-                rows.append({"input": name, "m": m, "program": p, "median_s": med,
-                             "edges_per_s": m / med, "ratio": med / base, "peak_kib": peak,
-                             "runs": runs})
+                rows.append(
+                    {
+                        "input": name,
+                        "m": m,
+                        "program": p,
+                        "median_s": med,
+                        "edges_per_s": m / med,
+                        "ratio": med / base,
+                        "peak_kib": peak,
+                        "runs": runs,
+                    }
+                )
                 done += 1
                 elapsed = time.monotonic() - start
-                print(f"[{done}/{total}] {name} m={m} {p}: {med:.4f} s ({med / base:.2f}x baseline, "
-                      f"{runs} runs), peak {peak / 1024:.1f} MiB; {total - done} left, "
-                      f"{elapsed:.0f} s so far", flush=True)
+                print(
+                    f"[{done}/{total}] {name} m={m} {p}: {med:.4f} s ({med / base:.2f}x baseline, "
+                    f"{runs} runs), peak {peak / 1024:.1f} MiB; {total - done} left, "
+                    f"{elapsed:.0f} s so far",
+                    flush=True,
+                )
             os.remove(path)
 
     with open(os.path.join(args.out, "benchmark.csv"), "w", newline="") as f:
         w = csv.DictWriter(f, fieldnames=FIELDS)
         w.writeheader()
         for r in rows:
-            w.writerow({**r, "median_s": f"{r['median_s']:.6f}", "edges_per_s": f"{r['edges_per_s']:.0f}",
-                        "ratio": f"{r['ratio']:.4f}"})
-    targets = check_targets(rows) if not args.quick else ["not judged: --quick figures mean nothing"]
+            w.writerow(
+                {
+                    **r,
+                    "median_s": f"{r['median_s']:.6f}",
+                    "edges_per_s": f"{r['edges_per_s']:.0f}",
+                    "ratio": f"{r['ratio']:.4f}",
+                }
+            )
+    targets = (
+        check_targets(rows) if not args.quick else ["not judged: --quick figures mean nothing"]
+    )
     write_markdown(os.path.join(args.out, "benchmark.md"), rows, machine(args.build), targets)
     plot(args.out, rows)
     for line in targets:

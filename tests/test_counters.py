@@ -70,18 +70,20 @@ def run(data, **kwargs):
     return out, text(p.stderr), p.returncode
 
 
-def chain(n, reverse=False):
-    """The edges (1, 2), (2, 3), ..., (n-1, n), or (n, n-1), ..., (2, 1)."""
-    edges = [(i, i + 1) for i in range(1, n)]
-    if reverse:
-        edges = [(v, u) for u, v in reversed(edges)]
-    return edges
+def chain(n):
+    """The path (1, 2), (2, 3), ..., (n-1, n)."""
+    return [(i, i + 1) for i in range(1, n)]
 
 
-def graph(n, edges, sep=" "):
+def flipped(edges):
+    """The same edges with their endpoints swapped."""
+    return [(v, u) for u, v in edges]
+
+
+def graph(n, edges):
     """The input text of a graph with the customary count of edges."""
     nums = [n, len(edges)] + [x for e in edges for x in e]
-    return sep.join(map(str, nums)) + "\n"
+    return " ".join(map(str, nums)) + "\n"
 
 
 # Valid inputs: (name, input, answer). Every program must print exactly the answer.
@@ -125,9 +127,13 @@ ANSWERS = [
     ("forest-second-endpoint-not-root", graph(3, [(1, 2), (3, 2)]), 0),
     ("forest-hang-below-leaf", graph(5, [(1, 2), (3, 4), (4, 2), (5, 3)]), 0),
     ("forest-chain-walked-twice", graph(4, [(2, 1), (3, 2), (4, 3), (1, 1)]), 0),
-    ("chain-127-forward-dfs-127-levels", graph(127, chain(127)), 0),
-    ("chain-127-backward", graph(127, chain(127, reverse=True)), 0),
-    ("chain-127-then-loops", graph(127, chain(127, reverse=True) + [(1, 1)] * 50), 0),
+    # a 127-vertex path four ways: (2, 1), (3, 2), ... and (126, 127), (125, 126), ...
+    # make the forest one chain of 126 links; every order makes a search 127 levels deep
+    ("path-127-ascending", graph(127, chain(127)), 0),
+    ("path-127-ascending-flipped", graph(127, flipped(chain(127))), 0),
+    ("path-127-descending", graph(127, chain(127)[::-1]), 0),
+    ("path-127-descending-flipped", graph(127, flipped(chain(127))[::-1]), 0),
+    ("forest-deepest-chain-then-loops", graph(127, flipped(chain(127)) + [(1, 1)] * 50), 0),
     # depth-first: repeated list entries
     ("dfs-loop-twice-in-list", graph(3, [(1, 1), (1, 1), (2, 3)]), 1),
     ("dfs-repeated-edges", graph(4, [(1, 2)] * 5 + [(2, 1)] * 5), 2),
@@ -163,23 +169,15 @@ BAD_INPUT = [
 
 
 class Answers(unittest.TestCase):
-    def check(self, name, data, answer):
-        out, err, status = run(data)
-        self.assertEqual(
-            (out, err, status), (f"{answer}\n", "", 0), f"case {name}, input {data!r}"
-        )
-
     def test_table(self):
         for name, data, answer in ANSWERS:
             with self.subTest(name):
-                self.check(name, data, answer)
+                self.assertEqual(run(data), (f"{answer}\n", "", 0), f"case {name}, input {data!r}")
 
     def test_answers_before_end_of_input(self):
         # Standard input stays open: a program that read past the m-th pair, or
         # did not flush its answer, would leave this line unread until the timeout.
-        p = subprocess.Popen(
-            EMULATOR + [PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE
-        )
+        p = subprocess.Popen(EMULATOR + [PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         try:
             p.stdin.write(b"3 1\n1 2\n")
             p.stdin.flush()
@@ -260,15 +258,17 @@ SEPARATORS = [" ", " ", "\n", "\t", "\r\n", "  ", "\v", "\f", " \n "]
 
 def random_graph(rng):
     """A random graph and its input text in a random layout: (input, answer)."""
-    n = rng.choice([0, 1, 2, 127, rng.randint(0, 127), rng.randint(0, 20)])
+    n = rng.choices([0, 1, 2, 127, rng.randint(0, 127), rng.randint(0, 20)], [1, 1, 1, 2, 6, 3])[0]
     edges = []
     if n > 0:
-        shape = rng.random()
-        if shape < 0.15:  # long chains, in either direction, maybe with gaps
-            edges = chain(n, reverse=rng.random() < 0.5)
+        if rng.random() < 0.15:  # a long path, either way round, maybe with gaps
+            edges = chain(n)
+            if rng.random() < 0.5:
+                edges = flipped(edges)
+            if rng.random() < 0.5:
+                edges.reverse()
             edges = [e for e in edges if rng.random() < 0.95]
-        m = rng.choice([0, rng.randint(0, 10), rng.randint(0, 300)])
-        for _ in range(m):
+        for _ in range(rng.choice([0, rng.randint(0, 10), rng.randint(0, 300)])):
             u = rng.randint(1, n)
             r = rng.random()
             if r < 0.1:
@@ -287,7 +287,7 @@ def random_graph(rng):
         m = rng.randint(-5, -1)  # no pairs are read
         answer = n - 1
     elif rng.random() < 0.1 and n > 0:
-        edges = edges + [(1, 1)]  # beyond m: never read
+        edges = edges + [(1, n)]  # beyond m: never read, though it might join two components
     nums = [str(n), str(m)]
     for u, v in edges:
         nums += [str(u), str(v)]
@@ -299,12 +299,12 @@ def random_graph(rng):
             nums[k] = "+" + s
         elif r < 0.1:
             nums[k] = "0" * rng.randint(1, 3) + s
-    text = rng.choice(["", "\n", " \t"])
+    data = rng.choice(["", "\n", " \t"])
     for s in nums:
-        text += s + rng.choice(SEPARATORS)
+        data += s + rng.choice(SEPARATORS)
     if rng.random() < 0.1:
-        text += rng.choice(["garbage", "99 99", "-", "x1"])
-    return text, answer
+        data += rng.choice(["garbage", "99 99", "-", "x1"])
+    return data, answer
 
 
 class Random(unittest.TestCase):
