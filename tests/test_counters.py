@@ -54,13 +54,14 @@ def text(data):
     return s
 
 
-def run(data, **kwargs):
-    """Runs the program on data (str or bytes); returns (stdout, stderr, status)."""
+def run(data, args=(), **kwargs):
+    """Runs the program with args on data (str or bytes; None to leave stdin to kwargs);
+    returns (stdout, stderr, status)."""
     if isinstance(data, str):
         data = data.encode()
     kwargs.setdefault("stdout", subprocess.PIPE)
     p = subprocess.run(
-        EMULATOR + [PROGRAM],
+        EMULATOR + [PROGRAM, *args],
         input=data,
         stderr=subprocess.PIPE,
         timeout=kwargs.pop("timeout", 20),
@@ -193,13 +194,7 @@ class Answers(unittest.TestCase):
             p.stdout.close()
 
     def test_arguments_ignored(self):
-        p = subprocess.run(
-            EMULATOR + [PROGRAM, "--help", "-", "5 0"],
-            input=b"4 2 1 2 3 4",
-            capture_output=True,
-            timeout=20,
-        )
-        self.assertEqual((text(p.stdout), text(p.stderr), p.returncode), ("1\n", "", 0))
+        self.assertEqual(run("4 2 1 2 3 4", args=["--help", "-", "5 0"]), ("1\n", "", 0))
 
 
 class BadInput(unittest.TestCase):
@@ -342,17 +337,14 @@ class Memory(unittest.TestCase):
             def limit():
                 resource.setrlimit(resource.RLIMIT_AS, (self.LIMIT, self.LIMIT))
 
-            p = subprocess.run(
-                [PROGRAM], stdin=f, capture_output=True, preexec_fn=limit, timeout=120
-            )
-        out, err = p.stdout.decode(), p.stderr.decode()
+            out, err, status = run(None, stdin=f, preexec_fn=limit, timeout=120)
         if NAME in GROWS_WITH_M:
             m = re.fullmatch(rf"{NAME}: out of memory at edge (\d+)\n", err)
             self.assertTrue(m, f"stderr {err!r}")
             self.assertTrue(1 <= int(m.group(1)) <= reps * n)
-            self.assertEqual((out, p.returncode), ("", 1))
+            self.assertEqual((out, status), ("", 1))
         else:  # memory does not grow with m
-            self.assertEqual((out, err, p.returncode), ("0\n", "", 0))
+            self.assertEqual((out, err, status), ("0\n", "", 0))
 
 
 if __name__ == "__main__":
