@@ -50,10 +50,10 @@ def dense():
     return [(u, v) for u in range(1, N + 1) for v in range(u + 1, N + 1)]
 
 
-def write_graph(path, edges):
-    edges = list(edges)
+def write_graph(path, m, edges):
+    """Writes the m edges as they are generated, so that 10^7 of them are never held at once."""
     with open(path, "w") as f:
-        f.write(f"{N} {len(edges)}\n")
+        f.write(f"{N} {m}\n")
         f.writelines(f"{u} {v}\n" for u, v in edges)
 
 
@@ -62,7 +62,8 @@ def inputs(quick):
     sizes = [10, 100, 1000] if quick else [10**3, 10**4, 10**5, 10**6, 10**7]
     out = [("random", m, lambda m=m: random_edges(m, seed=m)) for m in sizes]
     out += [("forest-worst", m, lambda m=m: forest_worst(m)) for m in sizes if m >= N]
-    out.append(("dense", len(dense()), dense))
+    pairs = dense()
+    out.append(("dense", len(pairs), lambda: pairs))
     return out
 
 
@@ -154,9 +155,8 @@ def write_markdown(path, rows, info, targets):
             for p in PROGRAMS:
                 r = by[(name, m, p)]
                 cells.append(
-                    f"{float(r['median_s']):.4f} s, {float(r['ratio']):.2f}x, "
-                    f"{float(r['edges_per_s']) / 1e6:.1f} M/s, "
-                    f"{int(r['peak_kib']) / 1024:.1f} MiB"
+                    f"{r['median_s']:.4f} s, {r['ratio']:.2f}x, "
+                    f"{r['edges_per_s'] / 1e6:.1f} M/s, {r['peak_kib'] / 1024:.1f} MiB"
                 )
             f.write(f"| {name} | {m} | " + " | ".join(cells) + " |\n")
         f.write("\n## Targets\n\n")
@@ -235,7 +235,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
         for name, m, edges in todo:
             path = os.path.join(tmp, f"{name}-{m}.txt")
-            write_graph(path, edges())
+            write_graph(path, m, edges())
             for p in PROGRAMS:  # the baseline first: the ratios need it
                 med, runs = timing(programs[p], path, args.quick, os.path.join(tmp, "run.json"))
                 if p == "comp_baseline":
