@@ -15,7 +15,8 @@ int main() {
 
     if (!(std::cin >> n >> m))
         return 1;
-    for (e = 1; e <= m; e++) {
+    for (e = 0; e < m;) { // the counters' loop: e never passes the largest int
+        e++;
         if (!(std::cin >> u >> v))
             return 1;
         sum += u + v;

@@ -25,18 +25,31 @@ int visited[MAX];        // visited[u] = 1 once a search has reached u
 
 // Reads the graph into a. Bad input ends the process here, before any answer.
 void init() {
+    // A read that fails leaves the stream bad; the end of input or a token that
+    // is not a number only fails it.
     if (!(std::cin >> n) || n < 0 || n >= MAX) {
-        std::cerr << "comp_dfs: vertex count missing or not in 0.." << MAX - 1 << '\n';
+        if (std::cin.bad())
+            std::cerr << "comp_dfs: read error\n";
+        else
+            std::cerr << "comp_dfs: vertex count missing or not in 0.." << MAX - 1 << '\n';
         std::exit(1);
     }
     if (!(std::cin >> m)) {
-        std::cerr << "comp_dfs: edge count missing or not a number\n";
+        if (std::cin.bad())
+            std::cerr << "comp_dfs: read error\n";
+        else
+            std::cerr << "comp_dfs: edge count missing or not a number\n";
         std::exit(1);
     }
-    for (int i = 1; i <= m; i++) {
+    // i goes up only while it is below m, so it never passes the largest int.
+    for (int i = 0; i < m;) {
+        i++;
         int u, v;
         if (!(std::cin >> u >> v)) {
-            std::cerr << "comp_dfs: edge " << i << ": vertex number missing or not a number\n";
+            if (std::cin.bad())
+                std::cerr << "comp_dfs: read error\n";
+            else
+                std::cerr << "comp_dfs: edge " << i << ": vertex number missing or not a number\n";
             std::exit(1);
         }
         if (u < 1 || u > n || v < 1 || v > n) {

@@ -25,18 +25,32 @@ int main() {
 
     std::memset(p, 0, sizeof p);
 
+    // A read that fails leaves the stream bad; the end of input or a token that
+    // is not a number only fails it.
     if (!(std::cin >> n) || n < 0 || n >= MAX) {
-        std::cerr << "comp_forest: vertex count missing or not in 0.." << MAX - 1 << '\n';
+        if (std::cin.bad())
+            std::cerr << "comp_forest: read error\n";
+        else
+            std::cerr << "comp_forest: vertex count missing or not in 0.." << MAX - 1 << '\n';
         return 1;
     }
     if (!(std::cin >> m)) {
-        std::cerr << "comp_forest: edge count missing or not a number\n";
+        if (std::cin.bad())
+            std::cerr << "comp_forest: read error\n";
+        else
+            std::cerr << "comp_forest: edge count missing or not a number\n";
         return 1;
     }
 
-    for (e = 1; e <= m; e++) {
+    // e goes up only while it is below m, so it never passes the largest int.
+    for (e = 0; e < m;) {
+        e++;
         if (!(std::cin >> u >> v)) {
-            std::cerr << "comp_forest: edge " << e << ": vertex number missing or not a number\n";
+            if (std::cin.bad())
+                std::cerr << "comp_forest: read error\n";
+            else
+                std::cerr << "comp_forest: edge " << e
+                          << ": vertex number missing or not a number\n";
             return 1;
         }
         if (u < 1 || u > n || v < 1 || v > n) {

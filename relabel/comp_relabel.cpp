@@ -23,21 +23,35 @@ int main() {
     int s[MAX]; // s[l] = number of vertices labelled l
     int n, m, e, i, u, v, x, y, cnt;
 
+    // A read that fails leaves the stream bad; the end of input or a token that
+    // is not a number only fails it.
     if (!(std::cin >> n) || n < 0 || n >= MAX) {
-        std::cerr << "comp_relabel: vertex count missing or not in 0.." << MAX - 1 << '\n';
+        if (std::cin.bad())
+            std::cerr << "comp_relabel: read error\n";
+        else
+            std::cerr << "comp_relabel: vertex count missing or not in 0.." << MAX - 1 << '\n';
         return 1;
     }
     if (!(std::cin >> m)) {
-        std::cerr << "comp_relabel: edge count missing or not a number\n";
+        if (std::cin.bad())
+            std::cerr << "comp_relabel: read error\n";
+        else
+            std::cerr << "comp_relabel: edge count missing or not a number\n";
         return 1;
     }
 
     for (i = 1; i <= n; i++)
         c[i] = i;
 
-    for (e = 1; e <= m; e++) {
+    // e goes up only while it is below m, so it never passes the largest int.
+    for (e = 0; e < m;) {
+        e++;
         if (!(std::cin >> u >> v)) {
-            std::cerr << "comp_relabel: edge " << e << ": vertex number missing or not a number\n";
+            if (std::cin.bad())
+                std::cerr << "comp_relabel: read error\n";
+            else
+                std::cerr << "comp_relabel: edge " << e
+                          << ": vertex number missing or not a number\n";
             return 1;
         }
         if (u < 1 || u > n || v < 1 || v > n) {

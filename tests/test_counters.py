@@ -14,10 +14,12 @@ import random
 import re
 import shlex
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 try:
@@ -162,7 +164,11 @@ BAD_INPUT = [
     ("edge-overflows-int", "3 1 1 99999999999", "edge 1: vertex number missing or not a number"),
     ("edge-vertex-zero", "3 1 0 1", "edge 1: vertex 0 is not in 1..3"),
     ("edge-vertex-negative", "3 1 -1 2", "edge 1: vertex -1 is not in 1..3"),
-    ("edge-second-vertex-past-n", "3 2 1 2 1 4", "edge 2: vertex 4 is not in 1..3"),
+    # each bound of the range check on its own, the other endpoint in range; a vertex
+    # just past n would pass a check against the table's size instead
+    ("edge-first-vertex-past-n", "3 1 4 1", "edge 1: vertex 4 is not in 1..3"),
+    ("edge-second-vertex-zero", "3 1 1 0", "edge 1: vertex 0 is not in 1..3"),
+    ("edge-second-vertex-past-n", "3 2 1 2 3 4", "edge 2: vertex 4 is not in 1..3"),  # u = n is in
     ("edge-both-out-names-first", "3 1 7 9", "edge 1: vertex 7 is not in 1..3"),
     ("edge-slot-128", "127 1 1 128", "edge 1: vertex 128 is not in 1..127"),
     ("edge-with-no-vertices", "0 1 1 1", "edge 1: vertex 1 is not in 1..0"),
@@ -231,6 +237,38 @@ class WriteError(unittest.TestCase):
         finally:
             os.close(w)
         self.assertEqual((err, status), (f"{NAME}: write error\n", 1))
+
+
+class ReadError(unittest.TestCase):
+    """Reading standard input fails: that is neither the end of input nor a bad number."""
+
+    def check(self, **kwargs):
+        self.assertEqual(run(None, **kwargs), ("", f"{NAME}: read error\n", 1))
+
+    @unittest.skipIf(sys.platform == "win32", "a directory cannot be standard input")
+    def test_stdin_a_directory(self):
+        fd = os.open(os.path.dirname(PROGRAM), os.O_RDONLY)
+        try:
+            self.check(stdin=fd)
+        finally:
+            os.close(fd)
+
+    @unittest.skipIf(sys.platform == "win32", "needs POSIX file descriptors")
+    def test_stdin_closed(self):
+        self.check(preexec_fn=lambda: os.close(0))
+
+    @unittest.skipUnless(hasattr(socket, "AF_UNIX"), "no Unix sockets")
+    def test_fails_after_some_input(self):
+        # A socket whose peer closed with input of its own unread gives its data,
+        # then ECONNRESET: the read fails after n, and after m.
+        for data in ["3 ", "3 1 "]:
+            with self.subTest(data):
+                a, b = socket.socketpair()
+                with a, b:
+                    b.sendall(b"x")  # never read by a
+                    a.sendall(data.encode())
+                    a.close()
+                    self.check(stdin=b)
 
 
 def components(n, edges):
@@ -345,6 +383,50 @@ class Memory(unittest.TestCase):
             self.assertEqual((out, status), ("", 1))
         else:  # memory does not grow with m
             self.assertEqual((out, err, status), ("0\n", "", 0))
+
+
+class LargestM(unittest.TestCase):
+    """The largest edge count, m = 2147483647, as 2147483647 loops (1, 1): 8.6 GB that
+    stream through a pipe and are never stored. Minutes long, so CTest runs it only
+    when asked (ctest --preset long). comp_dfs is not run: its lists would hold two
+    ints per edge, 16 GiB."""
+
+    M = 2**31 - 1
+    CHUNK = 1 << 20  # edges per write
+
+    def test_largest_m(self):
+        if NAME in GROWS_WITH_M:
+            self.skipTest(f"{NAME} stores the edges")
+        block = b"1 1\n" * self.CHUNK
+        start = time.monotonic()
+        with subprocess.Popen(
+            EMULATOR + [PROGRAM],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            bufsize=0,
+        ) as p:
+
+            def send(data):  # a raw write may take only part of it
+                view = memoryview(data)
+                while view:
+                    view = view[p.stdin.write(view) :]
+
+            try:
+                send(f"1 {self.M}\n".encode())
+                left = self.M
+                while left >= self.CHUNK:
+                    send(block)
+                    left -= self.CHUNK
+                send(block[: 4 * left])
+            except BrokenPipeError:  # the program stopped early; its output says why
+                pass
+            finally:
+                p.stdin.close()
+            out, err = p.stdout.read(), p.stderr.read()  # a line at most: neither pipe fills
+            p.wait()
+        print(f"{NAME}: {time.monotonic() - start:.0f} s", file=sys.stderr)
+        self.assertEqual((text(out), text(err), p.returncode), ("0\n", "", 0))
 
 
 if __name__ == "__main__":
