@@ -9,10 +9,12 @@ Every program must pass every case; the program's own name (the file name of
 """
 
 import argparse
+import gzip
 import os
 import random
 import re
 import shlex
+import shutil
 import signal
 import socket
 import subprocess
@@ -33,6 +35,7 @@ def parse_args():
     parser.add_argument("--program", required=True)
     parser.add_argument("--emulator", default="", help="a command that runs the program")
     parser.add_argument("--windows", action="store_true", help="the program is a Windows build")
+    parser.add_argument("--manual", help="the program's manual page, for the Manual tests")
     return parser.parse_known_args()
 
 
@@ -174,6 +177,11 @@ BAD_INPUT = [
     ("edge-with-no-vertices", "0 1 1 1", "edge 1: vertex 1 is not in 1..0"),
 ]
 
+# The messages of the other failures, also after "NAME: ".
+READ_ERROR = "read error"
+WRITE_ERROR = "write error"
+OUT_OF_MEMORY = "out of memory at edge {}"  # the programs in GROWS_WITH_M only
+
 
 class Answers(unittest.TestCase):
     def test_table(self):
@@ -220,7 +228,7 @@ class WriteError(unittest.TestCase):
     def test_full_device(self):
         with open("/dev/full", "wb") as full:
             out, err, status = run("4 2 1 2 3 4", stdout=full)
-        self.assertEqual((err, status), (f"{NAME}: write error\n", 1))
+        self.assertEqual((err, status), (f"{NAME}: {WRITE_ERROR}\n", 1))
 
     @unittest.skipUnless(hasattr(signal, "SIGPIPE"), "no SIGPIPE")
     def test_closed_pipe(self):
@@ -236,14 +244,14 @@ class WriteError(unittest.TestCase):
             )
         finally:
             os.close(w)
-        self.assertEqual((err, status), (f"{NAME}: write error\n", 1))
+        self.assertEqual((err, status), (f"{NAME}: {WRITE_ERROR}\n", 1))
 
 
 class ReadError(unittest.TestCase):
     """Reading standard input fails: that is neither the end of input nor a bad number."""
 
     def check(self, **kwargs):
-        self.assertEqual(run(None, **kwargs), ("", f"{NAME}: read error\n", 1))
+        self.assertEqual(run(None, **kwargs), ("", f"{NAME}: {READ_ERROR}\n", 1))
 
     @unittest.skipIf(sys.platform == "win32", "a directory cannot be standard input")
     def test_stdin_a_directory(self):
@@ -377,7 +385,8 @@ class Memory(unittest.TestCase):
 
             out, err, status = run(None, stdin=f, preexec_fn=limit, timeout=120)
         if NAME in GROWS_WITH_M:
-            m = re.fullmatch(rf"{NAME}: out of memory at edge (\d+)\n", err)
+            edge = OUT_OF_MEMORY.format(r"(\d+)")
+            m = re.fullmatch(rf"{NAME}: {edge}\n", err)
             self.assertTrue(m, f"stderr {err!r}")
             self.assertTrue(1 <= int(m.group(1)) <= reps * n)
             self.assertEqual((out, status), ("", 1))
@@ -427,6 +436,77 @@ class LargestM(unittest.TestCase):
             p.wait()
         print(f"{NAME}: {time.monotonic() - start:.0f} s", file=sys.stderr)
         self.assertEqual((text(out), text(err), p.returncode), ("0\n", "", 0))
+
+
+class Manual(unittest.TestCase):
+    """The program's manual page (--manual, plain or gzipped) renders without warnings,
+    is its own, and lists exactly the messages that the tests above expect of it."""
+
+    def setUp(self):
+        if not ARGS.manual:
+            self.skipTest("no --manual page given")
+        opener = gzip.open if ARGS.manual.endswith(".gz") else open
+        with opener(ARGS.manual, "rb") as f:
+            self.page = f.read()
+        self.lines = self.page.decode().splitlines()
+
+    def section(self, name):
+        start = self.lines.index(f".Sh {name}") + 1
+        end = next(
+            (i for i in range(start, len(self.lines)) if self.lines[i].startswith(".Sh ")), None
+        )
+        return self.lines[start:end]
+
+    def test_renders_without_warnings(self):
+        # Each tool and the statuses it gives for a page it has no more to say about:
+        # mandoc gives 1 for style notes, and it looks for the pages that .Xr names
+        # among the installed ones only.
+        linters = {
+            "mandoc": (["mandoc", "-Tlint"], (0, 1)),
+            "groff": (["groff", "-ww", "-z", "-mandoc"], (0,)),
+        }
+        found = [tool for tool in linters if shutil.which(tool)]
+        if not found:
+            self.skipTest("neither mandoc nor groff found")
+        for tool in found:
+            with self.subTest(tool):
+                command, clean = linters[tool]
+                p = subprocess.run(command, input=self.page, capture_output=True)
+                report = [
+                    line
+                    for line in p.stdout.decode().splitlines() + p.stderr.decode().splitlines()
+                    if "referenced manual not found" not in line
+                ]
+                self.assertEqual(report, [])
+                self.assertIn(p.returncode, clean)
+
+    def test_its_own_page(self):
+        self.assertTrue(f".Dt {NAME.upper()} 1" in self.lines, "the page has another title")
+        self.assertEqual(self.section("NAME")[0], f".Nm {NAME}")
+        others = sorted({"comp_relabel", "comp_forest", "comp_dfs"} - {NAME})
+        self.assertEqual(self.section("SEE ALSO"), [f".Xr {others[0]} 1 ,", f".Xr {others[1]} 1"])
+
+    def test_lists_every_message(self):
+        # An entry writes K for an edge number, V for a vertex and n for the vertex count.
+        entries = [
+            line[len('.It "') : -1]
+            for line in self.section("DIAGNOSTICS")
+            if line.startswith('.It "')
+        ]
+        patterns = {
+            entry: re.compile(re.sub(r"\b[KVn]\b", lambda _: r"-?\d+", re.escape(entry)))
+            for entry in entries
+        }
+        expected = [message for _, _, message in BAD_INPUT] + [READ_ERROR, WRITE_ERROR]
+        if NAME in GROWS_WITH_M:
+            expected.append(OUT_OF_MEMORY.format(4160000))
+        used = set()
+        for message in expected:
+            line = f"{NAME}: {message}"
+            matches = [entry for entry, pattern in patterns.items() if pattern.fullmatch(line)]
+            self.assertTrue(matches, f"{line!r} is not in the page's DIAGNOSTICS")
+            used.update(matches)
+        self.assertEqual(set(entries) - used, set(), "listed, but no test expects it")
 
 
 if __name__ == "__main__":

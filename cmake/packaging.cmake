@@ -1,0 +1,45 @@
+# Packages made by CPack from the install rules, in the build folder:
+#   cpack --preset release    .deb and .tar.gz: programs, manual pages, README
+#   cpack --preset windows    .zip: the .exe files and the README
+# The version is the project's.
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "graph-component-counters project")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count the connected components of a graph, three ways")
+# Lines of at most 80 columns: the .deb's description keeps them as they are.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Three console programs read an undirected graph of at most 127 vertices"
+       "from the standard input and print the number of its connected components"
+       "minus one: comp_relabel rewrites component labels, comp_forest keeps a"
+       "forest of parent links, and comp_dfs runs depth-first searches over"
+       "adjacency lists. They print the same answer and differ in method,"
+       "running time and memory.")
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+else()
+  set(CPACK_GENERATOR "DEB;TGZ")
+endif()
+
+# The .deb. No maintainer is known yet: the address under example.org stands in
+# until the project is published.
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "graph-component-counters project <maintainers@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+endif()
+# Debian keeps manual pages compressed and wants a changelog: the .deb's staging
+# tree gets both.
+set(CPACK_COMP_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog) # CPACK_*: seen by the script
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/deb-files.cmake)
+
+include(CPack)
