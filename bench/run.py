@@ -391,7 +391,6 @@ def main():
     peers, peer_versions, notes = find_peers(args.build)
     for line in notes:
         print(f"run.py: {line}", flush=True)
-    os.makedirs(args.out, exist_ok=True)
 
     todo = inputs(args.quick)
     total = len(todo) * len(PROGRAMS) + sum(len(peers) for name, _, _ in todo if name == "random")
@@ -409,13 +408,13 @@ def main():
                 peer = p in peers
                 if peer and p in last:  # would this size pass a bound? judged from the last
                     scale = m / last[p]["m"]
-                    seconds = last[p]["median_s"] * scale
-                    size = last[p]["peak_kib"] * 1024 * scale
-                    if seconds > PEER_SECONDS or size > PEER_BYTES:
+                    guess_s = last[p]["median_s"] * scale
+                    guess_bytes = last[p]["peak_kib"] * 1024 * scale
+                    if guess_s > PEER_SECONDS or guess_bytes > PEER_BYTES:
                         line = (
                             f"{p} stopped after m = {last[p]['m']}: at m = {m} a run would take "
-                            f"about {seconds:.0f} s and {size / 2**30:.1f} GiB, past the bound "
-                            f"of {PEER_SECONDS} s or {PEER_BYTES >> 30} GiB"
+                            f"about {guess_s:.0f} s and {guess_bytes / 2**30:.1f} GiB, past the "
+                            f"bound of {PEER_SECONDS} s or {PEER_BYTES >> 30} GiB"
                         )
                         print(f"[{done}/{total}] {line}", flush=True)
                         notes.append(line)
@@ -456,6 +455,7 @@ def main():
             os.remove(path)
 
     peer_names = [name for name, _, _ in PEERS if name in peer_versions]
+    os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
     with open(os.path.join(args.out, "benchmark.csv"), "w", newline="") as f:
         w = csv.DictWriter(f, fieldnames=FIELDS)
         w.writeheader()

@@ -7,7 +7,6 @@ stop with the input, the program and both answers, and write no results.
 
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
