@@ -1,6 +1,7 @@
 # Packages made by CPack from the install rules, in the build folder:
-#   cpack --preset release    .deb and .tar.gz: programs, manual pages, README
-#   cpack --preset windows    .zip: the .exe files and the README
+#   cpack --preset release    .deb and .tar.gz: programs, manual pages, a README
+#                             and the example graphs
+#   cpack --preset windows    .zip: the .exe files, a usage text and the examples
 # The version is the project's.
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -14,7 +15,6 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "forest of parent links, and comp_dfs runs depth-first searches over"
        "adjacency lists. They print the same answer and differ in method,"
        "running time and memory.")
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -37,9 +37,21 @@ if(DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 endif()
-# Debian keeps manual pages compressed and wants a changelog: the .deb's staging
-# tree gets both.
+# Debian keeps manual pages compressed, wants a changelog and strips what CPack's
+# strip leaves: the staging trees get all that.
 set(CPACK_COMP_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog) # CPACK_*: seen by the script
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/deb-files.cmake)
+set(CPACK_COMP_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/staged-files.cmake)
+
+# The same commit makes the same packages: every time stamp in them is the date of
+# the changelog's latest entry (read by dpkg-dev's dpkg-parsechangelog), unless
+# SOURCE_DATE_EPOCH is set already when cpack runs.
+find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
+if(DPKG_PARSECHANGELOG)
+  execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${CPACK_COMP_CHANGELOG} -S Timestamp
+                  OUTPUT_VARIABLE CPACK_COMP_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack-options.cmake)
+endif()
 
 include(CPack)

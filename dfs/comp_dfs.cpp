@@ -12,6 +12,7 @@
 // search is recursive; its depth is at most the size of one component, so at
 // most 127 frames.
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <new>
@@ -25,17 +26,18 @@ int visited[MAX];        // visited[u] = 1 once a search has reached u
 
 // Reads the graph into a. Bad input ends the process here, before any answer.
 void init() {
-    // A read that fails leaves the stream bad; the end of input or a token that
-    // is not a number only fails it.
+    // A read that fails leaves the stream bad where the library reads the file
+    // itself (libstdc++), and stdin in error where it reads through C's stdio
+    // (libc++, MSVC); the end of input or a token that is not a number only fails it.
     if (!(std::cin >> n) || n < 0 || n >= MAX) {
-        if (std::cin.bad())
+        if (std::cin.bad() || std::ferror(stdin))
             std::cerr << "comp_dfs: read error\n";
         else
             std::cerr << "comp_dfs: vertex count missing or not in 0.." << MAX - 1 << '\n';
         std::exit(1);
     }
     if (!(std::cin >> m)) {
-        if (std::cin.bad())
+        if (std::cin.bad() || std::ferror(stdin))
             std::cerr << "comp_dfs: read error\n";
         else
             std::cerr << "comp_dfs: edge count missing or not a number\n";
@@ -46,7 +48,7 @@ void init() {
         i++;
         int u, v;
         if (!(std::cin >> u >> v)) {
-            if (std::cin.bad())
+            if (std::cin.bad() || std::ferror(stdin))
                 std::cerr << "comp_dfs: read error\n";
             else
                 std::cerr << "comp_dfs: edge " << i << ": vertex number missing or not a number\n";

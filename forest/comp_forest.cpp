@@ -11,6 +11,7 @@
 // chain and one walk can take n - 1 steps: the worst case is O(n m) time. Memory
 // is one table of MAX ints whatever m is, since edges are not stored.
 
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -25,17 +26,18 @@ int main() {
 
     std::memset(p, 0, sizeof p);
 
-    // A read that fails leaves the stream bad; the end of input or a token that
-    // is not a number only fails it.
+    // A read that fails leaves the stream bad where the library reads the file
+    // itself (libstdc++), and stdin in error where it reads through C's stdio
+    // (libc++, MSVC); the end of input or a token that is not a number only fails it.
     if (!(std::cin >> n) || n < 0 || n >= MAX) {
-        if (std::cin.bad())
+        if (std::cin.bad() || std::ferror(stdin))
             std::cerr << "comp_forest: read error\n";
         else
             std::cerr << "comp_forest: vertex count missing or not in 0.." << MAX - 1 << '\n';
         return 1;
     }
     if (!(std::cin >> m)) {
-        if (std::cin.bad())
+        if (std::cin.bad() || std::ferror(stdin))
             std::cerr << "comp_forest: read error\n";
         else
             std::cerr << "comp_forest: edge count missing or not a number\n";
@@ -46,7 +48,7 @@ int main() {
     for (e = 0; e < m;) {
         e++;
         if (!(std::cin >> u >> v)) {
-            if (std::cin.bad())
+            if (std::cin.bad() || std::ferror(stdin))
                 std::cerr << "comp_forest: read error\n";
             else
                 std::cerr << "comp_forest: edge " << e

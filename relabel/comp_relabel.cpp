@@ -10,6 +10,7 @@
 // edge costs two table reads. The worst case is O(n m) time; memory is two tables
 // of MAX ints whatever m is, since edges are not stored.
 
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -23,17 +24,18 @@ int main() {
     int s[MAX]; // s[l] = number of vertices labelled l
     int n, m, e, i, u, v, x, y, cnt;
 
-    // A read that fails leaves the stream bad; the end of input or a token that
-    // is not a number only fails it.
+    // A read that fails leaves the stream bad where the library reads the file
+    // itself (libstdc++), and stdin in error where it reads through C's stdio
+    // (libc++, MSVC); the end of input or a token that is not a number only fails it.
     if (!(std::cin >> n) || n < 0 || n >= MAX) {
-        if (std::cin.bad())
+        if (std::cin.bad() || std::ferror(stdin))
             std::cerr << "comp_relabel: read error\n";
         else
             std::cerr << "comp_relabel: vertex count missing or not in 0.." << MAX - 1 << '\n';
         return 1;
     }
     if (!(std::cin >> m)) {
-        if (std::cin.bad())
+        if (std::cin.bad() || std::ferror(stdin))
             std::cerr << "comp_relabel: read error\n";
         else
             std::cerr << "comp_relabel: edge count missing or not a number\n";
@@ -47,7 +49,7 @@ int main() {
     for (e = 0; e < m;) {
         e++;
         if (!(std::cin >> u >> v)) {
-            if (std::cin.bad())
+            if (std::cin.bad() || std::ferror(stdin))
                 std::cerr << "comp_relabel: read error\n";
             else
                 std::cerr << "comp_relabel: edge " << e

@@ -24,6 +24,8 @@ import threading
 import time
 import unittest
 
+import runner
+
 try:
     import resource
 except ImportError:  # not on Windows
@@ -460,7 +462,8 @@ class Manual(unittest.TestCase):
     def test_renders_without_warnings(self):
         # Each tool and the statuses it gives for a page it has no more to say about:
         # mandoc gives 1 for style notes, and it looks for the pages that .Xr names
-        # among the installed ones only.
+        # among the installed ones only. Its note on .Os with an argument is meant
+        # for the pages of a BSD's own system; a package's page names the package.
         linters = {
             "mandoc": (["mandoc", "-Tlint"], (0, 1)),
             "groff": (["groff", "-ww", "-z", "-mandoc"], (0,)),
@@ -476,6 +479,7 @@ class Manual(unittest.TestCase):
                     line
                     for line in p.stdout.decode().splitlines() + p.stderr.decode().splitlines()
                     if "referenced manual not found" not in line
+                    and "operating system explicitly specified" not in line
                 ]
                 self.assertEqual(report, [])
                 self.assertIn(p.returncode, clean)
@@ -510,4 +514,4 @@ class Manual(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0]] + UNITTEST_ARGS, verbosity=2)
+    runner.main(UNITTEST_ARGS)

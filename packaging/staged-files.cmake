@@ -1,0 +1,26 @@
+# Run by CPack once the files are staged, for every package. Each Unix program
+# loses the .comment and .note sections that CPack's strip leaves, as Debian's
+# dh_strip does. In the .deb only: each manual page becomes page.gz and
+# packaging/changelog becomes the package's changelog.gz, both compressed with
+# gzip -9n (no name or time stamp, so the .deb is the same from one build to the
+# next). The .tar.gz keeps its pages as cmake --install puts them.
+set(root ${CPACK_TEMPORARY_INSTALL_DIRECTORY})
+if(CPACK_GENERATOR STREQUAL "ZIP")
+  return()
+endif()
+file(GLOB_RECURSE programs "${root}/*/bin/*")
+foreach(program IN LISTS programs)
+  execute_process(COMMAND ${CPACK_COMP_STRIP} --remove-section=.comment --remove-section=.note
+                          ${program} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+file(GLOB_RECURSE pages "${root}/*.1")
+foreach(page IN LISTS pages)
+  execute_process(COMMAND gzip -9nf ${page} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+set(doc ${root}/usr/share/doc/${CPACK_PACKAGE_NAME})
+file(MAKE_DIRECTORY ${doc})
+execute_process(COMMAND gzip -9nc ${CPACK_COMP_CHANGELOG} OUTPUT_FILE ${doc}/changelog.gz
+                COMMAND_ERROR_IS_FATAL ANY)
