@@ -1,0 +1,95 @@
+"""The benchmark's inputs, generated with fixed seeds and written as they are
+generated: no input's edges are held at once, only a chunk of them."""
+
+import glob
+import os
+import random
+
+N = 127
+CHUNK = 1 << 16  # edges generated and written at a time
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def random_edges(m, seed):
+    """m edges with endpoints drawn uniformly from 1..N, a chunk at a time."""
+    rng = random.Random(seed)
+    vertices = range(1, N + 1)
+    for start in range(0, m, CHUNK):
+        ends = rng.choices(vertices, k=2 * min(CHUNK, m - start))
+        yield from zip(ends[0::2], ends[1::2])
+
+
+def forest_worst(m):
+    """The chain (2, 1), (3, 2), ..., (N, N-1), whose root is N and whose vertex 1 is
+    N - 1 links deep, then loops (1, 1): every further edge walks the chain twice."""
+    for i in range(1, min(N, m + 1)):
+        yield i + 1, i
+    for _ in range(m - (N - 1)):
+        yield 1, 1
+
+
+FAMILIES = {
+    "random": lambda m: random_edges(m, seed=m),
+    "forest-worst": forest_worst,
+}
+
+
+class Answer:
+    """Components minus one of the edges seen, by a union-find of its own."""
+
+    def __init__(self, n):
+        self.parent = list(range(n + 1))
+        self.count = n
+
+    def find(self, x):
+        parent = self.parent
+        while parent[x] != x:
+            parent[x] = parent[parent[x]]
+            x = parent[x]
+        return x
+
+    def add(self, u, v):
+        if self.count > 1:  # once all is one component, no edge can change the answer
+            ru, rv = self.find(u), self.find(v)
+            if ru != rv:
+                self.parent[ru] = rv
+                self.count -= 1
+
+    def value(self):
+        return self.count - 1
+
+
+def write_graph(path, n, m, edges):
+    """Writes the graph as it is generated and returns its answer line."""
+    answer = Answer(n)
+    with open(path, "w") as f:
+        f.write(f"{n} {m}\n")
+        chunk = []
+        for u, v in edges:
+            answer.add(u, v)
+            chunk.append(f"{u} {v}\n")
+            if len(chunk) == CHUNK:
+                f.writelines(chunk)
+                chunk.clear()
+        f.writelines(chunk)
+    return f"{answer.value()}\n"
+
+
+def small_graphs(folder, count, seed=1):
+    """The shipped examples, then random graphs of up to N vertices and a few hundred
+    edges, count files in all: [(path, answer line)]."""
+    out = []
+    for example in sorted(glob.glob(os.path.join(HERE, "..", "examples", "*.txt"))):
+        with open(example) as f:
+            numbers = f.read().split()
+        n, m = int(numbers[0]), int(numbers[1])
+        ends = list(map(int, numbers[2 : 2 + 2 * max(m, 0)]))
+        out.append((example, write_graph(os.devnull, n, m, zip(ends[0::2], ends[1::2]))))
+    rng = random.Random(seed)
+    for i in range(count - len(out)):
+        n = rng.randint(1, N)
+        m = rng.randint(0, 400)
+        edges = [(rng.randint(1, n), rng.randint(1, n)) for _ in range(m)]
+        path = os.path.join(folder, f"small-{i}.txt")
+        out.append((path, write_graph(path, n, m, edges)))
+    return out

@@ -1,0 +1,315 @@
+"""The benchmark's figures: rows from the measured times, and the tables and plots
+written from them."""
+
+import csv
+import datetime
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PER_EDGE_FROM = 10**5  # below, a page of 4 KiB would be tens of bytes an edge
+LINKED = {
+    "comp_empty": "shared libraries",
+    "comp_empty_static_runtime": "static libstdc++, libgcc",
+    "comp_empty_static": "fully static",
+}
+
+
+def spread(values):
+    """(median, first quartile, third quartile)."""
+    if len(values) < 2:
+        return values[0], values[0], values[0]
+    q1, med, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    return med, q1, q3
+
+
+def row(family, m, program, times, peaks, floor, reading):
+    """The figures of one program on one input. A ratio is taken within each round,
+    the program's time over its floor's in the same round, then summarised."""
+    own = times[program]
+    ratios = [t / f for t, f in zip(own, times[floor])]
+    reads = [t / f for t, f in zip(own, times[reading])]
+    med, q1, q3 = spread(own)
+    ratio, ratio_q1, ratio_q3 = spread(ratios)
+    read, read_q1, read_q3 = spread(reads)
+    return dict(
+        input=family,
+        m=m,
+        program=program,
+        floor=floor,
+        rounds=len(own),
+        median_s=med,
+        q1_s=q1,
+        q3_s=q3,
+        ratio=ratio,
+        ratio_q1=ratio_q1,
+        ratio_q3=ratio_q3,
+        read_ratio=read,
+        read_q1=read_q1,
+        read_q3=read_q3,
+        peak_kib=peaks[program],
+        bytes_per_edge=(peaks[program] - peaks[reading]) * 1024 / m,
+        edges_per_s=m / med,
+    )
+
+
+def summary(r):
+    return (
+        f"{r['median_s']:.4f} s, {r['ratio']:.3f}x {r['floor']} "
+        f"[{r['ratio_q1']:.3f}, {r['ratio_q3']:.3f}], peak {r['peak_kib'] / 1024:.1f} MiB"
+    )
+
+
+def call_row(program, times, floor, calls):
+    """The cost of one call of a program, and what it adds to its floor's, per round."""
+    own = times[program]
+    above = [(t - f) * 1e3 for t, f in zip(own, times[floor])]
+    med, q1, q3 = spread([t * 1e3 for t in own])
+    extra, extra_q1, extra_q3 = spread(above)
+    return dict(
+        program=program,
+        floor=floor,
+        calls=calls,
+        rounds=len(own),
+        ms=med,
+        ms_q1=q1,
+        ms_q3=q3,
+        above_ms=extra,
+        above_q1=extra_q1,
+        above_q3=extra_q3,
+    )
+
+
+def call_summary(r):
+    return (
+        f"{r['ms']:.3f} ms a call, {r['above_ms']:+.3f} ms [{r['above_q1']:+.3f}, "
+        f"{r['above_q3']:+.3f}] on {r['floor']}"
+    )
+
+
+def verdict_line(v):
+    if v["what"] == "time":
+        figure = (
+            f"{v['figure']:.3f}x {v['floor']} [{v['spread'][0]:.3f}, {v['spread'][1]:.3f}], "
+            f"limit {v['limit']}x"
+        )
+    else:
+        figure = f"{v['figure']:.2f} bytes per edge above comp_baseline, limit {v['limit']}"
+    return f"{v['program']} {v['what']} at random m = {v['m']}: {figure}: {'met' if v['met'] else 'MISSED'}"
+
+
+def output(command):
+    """The first line a command prints, or "?"."""
+    try:
+        p = subprocess.run(command, capture_output=True, text=True)
+        return (p.stdout.splitlines() or ["?"])[0].strip()
+    except OSError:
+        return "?"
+
+
+def interpreter(module):
+    """The first Python here that imports module: (path, "module X under PATH (Python Y)")."""
+    seen = set()
+    # Debian's own interpreter first: that is where apt puts python3-networkx and -igraph.
+    for python in ["/usr/bin/python3", shutil.which("python3"), sys.executable]:
+        if not python or os.path.realpath(python) in seen:
+            continue
+        seen.add(os.path.realpath(python))
+        code = f"import sys, {module}; print({module}.__version__, sys.version.split()[0])"
+        p = subprocess.run([python, "-c", code], capture_output=True, text=True)
+        if p.returncode == 0:
+            version, py = p.stdout.split()
+            return python, f"{module} {version} under {python} (Python {py})"
+    return None, None
+
+
+def machine(compiler, peer_versions):
+    cpu = platform.processor() or platform.machine()
+    try:
+        with open("/proc/cpuinfo") as f:
+            cpu = next(line.split(":", 1)[1].strip() for line in f if line.startswith("model name"))
+    except (OSError, StopIteration):
+        pass
+    mem = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30
+    info = {
+        "cpu": cpu,
+        "cores": os.cpu_count(),
+        "memory": f"{mem:.0f} GiB",
+        "system": f"{platform.system()} {platform.release()}",
+        "compiler": output([compiler, "--version"]) if compiler else "?",
+    }
+    info.update((f"peer {name}", v) for name, v in peer_versions.items())
+    info["date"] = datetime.date.today().isoformat()
+    return info
+
+
+def write_csv(path, rows):
+    with open(path, "w", newline="") as f:
+        w = csv.DictWriter(f, fieldnames=list(rows[0]))
+        w.writeheader()
+        for r in rows:
+            w.writerow({k: f"{v:.6g}" if isinstance(v, float) else v for k, v in r.items()})
+
+
+def write_all(out, rows, call_rows, info, peers, notes, verdicts, mode):
+    write_csv(os.path.join(out, "benchmark.csv"), rows)
+    write_csv(os.path.join(out, "calls.csv"), call_rows)
+    with open(os.path.join(out, "benchmark.md"), "w") as f:
+        f.write(markdown(rows, call_rows, info, peers, notes, verdicts, mode))
+    plot(out, rows, peers)
+
+
+def cell(r, floor_row):
+    """A table cell: the median ratio to the floor with its quartiles, and the time."""
+    if r is None:
+        return "-"
+    if r is floor_row:  # the floor itself: its time and its own spread
+        return (
+            f"{r['median_s']:.4f} s [{100 * (r['q1_s'] / r['median_s'] - 1):+.1f}%, "
+            f"{100 * (r['q3_s'] / r['median_s'] - 1):+.1f}%]"
+        )
+    return f"{r['ratio']:.3f}x [{r['ratio_q1']:.3f}, {r['ratio_q3']:.3f}], {r['median_s']:.4f} s"
+
+
+def markdown(rows, call_rows, info, peers, notes, verdicts, mode):
+    programs = ["comp_baseline", "comp_dfs_floor", "comp_relabel", "comp_forest", "comp_dfs"]
+    by = {(r["input"], r["m"], r["program"]): r for r in rows}
+    keys = sorted({(r["input"], r["m"]) for r in rows}, key=lambda k: (k[0] != "random", k))
+    rounds = sorted({r["rounds"] for r in rows})
+    lines = ["# Benchmark results", ""]
+    if mode == "quick":
+        lines += [
+            "**A --quick run: tiny inputs, to check the script; the figures mean nothing.**",
+            "",
+        ]
+    lines += ["Written by `bench/run.py`. Measured on:", ""]
+    lines += [f"- {k}: {v}" for k, v in info.items()]
+    lines += [
+        "",
+        "Each input was timed in interleaved rounds "
+        f"({' or '.join(map(str, rounds))} per input): every round ran every program, floor "
+        "and peer once, in a new order. A ratio is a program's wall time over its floor's in "
+        "the same round; the figure is the median over the rounds, and the brackets hold "
+        "the first and third quartiles. `comp_relabel`, `comp_forest` and `comp_dfs_floor` "
+        "are divided by `comp_baseline`, which only reads; `comp_dfs` by `comp_dfs_floor`, "
+        "which reads and stores the lists as `comp_dfs` does; a peer by `comp_baseline`. "
+        "A floor's own cell gives its median time and how far its quartiles lie from it. "
+        "Every run's answer was checked against the known one.",
+        "",
+        "## Targets",
+        "",
+    ]
+    if verdicts:
+        lines += [
+            "| target | floor | figure [quartiles] | limit | verdict |",
+            "| --- | --- | ---: | ---: | --- |",
+        ]
+        for v in verdicts:
+            if v["what"] == "time":
+                figure = f"{v['figure']:.3f}x [{v['spread'][0]:.3f}, {v['spread'][1]:.3f}]"
+                limit = f"{v['limit']}x"
+            else:
+                figure, limit = f"{v['figure']:.2f} bytes per edge", f"{v['limit']}"
+            lines.append(
+                f"| `{v['program']}` {v['what']} at random m = {v['m']} | "
+                f"{v['floor'] if v['what'] == 'time' else 'peak above comp_baseline'} | "
+                f"{figure} | {limit} | {'met' if v['met'] else '**MISSED**'} |"
+            )
+    else:
+        lines.append("Not judged in this mode.")
+    lines += ["", "## Time against the floors", ""]
+    columns = programs + peers
+    lines.append("| input | m | " + " | ".join(f"`{p}`" for p in columns) + " |")
+    lines.append("| --- | ---: |" + " ---: |" * len(columns))
+    for name, m in keys:
+        base = by[(name, m, "comp_baseline")]
+        cells = [cell(by.get((name, m, p)), base) for p in columns]
+        lines.append(f"| {name} | {m} | " + " | ".join(cells) + " |")
+    lines += ["", "## Faster than the floor", ""]
+    faster = []
+    for (name, m, p), r in by.items():
+        f = by[(name, m, r["floor"])]
+        if p != r["floor"] and r["ratio"] < f["q1_s"] / f["median_s"]:
+            faster.append(f"- {p} on {name} m = {m}: {r['ratio']:.3f}x, below its floor's spread")
+    lines += faster or ["No program ran faster than its floor by more than the floor's own spread."]
+    lines += [
+        "",
+        "## Memory",
+        "",
+        "Peak resident set, and from m = 10^5 on, where a page more or less no longer "
+        "counts, what it adds to `comp_baseline`'s on the same input, in bytes per edge.",
+        "",
+        "| input | m | " + " | ".join(f"`{p}`" for p in columns) + " |",
+        "| --- | ---: |" + " ---: |" * len(columns),
+    ]
+    for name, m in keys:
+        cells = []
+        for p in columns:
+            r = by.get((name, m, p))
+            cells.append(
+                "-"
+                if r is None
+                else f"{r['peak_kib'] / 1024:.1f} MiB"
+                + (f", {r['bytes_per_edge']:.2f} B/edge" if m >= PER_EDGE_FROM else "")
+            )
+        lines.append(f"| {name} | {m} | " + " | ".join(cells) + " |")
+    lines += calls_markdown(call_rows)
+    lines += ["", "## Peers", ""]
+    lines += [f"- {line}" for line in notes] or [
+        "- Every peer found here ran on every random input."
+    ]
+    return "\n".join(lines) + "\n"
+
+
+def calls_markdown(call_rows):
+    lines = [
+        "",
+        "## Cost per call",
+        "",
+        "A script's loop: one call per small graph (the shipped examples and random graphs of "
+        "up to 127 vertices and 400 edges), each started with its input file as standard "
+        "input and its answer read and checked. The floor is `comp_empty`, a program that "
+        "does nothing, linked the same way; the last column is what a call costs above it, "
+        "taken within each round.",
+        "",
+        "| program | linked | calls a round | rounds | ms a call [quartiles] | above its floor, ms [quartiles] |",
+        "| --- | --- | ---: | ---: | ---: | ---: |",
+    ]
+    for r in call_rows:
+        linked = "Python" if r["program"] in ("networkx", "igraph") else LINKED[r["floor"]]
+        above = (
+            "(the floor)"
+            if r["floor"] == r["program"]
+            else (f"{r['above_ms']:+.3f} [{r['above_q1']:+.3f}, {r['above_q3']:+.3f}]")
+        )
+        lines.append(
+            f"| `{r['program']}` | {linked} | {r['calls']} | {r['rounds']} | "
+            f"{r['ms']:.3f} [{r['ms_q1']:.3f}, {r['ms_q3']:.3f}] | {above} |"
+        )
+    return lines
+
+
+def plot(out, rows, peers):
+    """time.svg, ratio.svg and memory.svg, drawn by gnuplot from bench/plot.gp."""
+    data = os.path.join(out, "plot-data")
+    os.makedirs(data, exist_ok=True)
+    for r in rows:
+        with open(os.path.join(data, f"{r['input']}-{r['program']}.dat"), "a") as f:
+            f.write(
+                f"{r['m']} {r['median_s']} {r['q1_s']} {r['q3_s']} {r['peak_kib'] / 1024} "
+                f"{r['read_ratio']} {r['read_q1']} {r['read_q3']}\n"
+            )
+    subprocess.run(
+        [
+            "gnuplot",
+            "-e",
+            f"data='{data}'; out='{out}'; peers='{' '.join(peers)}'",
+            os.path.join(HERE, "plot.gp"),
+        ],
+        check=True,
+    )
+    shutil.rmtree(data)
