@@ -175,20 +175,39 @@ def cell(r, floor_row):
     return f"{r['ratio']:.3f}x [{r['ratio_q1']:.3f}, {r['ratio_q3']:.3f}], {r['median_s']:.4f} s"
 
 
+def table(head, body, align):
+    """A Markdown table: the head's cells, rows of cells, and each column's alignment."""
+    lines = ["| " + " | ".join(head) + " |", "| " + " | ".join(align) + " |"]
+    return lines + ["| " + " | ".join(map(str, r)) + " |" for r in body]
+
+
 def markdown(rows, call_rows, info, peers, notes, verdicts, mode):
-    programs = ["comp_baseline", "comp_dfs_floor", "comp_relabel", "comp_forest", "comp_dfs"]
     by = {(r["input"], r["m"], r["program"]): r for r in rows}
     keys = sorted({(r["input"], r["m"]) for r in rows}, key=lambda k: (k[0] != "random", k))
-    rounds = sorted({r["rounds"] for r in rows})
+    columns = ["comp_baseline", "comp_dfs_floor", "comp_relabel", "comp_forest", "comp_dfs"]
+    columns += peers
+    lines = intro_markdown(info, sorted({r["rounds"] for r in rows}), mode)
+    lines += targets_markdown(verdicts)
+    lines += times_markdown(by, keys, columns)
+    lines += memory_markdown(by, keys, columns)
+    lines += calls_markdown(call_rows)
+    lines += ["", "## Peers", ""]
+    lines += [f"- {line}" for line in notes] or [
+        "- Every peer found here ran on every random input."
+    ]
+    return "\n".join(lines) + "\n"
+
+
+def intro_markdown(info, rounds, mode):
     lines = ["# Benchmark results", ""]
     if mode == "quick":
         lines += [
-            "**A --quick run: tiny inputs, to check the script; the figures mean nothing.**",
+            "**A --quick run: tiny inputs, to check the script; its figures mean nothing.**",
             "",
         ]
     lines += ["Written by `bench/run.py`. Measured on:", ""]
     lines += [f"- {k}: {v}" for k, v in info.items()]
-    lines += [
+    return lines + [
         "",
         "Each input was timed in interleaved rounds "
         f"({' or '.join(map(str, rounds))} per input): every round ran every program, floor "
@@ -199,70 +218,77 @@ def markdown(rows, call_rows, info, peers, notes, verdicts, mode):
         "which reads and stores the lists as `comp_dfs` does; a peer by `comp_baseline`. "
         "A floor's own cell gives its median time and how far its quartiles lie from it. "
         "Every run's answer was checked against the known one.",
-        "",
-        "## Targets",
-        "",
     ]
-    if verdicts:
-        lines += [
-            "| target | floor | figure [quartiles] | limit | verdict |",
-            "| --- | --- | ---: | ---: | --- |",
-        ]
-        for v in verdicts:
-            if v["what"] == "time":
-                figure = f"{v['figure']:.3f}x [{v['spread'][0]:.3f}, {v['spread'][1]:.3f}]"
-                limit = f"{v['limit']}x"
-            else:
-                figure, limit = f"{v['figure']:.2f} bytes per edge", f"{v['limit']}"
-            lines.append(
-                f"| `{v['program']}` {v['what']} at random m = {v['m']} | "
-                f"{v['floor'] if v['what'] == 'time' else 'peak above comp_baseline'} | "
-                f"{figure} | {limit} | {'met' if v['met'] else '**MISSED**'} |"
-            )
-    else:
-        lines.append("Not judged in this mode.")
-    lines += ["", "## Time against the floors", ""]
-    columns = programs + peers
-    lines.append("| input | m | " + " | ".join(f"`{p}`" for p in columns) + " |")
-    lines.append("| --- | ---: |" + " ---: |" * len(columns))
+
+
+def targets_markdown(verdicts):
+    lines = ["", "## Targets", ""]
+    if not verdicts:
+        return lines + ["Not judged in this mode."]
+    body = []
+    for v in verdicts:
+        if v["what"] == "time":
+            figure = f"{v['figure']:.3f}x [{v['spread'][0]:.3f}, {v['spread'][1]:.3f}]"
+            floor, limit = v["floor"], f"{v['limit']}x"
+        else:
+            figure, limit = f"{v['figure']:.2f} bytes per edge", v["limit"]
+            floor = "peak above comp_baseline"
+        verdict = "met" if v["met"] else "**MISSED**"
+        body.append(
+            [f"`{v['program']}` {v['what']} at random m = {v['m']}", floor, figure, limit, verdict]
+        )
+    head = ["target", "floor", "figure [quartiles]", "limit", "verdict"]
+    return lines + table(head, body, ["---", "---", "---:", "---:", "---"])
+
+
+def times_markdown(by, keys, columns):
+    lines = ["", "## Time against the floors", ""]
+    body = []
     for name, m in keys:
         base = by[(name, m, "comp_baseline")]
-        cells = [cell(by.get((name, m, p)), base) for p in columns]
-        lines.append(f"| {name} | {m} | " + " | ".join(cells) + " |")
+        body.append([name, m] + [cell(by.get((name, m, p)), base) for p in columns])
+    lines += table(
+        ["input", "m"] + [f"`{p}`" for p in columns], body, ["---"] + ["---:"] * (len(columns) + 1)
+    )
     lines += ["", "## Faster than the floor", ""]
     faster = []
     for (name, m, p), r in by.items():
         f = by[(name, m, r["floor"])]
-        if p != r["floor"] and r["ratio"] < f["q1_s"] / f["median_s"]:
-            faster.append(f"- {p} on {name} m = {m}: {r['ratio']:.3f}x, below its floor's spread")
-    lines += faster or ["No program ran faster than its floor by more than the floor's own spread."]
-    lines += [
+        # a difference inside the spread is no difference: all of the middle half of
+        # the program's ratios must lie below the floor's own first quartile
+        if p != r["floor"] and r["ratio_q3"] < f["q1_s"] / f["median_s"]:
+            faster.append(
+                f"- {p} on {name} m = {m}: {r['ratio']:.3f}x [{r['ratio_q1']:.3f}, "
+                f"{r['ratio_q3']:.3f}], below its floor's first quartile, "
+                f"{f['q1_s'] / f['median_s']:.3f}x its median"
+            )
+    none = (
+        "No program ran faster than its floor beyond the spread: for each, the third quartile "
+        "of its ratio lies above its floor's own first quartile."
+    )
+    return lines + (faster or [none])
+
+
+def memory_markdown(by, keys, columns):
+    lines = [
         "",
         "## Memory",
         "",
         "Peak resident set, and from m = 10^5 on, where a page more or less no longer "
         "counts, what it adds to `comp_baseline`'s on the same input, in bytes per edge.",
         "",
-        "| input | m | " + " | ".join(f"`{p}`" for p in columns) + " |",
-        "| --- | ---: |" + " ---: |" * len(columns),
     ]
+    body = []
     for name, m in keys:
         cells = []
         for p in columns:
             r = by.get((name, m, p))
-            cells.append(
-                "-"
-                if r is None
-                else f"{r['peak_kib'] / 1024:.1f} MiB"
-                + (f", {r['bytes_per_edge']:.2f} B/edge" if m >= PER_EDGE_FROM else "")
-            )
-        lines.append(f"| {name} | {m} | " + " | ".join(cells) + " |")
-    lines += calls_markdown(call_rows)
-    lines += ["", "## Peers", ""]
-    lines += [f"- {line}" for line in notes] or [
-        "- Every peer found here ran on every random input."
-    ]
-    return "\n".join(lines) + "\n"
+            per_edge = f", {r['bytes_per_edge']:.2f} B/edge" if r and m >= PER_EDGE_FROM else ""
+            cells.append("-" if r is None else f"{r['peak_kib'] / 1024:.1f} MiB{per_edge}")
+        body.append([name, m] + cells)
+    return lines + table(
+        ["input", "m"] + [f"`{p}`" for p in columns], body, ["---"] + ["---:"] * (len(columns) + 1)
+    )
 
 
 def calls_markdown(call_rows):
@@ -276,21 +302,18 @@ def calls_markdown(call_rows):
         "does nothing, linked the same way; the last column is what a call costs above it, "
         "taken within each round.",
         "",
-        "| program | linked | calls a round | rounds | ms a call [quartiles] | above its floor, ms [quartiles] |",
-        "| --- | --- | ---: | ---: | ---: | ---: |",
     ]
+    body = []
     for r in call_rows:
         linked = "Python" if r["program"] in ("networkx", "igraph") else LINKED[r["floor"]]
-        above = (
-            "(the floor)"
-            if r["floor"] == r["program"]
-            else (f"{r['above_ms']:+.3f} [{r['above_q1']:+.3f}, {r['above_q3']:+.3f}]")
-        )
-        lines.append(
-            f"| `{r['program']}` | {linked} | {r['calls']} | {r['rounds']} | "
-            f"{r['ms']:.3f} [{r['ms_q1']:.3f}, {r['ms_q3']:.3f}] | {above} |"
-        )
-    return lines
+        above = f"{r['above_ms']:+.3f} [{r['above_q1']:+.3f}, {r['above_q3']:+.3f}]"
+        if r["floor"] == r["program"]:
+            above = "(the floor)"
+        ms = f"{r['ms']:.3f} [{r['ms_q1']:.3f}, {r['ms_q3']:.3f}]"
+        body.append([f"`{r['program']}`", linked, r["calls"], r["rounds"], ms, above])
+    head = ["program", "linked", "calls a round", "rounds", "ms a call [quartiles]"]
+    head.append("above its floor, ms [quartiles]")
+    return lines + table(head, body, ["---", "---", "---:", "---:", "---:", "---:"])
 
 
 def plot(out, rows, peers):

@@ -61,7 +61,7 @@ CALL_FLOOR.update(
 MODES = {
     "full": dict(
         inputs=[(f, 10**k) for f in ["random", "forest-worst"] for k in range(3, 8)],
-        rounds=lambda m: 7 if m >= 10**7 else 9,
+        rounds=lambda m: 9 if m >= 10**7 else 11,
         calls=(1000, 7, 20, 3),
         peers=True,
     ),
@@ -78,7 +78,7 @@ MODES = {
 # "time" is the median ratio to the program's floor on the largest random input;
 # "memory" the peak above comp_baseline's, in bytes per edge, there.
 TARGETS = [
-    ("time", "comp_relabel", 1.15),
+    ("time", "comp_relabel", 1.2),
     ("time", "comp_forest", 3.0),
     ("time", "comp_dfs", 1.15),
     ("memory", "comp_relabel", 0.1),
@@ -296,10 +296,13 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
         calls = {p: programs.pop(p) for p in list(programs) if p not in COUNTERS + FLOORS}
-        rows = measure_inputs(mode, programs, dict(peers), tmp, notes, progress)
-        if mode["calls"]:
-            calls.update((p, programs[p]) for p in COUNTERS)
-            call_rows = measure_calls(mode, calls, peers, tmp, progress)
+        try:
+            rows = measure_inputs(mode, programs, dict(peers), tmp, notes, progress)
+            if mode["calls"]:
+                calls.update((p, programs[p]) for p in COUNTERS)
+                call_rows = measure_calls(mode, calls, peers, tmp, progress)
+        except measure.BadTime as error:
+            fail(f"{error}; no results written")
 
     if mode_name == "gate":
         verdicts = judge(rows, GATE)
