@@ -12,6 +12,7 @@ set key top left box opaque
 set xlabel "edges m (127 vertices)"
 set logscale x
 set format x "10^{%L}"
+set xrange [500:2e7]
 
 set style line 1 lc rgb "#555555" lw 2 dt 2 pt 1 ps 0.8
 set style line 6 lc rgb "#555555" lw 2 dt 3 pt 3 ps 0.8
@@ -34,6 +35,7 @@ set output out."/time.svg"
 set title "Running time: median wall time, bars from first to third quartile"
 set logscale y
 set ylabel "seconds"
+set yrange [0.001:10000] # room above the lines for the key
 plot f("comp_baseline") using 1:2:3:4 with yerrorlines ls 1 title "comp\\_baseline (reading only)", \
      f("comp_dfs_floor") using 1:2:3:4 with yerrorlines ls 6 title "comp\\_dfs\\_floor (reading, storing lists)", \
      f("comp_relabel") using 1:2:3:4 with yerrorlines ls 2 title "comp\\_relabel", \
@@ -45,19 +47,31 @@ plot f("comp_baseline") using 1:2:3:4 with yerrorlines ls 1 title "comp\\_baseli
          ls style(word(peers, i)) title label(word(peers, i))
 
 set output out."/ratio.svg"
-set title "Time over reading alone (comp\\_baseline) in the same round: median, quartiles"
+set terminal svg size 860,480 dynamic enhanced font "sans,12" background rgb "white"
 unset logscale y
+set key top left box opaque font ",11"
+set multiplot layout 1,2 title "Time over reading alone (comp\\_baseline) in the same round: median, quartiles"
+set title "random edges"
 set ylabel "time / comp\\_baseline's time"
-set yrange [0.8:*]
+set yrange [0.8:4.5]
 plot 1 with lines ls 1 title "comp\\_baseline (reading only)", \
-     f("comp_dfs_floor") using 1:6:7:8 with yerrorlines ls 6 title "comp\\_dfs\\_floor (reading, storing lists)", \
+     f("comp_dfs_floor") using 1:6:7:8 with yerrorlines ls 6 title "comp\\_dfs\\_floor (reading, storing)", \
      f("comp_relabel") using 1:6:7:8 with yerrorlines ls 2 title "comp\\_relabel", \
      f("comp_forest") using 1:6:7:8 with yerrorlines ls 3 title "comp\\_forest", \
-     f("comp_dfs") using 1:6:7:8 with yerrorlines ls 4 title "comp\\_dfs", \
-     w("comp_forest") using 1:6:7:8 with yerrorlines ls 5 \
-         title "comp\\_forest, worst case (127-vertex chain)", \
-     w("comp_dfs") using 1:6:7:8 with yerrorlines ls 7 title "comp\\_dfs, on the same chain"
+     f("comp_dfs") using 1:6:7:8 with yerrorlines ls 4 title "comp\\_dfs"
+set title "the forest's worst case (127-vertex chain)"
+unset ylabel
+unset key
+set yrange [0.8:12]
+plot 1 with lines ls 1, \
+     w("comp_dfs_floor") using 1:6:7:8 with yerrorlines ls 6, \
+     w("comp_relabel") using 1:6:7:8 with yerrorlines ls 2, \
+     w("comp_forest") using 1:6:7:8 with yerrorlines ls 3, \
+     w("comp_dfs") using 1:6:7:8 with yerrorlines ls 4
+unset multiplot
 set autoscale y
+set terminal svg size 760,480 dynamic enhanced font "sans,12" background rgb "white"
+set key top left box opaque font ",12"
 
 set output out."/memory.svg"
 set title "Peak resident memory"
