@@ -53,12 +53,11 @@ class Pictures(unittest.TestCase):
                 build, out = os.path.join(tmp, "build"), os.path.join(tmp, "out")
                 os.mkdir(build)
                 for p in PROGRAMS:
-                    real = os.path.abspath(os.path.join(ARGS.build, p))
                     if p != wrong:
-                        os.symlink(real, os.path.join(build, p))
+                        os.symlink(real(p), os.path.join(build, p))
                 fake = os.path.join(build, wrong)
                 with open(fake, "w") as f:
-                    f.write(f'#!/bin/sh\necho $(( $("{real_of(wrong)}") + 1 ))\n')
+                    f.write(f'#!/bin/sh\necho $(( $("{real(wrong)}") + 1 ))\n')
                 os.chmod(fake, 0o755)
                 p = self.draw(build, out)
                 self.assertEqual(p.returncode, 1)
@@ -70,7 +69,7 @@ class Pictures(unittest.TestCase):
                 self.assertFalse(os.path.exists(out))
 
 
-def real_of(program):
+def real(program):
     return os.path.abspath(os.path.join(ARGS.build, program))
 
 

@@ -26,20 +26,12 @@ WORST = 5  # vertices of the worst-case chain
 
 # Okabe and Ito's colours, which colour-blind readers tell apart; nothing is told by
 # colour alone: every mark also has a shape, a line style or a word.
-BLUE, ORANGE, GREEN, PINK, SKY, VERMILION = (
-    "#0072B2",
-    "#E69F00",
-    "#009E73",
-    "#CC79A7",
-    "#56B4E9",
-    "#D55E00",
-)
+BLUE, VERMILION = "#0072B2", "#D55E00"
 TINTS = ["#cfe3f1", "#f9e3b3", "#c7ebdf", "#f0d9e6", "#d8edf8", "#f5d3bd"]
 SHAPES = ["circle", "box", "hexagon", "diamond", "octagon", "triangle"]
 INK, GREY = "#222222", "#777777"
 SANS = "DejaVu Sans, Verdana, Arial, sans-serif"
 MONO = "DejaVu Sans Mono, Menlo, Consolas, monospace"
-CHAR = 0.6  # a monospace character's width, in em
 
 
 def read_graph(path):
@@ -190,10 +182,6 @@ def dot_graph(body, rankdir="TB", **attrs):
     )
 
 
-def mono_width(s, size):
-    return len(s) * size * CHAR
-
-
 def ending(page, count_line, program, answer):
     page.y += 8
     page.line(count_line, 14, "bold")
@@ -203,7 +191,7 @@ def ending(page, count_line, program, answer):
 # The pictures.
 
 
-def draw_relabel(n, edges, steps, cnt):
+def draw_relabel(n, steps, cnt):
     """The label table: a row per edge, the rewritten entries boxed."""
     size, row = 13, 24
     heads = ["edge", "u v", "x=c[u]", "y=c[v]"]
@@ -309,7 +297,7 @@ def forest_panel(n, parents, walks=(), link=None):
     return dot(dot_graph("\n".join(body), nodesep=0.18, ranksep=0.3, margin=0))
 
 
-def draw_forest_steps(page, n, edges, steps, columns):
+def draw_forest_steps(page, n, steps, columns):
     """The forest after each edge, in rows of columns panels, each with its edge and
     what the edge did written above it."""
     panels = [("start", "every vertex a root", forest_panel(n, [0] * (n + 1)))]
@@ -341,7 +329,7 @@ def draw_forest_steps(page, n, edges, steps, columns):
         page.y = top + 40 + height + 14
 
 
-def draw_forest(n, edges, steps, cnt):
+def draw_forest(n, steps, cnt):
     page = Page(840)
     page.line("comp_forest: the forest of parent links after each edge", 16, "bold")
     page.line(
@@ -353,7 +341,7 @@ def draw_forest(n, edges, steps, cnt):
         13,
     )
     page.y += 8
-    draw_forest_steps(page, n, edges, steps, 2)
+    draw_forest_steps(page, n, steps, 2)
     roots = [i for i in range(1, n + 1) if steps[-1][5][i] == 0] if steps else list(range(1, n + 1))
     ending(
         page,
@@ -364,7 +352,7 @@ def draw_forest(n, edges, steps, cnt):
     return page.svg()
 
 
-def draw_forest_worst(edges, steps, cnt):
+def draw_forest_worst(steps, cnt):
     page = Page(840)
     page.line(f"comp_forest's worst case: a chain of {WORST} vertices", 16, "bold")
     page.line(
@@ -376,7 +364,7 @@ def draw_forest_worst(edges, steps, cnt):
         13,
     )
     page.y += 8
-    draw_forest_steps(page, WORST, edges, steps, 3)
+    draw_forest_steps(page, WORST, steps, 3)
     longest = max(len(wu) + len(wv) - 2 for _, _, wu, wv, _, _ in steps)
     ending(
         page,
@@ -503,9 +491,9 @@ def main():
             )
 
     pictures = {
-        "method-relabel.svg": draw_relabel(n, edges, relabel, relabel_cnt),
-        "method-forest.svg": draw_forest(n, edges, forest, forest_cnt),
-        "method-forest-worst.svg": draw_forest_worst(chain, worst, worst_cnt),
+        "method-relabel.svg": draw_relabel(n, relabel, relabel_cnt),
+        "method-forest.svg": draw_forest(n, forest, forest_cnt),
+        "method-forest-worst.svg": draw_forest_worst(worst, worst_cnt),
         "method-dfs.svg": draw_dfs(n, edges, a, searches, reached),
     }
     os.makedirs(args.out, exist_ok=True)
