@@ -61,19 +61,37 @@ def text(data):
     return s
 
 
+# wine itself now and then fails to start a program: the run hangs, or ends with
+# status 1 and no output at all, which the programs never do (every failure of
+# theirs writes a line). Under an emulator such a run is tried again, twice at most.
+EMULATOR_TRIES = 3
+
+
 def run(data, args=(), **kwargs):
     """Runs the program with args on data (str or bytes; None to leave stdin to kwargs);
     returns (stdout, stderr, status)."""
     if isinstance(data, str):
         data = data.encode()
     kwargs.setdefault("stdout", subprocess.PIPE)
-    p = subprocess.run(
-        EMULATOR + [PROGRAM, *args],
-        input=data,
-        stderr=subprocess.PIPE,
-        timeout=kwargs.pop("timeout", 20),
-        **kwargs,
-    )
+    timeout = kwargs.pop("timeout", 20)
+    tries = EMULATOR_TRIES if EMULATOR else 1
+    for left in reversed(range(tries)):
+        try:
+            p = subprocess.run(
+                EMULATOR + [PROGRAM, *args],
+                input=data,
+                stderr=subprocess.PIPE,
+                timeout=timeout,
+                **kwargs,
+            )
+        except subprocess.TimeoutExpired:
+            if not left:
+                raise
+            print(f"{EMULATOR[0]} hung; trying again", file=sys.stderr)
+            continue
+        if not left or not (EMULATOR and p.returncode != 0 and not p.stdout and not p.stderr):
+            break
+        print(f"{EMULATOR[0]}: status {p.returncode}, no output; trying again", file=sys.stderr)
     out = text(p.stdout) if p.stdout is not None else None
     return out, text(p.stderr), p.returncode
 
