@@ -113,7 +113,8 @@ def time_calls(commands, graphs, floors, count, seed):
     {name: [seconds per call, one per round]}."""
 
     def loop(name, command):
-        want = [None if name in floors else answer for _, answer in graphs]
-        return sum(timed(name, command, g[0], a) for g, a in zip(graphs, want)) / len(graphs)
+        floor = name in floors
+        seconds = (timed(name, command, path, None if floor else a) for path, a in graphs)
+        return sum(seconds) / len(graphs)
 
     return rounds(commands, loop, count, seed)

@@ -8,7 +8,6 @@ import platform
 import shutil
 import statistics
 import subprocess
-import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PER_EDGE_FROM = 10**5  # below, a page of 4 KiB would be tens of bytes an edge
@@ -109,22 +108,6 @@ def output(command):
         return (p.stdout.splitlines() or ["?"])[0].strip()
     except OSError:
         return "?"
-
-
-def interpreter(module):
-    """The first Python here that imports module: (path, "module X under PATH (Python Y)")."""
-    seen = set()
-    # Debian's own interpreter first: that is where apt puts python3-networkx and -igraph.
-    for python in ["/usr/bin/python3", shutil.which("python3"), sys.executable]:
-        if not python or os.path.realpath(python) in seen:
-            continue
-        seen.add(os.path.realpath(python))
-        code = f"import sys, {module}; print({module}.__version__, sys.version.split()[0])"
-        p = subprocess.run([python, "-c", code], capture_output=True, text=True)
-        if p.returncode == 0:
-            version, py = p.stdout.split()
-            return python, f"{module} {version} under {python} (Python {py})"
-    return None, None
 
 
 def machine(compiler, peer_versions):

@@ -26,6 +26,7 @@ slower than its floor.
 import argparse
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -138,6 +139,22 @@ def find_programs(build, names):
     return out
 
 
+def interpreter(module):
+    """The first Python here that imports module: (path, "module X under PATH (Python Y)")."""
+    seen = set()
+    # Debian's own interpreter first: that is where apt puts python3-networkx and -igraph.
+    for python in ["/usr/bin/python3", shutil.which("python3"), sys.executable]:
+        if not python or os.path.realpath(python) in seen:
+            continue
+        seen.add(os.path.realpath(python))
+        code = f"import sys, {module}; print({module}.__version__, sys.version.split()[0])"
+        p = subprocess.run([python, "-c", code], capture_output=True, text=True)
+        if p.returncode == 0:
+            version, py = p.stdout.split()
+            return python, f"{module} {version} under {python} (Python {py})"
+    return None, None
+
+
 def find_peers(build):
     """The peers that can run here: {name: command}, {name: version}, and a line for
     each one that cannot."""
@@ -150,7 +167,7 @@ def find_peers(build):
                 version = report.output([path, "--version"])
                 versions[name] = f"{version}, built by the compiler above"
         else:
-            python, version = report.interpreter(name)
+            python, version = interpreter(name)
             if python:
                 commands[name] = [python, os.path.join(HERE, f"comp_{name}.py")]
                 versions[name] = version
@@ -273,6 +290,15 @@ def judge(rows, limits):
     return out
 
 
+def enforce(verdicts, failure):
+    """Prints each verdict; stops with failure and the missed ones, if any."""
+    for v in verdicts:
+        print(report.verdict_line(v))
+    missed = [report.verdict_line(v) for v in verdicts if not v["met"]]
+    if missed:
+        fail(f"{failure}: " + "; ".join(missed))
+
+
 def main():
     args = parse_args()
     mode_name = "quick" if args.quick else "gate" if args.gate else "full"
@@ -294,23 +320,18 @@ def main():
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
 
+    timed = {p: programs[p] for p in COUNTERS + FLOORS}
+    calls = {p: c for p, c in programs.items() if p not in FLOORS}
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
-        calls = {p: programs.pop(p) for p in list(programs) if p not in COUNTERS + FLOORS}
         try:
-            rows = measure_inputs(mode, programs, dict(peers), tmp, notes, progress)
+            rows = measure_inputs(mode, timed, dict(peers), tmp, notes, progress)
             if mode["calls"]:
-                calls.update((p, programs[p]) for p in COUNTERS)
                 call_rows = measure_calls(mode, calls, peers, tmp, progress)
         except measure.BadTime as error:
             fail(f"{error}; no results written")
 
     if mode_name == "gate":
-        verdicts = judge(rows, GATE)
-        for v in verdicts:
-            print(report.verdict_line(v))
-        missed = [v for v in verdicts if not v["met"]]
-        if missed:
-            fail("gate failed: " + "; ".join(report.verdict_line(v) for v in missed))
+        enforce(judge(rows, GATE), "gate failed")
         print("gate: every program within its limit")
         return
 
@@ -319,14 +340,10 @@ def main():
     peer_names = [name for name, _, _ in PEERS if name in peer_versions]
     os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
     report.write_all(args.out, rows, call_rows, info, peer_names, notes, verdicts, mode_name)
-    for v in verdicts:
-        print(report.verdict_line(v))
     print(
         f"wrote benchmark.csv, calls.csv, benchmark.md, time.svg, ratio.svg, memory.svg in {args.out}"
     )
-    missed = [v for v in verdicts if not v["met"]]
-    if missed:
-        fail("target missed: " + "; ".join(report.verdict_line(v) for v in missed))
+    enforce(verdicts, "target missed")
 
 
 if __name__ == "__main__":
