@@ -493,9 +493,9 @@ def shapes(name):
 
 
 def shown(lines):
-    """The (program, shape) of each line that is a message as a copy shows it."""
+    """The (program, message) of each line that is a message as a copy shows it."""
     found = [SHOWN.fullmatch(line.strip()) for line in lines]
-    return [(m.group(1), shape(m.group(2))) for m in found if m]
+    return [(m.group(1), m.group(2)) for m in found if m]
 
 
 class Manual(unittest.TestCase):
@@ -552,7 +552,7 @@ class Manual(unittest.TestCase):
             for line in self.section("DIAGNOSTICS")
             if line.startswith('.It "')
         ]
-        listed = shown(entries)
+        listed = [(name, shape(message)) for name, message in shown(entries)]
         self.assertEqual(len(listed), len(entries), f"an entry is not a message: {entries}")
         self.assertEqual(sorted(listed), sorted((NAME, s) for s in shapes(NAME)))
 
@@ -575,8 +575,9 @@ class Documents(unittest.TestCase):
     def check_real(self, path):
         listed = self.shown_in(path)
         for name, message in listed:
-            self.assertIn(message, shapes(name), f"{path} shows {name}: {message}")
-        return listed
+            if shape(message) not in shapes(name):
+                self.fail(f"{path} shows '{name}: {message}', which {name} never gives")
+        return [shape(message) for _, message in listed]
 
     def test_readme(self):
         self.check_real("README.md")
@@ -585,7 +586,7 @@ class Documents(unittest.TestCase):
         self.check_real("packaging/README")
 
     def test_usage_text(self):
-        listed = {message for _, message in self.check_real("packaging/usage.txt")}
+        listed = set(self.check_real("packaging/usage.txt"))
         every = set().union(*(shapes(name) for name in PROGRAMS))
         self.assertEqual(every - listed, set(), "packaging/usage.txt does not show these")
 
