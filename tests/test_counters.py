@@ -72,7 +72,7 @@ def text(data):
 # theirs writes a line). Under an emulator such a run is tried once more, and what
 # the second run gives is the case's result. Any other failure, a crash included,
 # is the program's own and is never tried again.
-RETRIED = []  # one line per run that was tried again
+RETRIED = []  # why each run that was tried again failed
 
 
 def retries():
