@@ -551,7 +551,7 @@ def main():
     start, steps, edges = relabel_steps(relabel)
     if not 1 <= len(start) <= 20 or len(edges) > 40:
         fail(
-            f"{args.graph}: {len(start)} vertices and {len(edges)} edges are too many to draw; "
+            f"{args.graph}: {len(start)} vertices and {len(edges)} edges: too big or too small to draw; "
             "1 to 20 vertices and at most 40 edges, please"
         )
     pictures = {"method-relabel.svg": draw_relabel(start, steps, answer)}
