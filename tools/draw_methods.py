@@ -30,10 +30,9 @@ ROOT = os.path.dirname(HERE)
 WORST = 5  # vertices of the worst-case chain
 
 # Okabe and Ito's colours, which colour-blind readers tell apart; nothing is told by
-# colour alone: every mark also has a shape, a line style or a word.
+# colour alone: every mark also has a border, a line style or a word.
 BLUE, VERMILION = "#0072B2", "#D55E00"
-TINTS = ["#cfe3f1", "#f9e3b3", "#c7ebdf", "#f0d9e6", "#d8edf8", "#f5d3bd"]
-SHAPES = ["circle", "box", "hexagon", "diamond", "octagon", "triangle"]
+TINTS = ["#cfe3f1", "#f9e3b3"]  # a root or a search; a slot just changed
 INK, GREY = "#222222", "#777777"
 SANS = "DejaVu Sans, Verdana, Arial, sans-serif"
 MONO = "DejaVu Sans Mono, Menlo, Consolas, monospace"
@@ -187,10 +186,10 @@ def dot(source):
     return float(w), float(h), body
 
 
-def dot_graph(body, rankdir="TB", **attrs):
+def dot_graph(body, **attrs):
     settings = " ".join(f'{k}="{v}"' for k, v in attrs.items())
     return (
-        f'digraph {{ graph [rankdir={rankdir} bgcolor="transparent" fontname="{SANS}" {settings}]\n'
+        f'digraph {{ graph [rankdir=TB bgcolor="transparent" fontname="{SANS}" {settings}]\n'
         f'node [fontname="{SANS}" fontsize=12 width=0.32 height=0.32 fixedsize=true '
         f'shape=circle style=filled fillcolor="white" color="{INK}"]\n'
         f'edge [fontname="{SANS}" fontsize=10 color="{INK}" arrowsize=0.6]\n{body}}}\n'
