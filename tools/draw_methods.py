@@ -524,9 +524,12 @@ def read_input(path):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0].rstrip(":"))
     parser.add_argument(
-        "graph", nargs="?", default=os.path.join(ROOT, "examples", "three-components.txt")
+        "graph",
+        nargs="?",
+        default=os.path.join(ROOT, "examples", "three-components.txt"),
+        help="the graph file (default: examples/three-components.txt of the repository)",
     )
     parser.add_argument(
         "--build",
