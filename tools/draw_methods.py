@@ -55,9 +55,9 @@ def run(path, data):
 
 
 def traced(args, name, data, where):
-    """The trace of the traced build of name on data, as [(word, [values])], after
-    checking that the program itself accepts data and prints the same answer line.
-    where names data in messages: the graph file, or the drawn input itself."""
+    """The answer and the trace, [(word, [values])], of the traced build of name on
+    data, after checking that the program itself accepts data and prints the same
+    answer line. where names data in messages: the graph file, or the chain."""
     real = run(os.path.join(args.build, name), data)
     if real[2] != 0:
         lines = real[1].strip().splitlines() or [f"{name} failed with status {real[2]}"]
@@ -98,8 +98,8 @@ def relabel_steps(trace):
 
 
 def forest_steps(trace):
-    """[(u, v, walk from u, walk from v, links added, parents after)]: a walk is the
-    vertices it passed, root last; parents[i] = the parent of i, index 0 unused."""
+    """[(u, v, walk from u, walk from v, links the edge set, parents after)]: a walk
+    is the vertices it passed, root last; parents[i] = the parent of i, index 0 unused."""
     steps, parents = [], [0] + trace[0][1]
     for word, args in trace[1:]:
         if word == "edge":
