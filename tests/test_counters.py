@@ -45,6 +45,8 @@ ARGS, UNITTEST_ARGS = parse_args()
 PROGRAM = os.path.abspath(ARGS.program)
 NAME = os.path.splitext(os.path.basename(PROGRAM))[0]
 EMULATOR = shlex.split(ARGS.emulator)
+# qemu-user confines its guest to the address space that QEMU_RESERVED_VA gives.
+QEMU = bool(EMULATOR) and os.path.basename(EMULATOR[0]).startswith("qemu-")
 # Windows text mode ends the answer line and a diagnostic with CR LF.
 WINDOWS = ARGS.windows
 SANITIZED = os.environ.get("COMP_SANITIZED") == "1"
@@ -387,7 +389,7 @@ class Memory(unittest.TestCase):
     EDGES = 8_000_000
 
     @unittest.skipIf(SANITIZED, "sanitizers reserve more address space than the limit")
-    @unittest.skipIf(WINDOWS or EMULATOR, "needs Linux; the limit would apply to the emulator")
+    @unittest.skipIf(WINDOWS or EMULATOR and not QEMU, "needs Linux, natively or under qemu-user")
     @unittest.skipUnless(
         resource is not None and sys.platform.startswith("linux"), "no address-space limit"
     )
@@ -403,7 +405,11 @@ class Memory(unittest.TestCase):
             def limit():
                 resource.setrlimit(resource.RLIMIT_AS, (self.LIMIT, self.LIMIT))
 
-            out, err, status = run(None, stdin=f, preexec_fn=limit, timeout=120)
+            if QEMU:  # a limit on qemu would bind its own code buffer, not the guest
+                limited = {"env": dict(os.environ, QEMU_RESERVED_VA=str(self.LIMIT))}
+            else:
+                limited = {"preexec_fn": limit}
+            out, err, status = run(None, stdin=f, timeout=120, **limited)
         if NAME in GROWS_WITH_M:
             edge = OUT_OF_MEMORY.format(r"(\d+)")
             m = re.fullmatch(rf"{NAME}: {edge}\n", err)
