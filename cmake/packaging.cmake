@@ -1,6 +1,8 @@
 # Packages made by CPack from the install rules, in the build folder:
-#   cpack --preset release    .deb and .tar.gz: programs, manual pages, a README
+#   cpack --preset release    .deb: programs (dynamic), manual pages, a README
 #                             and the example graphs
+#   cpack --preset static     the x86-64 .tar.gz: the same, programs fully static
+#   cpack --preset arm64      the aarch64 .tar.gz, from the arm64 cross build
 #   cpack --preset windows    .zip: the .exe files, a usage text and the examples
 # The version is the project's.
 
@@ -18,11 +20,20 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Each package is named by its system and architecture: the .zip win64, the
+# .tar.gz Linux-x86_64 or Linux-aarch64 (the target's, in a cross build). A build
+# makes the package that ships its programs as they are linked: a COMP_STATIC
+# build the .tar.gz, any other Linux build the .deb.
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
 else()
-  set(CPACK_GENERATOR "DEB;TGZ")
+  set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+  if(COMP_STATIC)
+    set(CPACK_GENERATOR TGZ)
+  else()
+    set(CPACK_GENERATOR DEB)
+  endif()
 endif()
 
 # The .deb. No maintainer is known yet: the address under example.org stands in

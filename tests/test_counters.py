@@ -50,6 +50,8 @@ ARGS, UNITTEST_ARGS = parse_args()
 PROGRAM = os.path.abspath(ARGS.program) if ARGS.program else None
 NAME = os.path.splitext(os.path.basename(PROGRAM))[0] if PROGRAM else None
 EMULATOR = shlex.split(ARGS.emulator)
+# qemu-user confines its guest to the address space that QEMU_RESERVED_VA gives.
+QEMU = bool(EMULATOR) and os.path.basename(EMULATOR[0]).startswith("qemu-")
 # Windows text mode ends the answer line and a diagnostic with CR LF.
 WINDOWS = ARGS.windows
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -394,9 +396,9 @@ class Random(unittest.TestCase):
 
 
 class Memory(unittest.TestCase):
-    """A graph whose lists cannot fit under a small address-space limit. Linux, on a
-    native build without sanitizers only: under an emulator the limit would fall on the
-    emulator, and the sanitizers reserve more address space than the limit."""
+    """A graph whose lists cannot fit under a small address-space limit. Linux builds
+    without sanitizers only, natively or under qemu-user: under wine the limit would
+    fall on wine, and the sanitizers reserve more address space than the limit."""
 
     LIMIT = 48 << 20
     EDGES = 8_000_000
@@ -413,7 +415,11 @@ class Memory(unittest.TestCase):
             def limit():
                 resource.setrlimit(resource.RLIMIT_AS, (self.LIMIT, self.LIMIT))
 
-            out, err, status = run(None, stdin=f, preexec_fn=limit, timeout=120)
+            if QEMU:  # a limit on qemu would bind its own code buffer, not the guest
+                limited = {"env": dict(os.environ, QEMU_RESERVED_VA=str(self.LIMIT))}
+            else:
+                limited = {"preexec_fn": limit}
+            out, err, status = run(None, stdin=f, timeout=120, **limited)
         if NAME in GROWS_WITH_M:
             edge = OUT_OF_MEMORY.format(r"(\d+)")
             m = re.fullmatch(rf"{NAME}: {edge}\n", err)
