@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Checks bench/report.py on synthetic times, without running any program:
+
+- Faster: a program is faster than its floor when the whole middle half of its
+  ratios, each taken within a round, lies below 1, however much the floor drifts
+  from round to round; a program that merely matches its floor is not.
+- Memory: a program's peak above the floor's shows as bytes per edge only when it
+  is above by more than a page; at or below, it says so.
+- Rounds: every round's time reaches rounds.csv, one line each with its round.
+
+    test_report.py [Faster | Memory | Rounds]
+"""
+
+import csv
+import os
+import sys
+import tempfile
+import unittest
+
+import runner
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
+import report  # noqa: E402
+
+# A floor that drifts between rounds: its quartiles lie 20 % and more either side
+# of its median, far wider than any difference a program makes.
+DRIFT = [1.0, 1.3, 0.8, 1.6, 0.9, 1.2, 1.5, 0.7, 1.1, 1.4, 1.0]
+
+
+def rows_for(times, peaks=None, m=10**6):
+    """report.row for every program of times against comp_baseline, as markdown
+    reads them: {(input, m, program): row}."""
+    peaks = peaks or {p: 3200 for p in times}
+    return {
+        ("random", m, p): report.row("random", m, p, times, peaks, "comp_baseline", "comp_baseline")
+        for p in times
+    }
+
+
+class Faster(unittest.TestCase):
+    # (name, the program's time in each round as a factor of the floor's, faster?)
+    CASES = [
+        ("10 % faster in every round", [0.9] * len(DRIFT), True),
+        ("faster in most rounds, by 2 to 12 %", [0.88, 0.95, 0.9, 0.98, 0.92, 1.01, 0.9] * 2, True),
+        ("the same as the floor, give or take 3 %", [0.97, 1.03, 1.0, 0.99, 1.02, 0.98] * 2, False),
+        ("10 % slower in every round", [1.1] * len(DRIFT), False),
+        ("faster in only a quarter of the rounds", [0.8, 1.0, 1.0, 1.01] * 3, False),
+    ]
+
+    def test_paired_ratios_alone(self):
+        for name, factors, expected in self.CASES:
+            with self.subTest(name):
+                own = [f * t for f, t in zip(factors, DRIFT)]
+                by = rows_for({"comp_baseline": DRIFT, "comp_relabel": own})
+                found = [p for _, _, p, _ in report.faster(by)]
+                self.assertEqual(found == ["comp_relabel"], expected, (found, factors))
+                text = "\n".join(report.times_markdown(by, [("random", 10**6)], []))
+                self.assertEqual("- `comp_relabel` on random m = 1000000: 0.9" in text, expected)
+
+    def test_floor_is_never_faster_than_itself(self):
+        by = rows_for({"comp_baseline": DRIFT})
+        self.assertEqual(report.faster(by), [])
+
+
+class Memory(unittest.TestCase):
+    # (name, the program's peak in KiB over the floor's 3200 KiB, m, the cell)
+    CASES = [
+        ("the floor itself", None, 10**6, "(the floor)"),
+        ("a page more", 3204, 10**6, "within a page"),
+        ("a page less", 3196, 10**6, "within a page"),
+        ("below the floor, by its own smaller size", 3100, 10**7, "100 KiB below"),
+        ("the lists, 8 bytes an edge", 3200 + 78125, 10**7, "+78125 KiB, 8.00 B/edge"),
+        ("above, on an input too small to count per edge", 3300, 10**3, "+100 KiB"),
+    ]
+
+    def test_above_floor(self):
+        for name, peak, m, cell in self.CASES:
+            with self.subTest(name):
+                times = {"comp_baseline": DRIFT, "comp_relabel": DRIFT}
+                peaks = {"comp_baseline": 3200, "comp_relabel": peak or 3200}
+                by = rows_for(times, peaks, m)
+                floor = by[("random", m, "comp_baseline")]
+                r = floor if peak is None else by[("random", m, "comp_relabel")]
+                self.assertEqual(report.above_floor(r, floor), cell)
+
+
+class Rounds(unittest.TestCase):
+    def test_every_round_with_its_number(self):
+        times = {"comp_baseline": DRIFT, "comp_relabel": [0.9 * t for t in DRIFT]}
+        rows = list(rows_for(times).values())
+        calls = [report.call_row("comp_empty", {"comp_empty": [2e-3, 3e-3]}, "comp_empty", 5)]
+        with tempfile.TemporaryDirectory() as tmp:
+            report.write_rounds(os.path.join(tmp, "rounds.csv"), rows, calls)
+            report.write_csv(os.path.join(tmp, "benchmark.csv"), rows)
+            with open(os.path.join(tmp, "rounds.csv")) as f:
+                lines = list(csv.DictReader(f))
+            with open(os.path.join(tmp, "benchmark.csv")) as f:
+                summary = list(csv.DictReader(f))
+        got = [(r["program"], int(r["round"]), float(r["seconds"])) for r in lines]
+        want = [("comp_baseline", i, t) for i, t in enumerate(DRIFT, 1)]
+        want += [("comp_relabel", i, float(f"{0.9 * t:.6g}")) for i, t in enumerate(DRIFT, 1)]
+        want += [("comp_empty", 1, 2e-3), ("comp_empty", 2, 3e-3)]
+        self.assertEqual(got, want)
+        self.assertEqual(lines[0]["workload"], "input")
+        self.assertEqual(lines[-1]["workload"], "calls")
+        # the summary has a line a program, and no column of lists
+        self.assertEqual([r["program"] for r in summary], ["comp_baseline", "comp_relabel"])
+        self.assertNotIn("round_s", summary[0])
+
+
+if __name__ == "__main__":
+    runner.main(sys.argv[1:])
