@@ -12,6 +12,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PER_EDGE_FROM = 10**5  # below, a page of 4 KiB would be tens of bytes an edge
+# How far the peaks of programs that hold nothing per edge lie from the floor's, either
+# way, at every m: their code, their libraries' pages, the allocator's first chunk.
+FIXED_KIB = 256
 # The cost-per-call workload: each program, the package it ships in and how it is
 # linked, read against the empty static process in the same rounds.
 CALL_REFERENCE = "comp_empty_static"
@@ -408,8 +411,9 @@ def times_markdown(by, keys, peers):
 
 
 def above_floor(r, floor):
-    """What a program's peak adds to reading alone's: bytes per edge where it grows
-    with m, and otherwise what it is, a fixed difference in the process's own size."""
+    """What a program's peak adds to reading alone's: bytes per edge where it holds
+    more than the process's own size can vary by, and otherwise what it is, a fixed
+    difference in KiB, never a negative cost per edge."""
     kib = r["peak_kib"] - floor["peak_kib"]
     if r is floor:
         return "(the floor)"
@@ -417,7 +421,7 @@ def above_floor(r, floor):
         return "within a page"
     if kib < 0:
         return f"{-kib} KiB below"
-    if r["m"] < PER_EDGE_FROM:
+    if r["m"] < PER_EDGE_FROM or kib <= FIXED_KIB:
         return f"+{kib} KiB"
     return f"+{kib} KiB, {kib * 1024 / r['m']:.2f} B/edge"
 
@@ -431,11 +435,12 @@ def memory_markdown(by, keys, peers):
         "",
         "## What does each program hold above reading alone?",
         "",
-        "Its peak resident set less `comp_baseline`'s on the same input, and from "
-        f"m = 10^{len(str(PER_EDGE_FROM)) - 1} on, where a page more or less no longer "
-        "counts, in bytes per edge. A difference of a hundred KiB or so either way, the same "
-        "at every m, is the programs' own code and libraries, not their data: a program "
-        "below the floor holds nothing per edge.",
+        "Its peak resident set less `comp_baseline`'s on the same input. A difference of "
+        f"up to {FIXED_KIB} KiB either way, at any m, is the process's own size (its code, "
+        "its libraries' pages, the allocator's first chunk), not data it holds per edge: it "
+        "is given in KiB, and a program below the floor holds nothing per edge. Beyond that, "
+        f"and from m = 10^{len(str(PER_EDGE_FROM)) - 1} on, where a page more or less no "
+        "longer counts, it is also given in bytes per edge.",
         "",
     ]
     return lines + grid(

@@ -5,7 +5,7 @@
   ratios, each taken within a round, lies below 1, however much the floor drifts
   from round to round; a program that merely matches its floor is not.
 - Memory: a program's peak above the floor's shows as bytes per edge only when it
-  is above by more than a page; at or below, it says so.
+  is above by more than the process's own size varies; at or below, it says so.
 - Rounds: every round's time reaches rounds.csv, one line each with its round.
 
     test_report.py [Faster | Memory | Rounds]
@@ -71,6 +71,7 @@ class Memory(unittest.TestCase):
         ("below the floor, by its own smaller size", 3100, 10**7, "100 KiB below"),
         ("the lists, 8 bytes an edge", 3200 + 78125, 10**7, "+78125 KiB, 8.00 B/edge"),
         ("above, on an input too small to count per edge", 3300, 10**3, "+100 KiB"),
+        ("above by no more than the process's own size varies", 3200 + 56, 10**5, "+56 KiB"),
     ]
 
     def test_above_floor(self):
