@@ -98,7 +98,12 @@ DESCRIPTION = "\n\n".join(p for p in __doc__.strip().split("\n\n") if not p.star
 
 
 class Formatter(argparse.RawDescriptionHelpFormatter, argparse.ArgumentDefaultsHelpFormatter):
-    """The description as written, and each option's default."""
+    """The description as written, and each option's default but a flag's."""
+
+    def _get_help_string(self, action):
+        if isinstance(action, argparse._StoreTrueAction):
+            return action.help
+        return super()._get_help_string(action)
 
 
 def parse_args():

@@ -7,20 +7,26 @@
 - Memory: a program's peak above the floor's shows as bytes per edge only when it
   is above by more than the process's own size varies; at or below, it says so.
 - Rounds: every round's time reaches rounds.csv, one line each with its round.
+- Options: bench/run.py's help, in full with its defaults, from any folder, and
+  --quick refused into the repository's docs/ before anything runs.
 
-    test_report.py [Faster | Memory | Rounds]
+    test_report.py [Faster | Memory | Rounds | Options]
 """
 
 import csv
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
 
 import runner
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RUN = os.path.join(REPO, "bench", "run.py")
+sys.path.insert(0, os.path.join(REPO, "bench"))
 import report  # noqa: E402
+import run  # noqa: E402
 
 # A floor that drifts between rounds: its quartiles lie 20 % and more either side
 # of its median, far wider than any difference a program makes.
@@ -107,6 +113,39 @@ class Rounds(unittest.TestCase):
         # the summary has a line a program, and no column of lists
         self.assertEqual([r["program"] for r in summary], ["comp_baseline", "comp_relabel"])
         self.assertNotIn("round_s", summary[0])
+
+
+class Options(unittest.TestCase):
+    def run_py(self, *args, cwd):
+        return subprocess.run(
+            [sys.executable, RUN, *args], cwd=cwd, capture_output=True, text=True, timeout=60
+        )
+
+    def test_help_in_full_with_the_repository_defaults(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            p = self.run_py("--help", cwd=tmp)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        text = " ".join(p.stdout.split())
+        self.assertIn(f"(default: {os.path.join(REPO, 'build', 'release')})", text)
+        self.assertIn(f"(default: {os.path.join(REPO, 'build', 'bench')})", text)
+        # every paragraph of the script's own text, to its last word, but the usage line
+        for paragraph in run.__doc__.strip().split("\n\n"):
+            if not paragraph.startswith("    "):
+                self.assertIn(" ".join(paragraph.split()), text)
+        self.assertNotIn("default: False", text)
+
+    def test_quick_refused_into_docs(self):
+        docs = os.path.join(REPO, "docs")
+        # --build names no build: were the refusal missing, the run would stop there, with
+        # status 1, before it wrote anything
+        for cwd, out in [(REPO, "docs"), (docs, "."), (tempfile.gettempdir(), docs)]:
+            with self.subTest(cwd=cwd, out=out):
+                before = sorted((e.name, e.stat().st_mtime_ns) for e in os.scandir(docs))
+                p = self.run_py("--quick", "--out", out, "--build", "/nonexistent", cwd=cwd)
+                self.assertEqual(p.returncode, 2, p.stderr)
+                self.assertIn(f"--quick does not write into {docs}", p.stderr)
+                after = sorted((e.name, e.stat().st_mtime_ns) for e in os.scandir(docs))
+                self.assertEqual(before, after)
 
 
 if __name__ == "__main__":
