@@ -58,7 +58,8 @@ set multiplot layout 1,2 title "Time over reading alone (comp\\_baseline) in the
 set title "random"
 set ylabel "time / comp\\_baseline's time"
 unset logscale y
-set yrange [0.8:3.3]
+set yrange [0.4<*<0.8:3.3] # below 0.8 only for quartiles that reach there
+set autoscale yfixmin
 plot 1 with lines ls 1 title "comp\\_baseline (reading only)", \
      f("comp_dfs_floor") using 1:6:7:8 with yerrorlines ls 6 title "comp\\_dfs\\_floor (reading, storing)", \
      f("comp_relabel") using 1:6:7:8 with yerrorlines ls 2 title "comp\\_relabel", \
@@ -69,8 +70,8 @@ set title "forest-worst (y logarithmic)"
 unset ylabel
 unset key
 set logscale y
-set yrange [0.8:16]
-set ytics (0.8, 1, 1.2, 1.5, 2, 3, 5, 8, 12)
+set yrange [0.4<*<0.8:16]
+set ytics (0.5, 0.6, 0.8, 1, 1.2, 1.5, 2, 3, 5, 8, 12)
 plot 1 with lines ls 1, \
      w("comp_dfs_floor") using 1:6:7:8 with yerrorlines ls 6, \
      w("comp_relabel") using 1:6:7:8 with yerrorlines ls 2, \
