@@ -479,7 +479,45 @@ def calls_markdown(call_rows):
         )
     head = ["program", "ships in", "linked", "calls a round", "rounds", "ms a call"]
     head += [f"over `{CALL_REFERENCE}`", "ms above it"]
-    return lines + table(head, body, ["---", "---", "---", "---:", "---:", "---:", "---:", "---:"])
+    lines += table(head, body, ["---", "---", "---", "---:", "---:", "---:", "---:", "---:"])
+    return lines + ["", calls_in_words(call_rows)]
+
+
+def calls_in_words(call_rows):
+    """Each package's range of median ratios to the reference, and how much of what
+    the .deb's programs cost above the tarball's is loading the shared libraries,
+    from the figures taken within each round."""
+    ratio = {r["program"]: r["ratio"] for r in call_rows}
+
+    def span(package):
+        found = [ratio[p] for p, (where, _) in LINKED.items() if where == package and p in ratio]
+        if not found:
+            return None
+        low, high = min(found), max(found)
+        return f"{low:.2f}x" if f"{low:.2f}" == f"{high:.2f}" else f"{low:.2f}x to {high:.2f}x"
+
+    parts = [
+        f"{what}'s programs {span(p)}"
+        for p, what in [(TARBALL, "the .tar.gz"), (DEB, "the .deb")]
+        if span(p)
+    ]
+    text = f"A call costs, over `{CALL_REFERENCE}`: " + "; ".join(parts) + "."
+    ms = {r["program"]: r["above_ms"] for r in call_rows}
+    pairs = [
+        ("comp_empty_streams", "comp_empty_streams_static"),
+        ("comp_relabel", "comp_relabel_static"),
+    ]
+    if all(p in ms for pair in pairs for p in pair):
+        loading = ms["comp_empty_streams"] - ms["comp_empty_streams_static"]
+        shared = ms["comp_relabel"] - ms["comp_relabel_static"]
+        text += (
+            f" Linked with shared libraries, an empty program that constructs the streams costs "
+            f"{loading:.3f} ms a call more than the same linked statically; the .deb's "
+            f"`comp_relabel` costs {shared:.3f} ms more than the tarball's. The first is "
+            "loading the shared C and C++ libraries and nothing else: "
+            f"{100 * loading / shared:.0f} % of the second."
+        )
+    return text
 
 
 def plot(out, rows, peers):

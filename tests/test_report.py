@@ -7,13 +7,18 @@
 - Memory: a program's peak above the floor's shows as bytes per edge only when it
   is above by more than the process's own size varies; at or below, it says so.
 - Rounds: every round's time reaches rounds.csv, one line each with its round.
+- Calls: the cost of a call in words, per package, against the empty static
+  process, and the share of it that loading the shared libraries takes.
+- Provenance: the commit, the build's flags from build-info.json, the CPU's
+  model fields and the load average at start and end.
 - Options: bench/run.py's help, in full with its defaults, from any folder, and
   --quick refused into the repository's docs/ before anything runs.
 
-    test_report.py [Faster | Memory | Rounds | Options]
+    test_report.py [Faster | Memory | Rounds | Calls | Provenance | Options]
 """
 
 import csv
+import json
 import os
 import subprocess
 import sys
@@ -113,6 +118,67 @@ class Rounds(unittest.TestCase):
         # the summary has a line a program, and no column of lists
         self.assertEqual([r["program"] for r in summary], ["comp_baseline", "comp_relabel"])
         self.assertNotIn("round_s", summary[0])
+
+
+class Calls(unittest.TestCase):
+    def test_in_words(self):
+        # seconds per call in each of three rounds; the reference drifts
+        ref = [1.0e-3, 1.2e-3, 0.9e-3]
+        factors = dict(comp_relabel=2.5, comp_forest=2.6, comp_dfs=2.8, comp_empty_streams=2.4)
+        factors.update(comp_relabel_static=1.1, comp_forest_static=1.1, comp_dfs_static=1.2)
+        factors.update(comp_empty_streams_static=1.1, comp_empty=1.2, comp_empty_static=1.0)
+        times = {p: [f * t for t in ref] for p, f in factors.items()}
+        rows = [report.call_row(p, times, "comp_empty_static", 1000) for p in times]
+        self.assertEqual(
+            report.calls_in_words(rows),
+            "A call costs, over `comp_empty_static`: the .tar.gz's programs 1.10x to 1.20x; "
+            "the .deb's programs 2.50x to 2.80x. Linked with shared libraries, an empty program "
+            "that constructs the streams costs 1.300 ms a call more than the same linked "
+            "statically; the .deb's `comp_relabel` costs 1.400 ms more than the tarball's. The "
+            "first is loading the shared C and C++ libraries and nothing else: 93 % of the "
+            "second.",
+        )
+
+
+class Provenance(unittest.TestCase):
+    def test_commit_flags_cpu_load(self):
+        built = {
+            "compiler_id": "GNU",
+            "compiler_version": "12.2.0",
+            "config": "Release",
+            "programs": {
+                "comp_relabel": {"compile": "-O3 -DNDEBUG", "link": ""},
+                "comp_forest": {"compile": "-O3 -DNDEBUG", "link": ""},
+                "comp_relabel_static": {"compile": "-O3 -DNDEBUG", "link": "-static"},
+            },
+        }
+        with tempfile.TemporaryDirectory() as build:
+            with open(os.path.join(build, "build-info.json"), "w") as f:
+                json.dump(built, f)
+            info = report.machine("c++", {}, build, "1.00 2.00 3.00")
+        self.assertRegex(info["commit"], r"^[0-9a-f]{40}, (clean tree|with uncommitted changes)")
+        self.assertEqual(info["compiler"], "GNU 12.2.0")
+        self.assertEqual(info["configuration"], "Release")
+        self.assertEqual(
+            info["flags of comp_forest, comp_relabel"], "compile `-O3 -DNDEBUG`; link `(none)`"
+        )
+        self.assertEqual(
+            info["flags of comp_relabel_static"], "compile `-O3 -DNDEBUG`; link `-static`"
+        )
+        self.assertEqual(info["load average (1, 5, 15 min) at start"], "1.00 2.00 3.00")
+        self.assertRegex(info["load average at end"], r"^\d+\.\d\d \d+\.\d\d \d+\.\d\d$")
+        cpuinfo = ""
+        if os.path.exists("/proc/cpuinfo"):
+            with open("/proc/cpuinfo") as f:
+                cpuinfo = f.read()
+        for field in ["model name", "cpu family", "model", "stepping", "cache size"]:
+            if f"\n{field}\t" in cpuinfo:
+                self.assertIn(f"{field} ", info["cpu"])
+
+    def test_without_build_info(self):
+        with tempfile.TemporaryDirectory() as build:
+            info = report.machine("", {}, build, "1.00 2.00 3.00")
+        self.assertEqual(info["build"], f"{build}/build-info.json not found: flags not known")
 
 
 class Options(unittest.TestCase):
