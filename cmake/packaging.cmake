@@ -1,9 +1,10 @@
 # Packages made by CPack from the install rules, in the build folder:
-#   cpack --preset release    .deb: programs (dynamic), manual pages, a README
-#                             and the example graphs
+#   cpack --preset release    .deb: programs (dynamic), manual pages, a README,
+#                             the copyright file and the example graphs
 #   cpack --preset static     the x86-64 .tar.gz: the same, programs fully static
 #   cpack --preset arm64      the aarch64 .tar.gz, from the arm64 cross build
-#   cpack --preset windows    .zip: the .exe files, a usage text and the examples
+#   cpack --preset windows    .zip: the .exe files, a usage text, LICENSE.txt and
+#                             the examples
 # The version is the project's.
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -17,6 +18,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "forest of parent links, and comp_dfs runs depth-first searches over"
        "adjacency lists. They print the same answer and differ in method,"
        "running time and memory.")
+# MIT: the packages carry LICENSE as the install rules put it (copyright in the
+# .deb and .tar.gz, LICENSE.txt in the .zip).
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -193,6 +193,17 @@ BAD_INPUT = [
     ("n-negative", "-1 0", "vertex count missing or not in 0..127"),
     ("n-128-past-table", "128 0", "vertex count missing or not in 0..127"),
     ("n-overflows-int", "99999999999 0", "vertex count missing or not in 0..127"),
+    # text saved by Windows tools: the first byte cannot start a number
+    (
+        "n-after-utf8-byte-order-mark",
+        b"\xef\xbb\xbf5 3\n1 2\n2 3\n4 5\n",
+        "vertex count missing or not in 0..127",
+    ),
+    (
+        "n-in-utf16-as-powershell-5-writes",  # its > and Out-File: UTF-16LE, BOM, CR LF
+        b"\xff\xfe" + "5 3\r\n1 2\r\n2 3\r\n4 5\r\n".encode("utf-16-le"),
+        "vertex count missing or not in 0..127",
+    ),
     ("m-missing", "3", "edge count missing or not a number"),
     ("m-not-a-number", "3 two", "edge count missing or not a number"),
     ("m-overflows-int", "3 99999999999", "edge count missing or not a number"),
