@@ -20,6 +20,7 @@ import os
 import random
 import shlex
 import subprocess
+import sys
 import unittest
 
 import runner
@@ -39,7 +40,6 @@ def parse_args():
 
 ARGS, UNITTEST_ARGS = parse_args()
 EMULATOR = shlex.split(ARGS.emulator)
-EMULATOR_TRIES = 3  # wine now and then fails to start a program: see test_counters.py
 PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
 
 
@@ -52,9 +52,23 @@ def method_of(name):
     return next(p for p in PROGRAMS if name == p or name.startswith(p + "_"))
 
 
+# wine now and then fails to start a program: the run hangs, or ends with status 1
+# and no output at all, which the programs never do. Under an emulator such a run is
+# tried once more, as test_counters.py does; a crash, or any other failure, is the
+# program's own and is never tried again.
+RETRIED = []  # why each run that was tried again failed
+
+
+def retries():
+    """The line that ends the script's output, whatever the outcome."""
+    if not EMULATOR:
+        return "runs tried again: 0 (no emulator)"
+    return f"runs tried again under {' '.join(EMULATOR)}: {len(RETRIED)}"
+
+
 def run(path, data):
     """(stdout, the trace as [(word, [numbers or words])], other stderr lines, status)."""
-    for left in reversed(range(EMULATOR_TRIES if EMULATOR else 1)):
+    for last in [not EMULATOR, True]:
         try:
             p = subprocess.run(
                 EMULATOR + [os.path.abspath(path)],
@@ -63,11 +77,18 @@ def run(path, data):
                 timeout=60,
             )
         except subprocess.TimeoutExpired:
-            if not left:
+            if last:
                 raise
-            continue
-        if not left or not (EMULATOR and p.returncode != 0 and not p.stdout and not p.stderr):
-            break
+            why = "hung for 60 s"
+        else:
+            if last or (p.returncode, p.stdout, p.stderr) != (1, b"", b""):
+                break
+            why = "status 1, no output"
+        RETRIED.append(why)
+        print(
+            f"{EMULATOR[0]}: {why}: {name_of(path)} on {data!r:.60}; trying once more",
+            file=sys.stderr,
+        )
     out = p.stdout.decode().replace("\r\n", "\n")
     trace, other = [], []
     for line in p.stderr.decode().replace("\r\n", "\n").splitlines():
@@ -420,4 +441,4 @@ class Planted(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    runner.main(UNITTEST_ARGS)
+    runner.main(UNITTEST_ARGS, retries)
