@@ -403,8 +403,14 @@ def random_graph(rng):
 PLANTED = {
     "comp_forest_reversed": R_LINK,
     "comp_forest_halving": R_NO_CHANGE,
+    "comp_forest_skipping": R_WALK,
     "comp_relabel_swapped": R_REWRITE,
+    "comp_relabel_descending": R_SCAN,
+    "comp_relabel_rescanning": R_NO_SCAN,
     "comp_dfs_reversed": R_IN_ORDER,
+    "comp_dfs_descending": R_SEARCHES,
+    "comp_dfs_second_first": R_LISTS,
+    "comp_dfs_early": R_ONCE,
 }
 
 
