@@ -12,6 +12,8 @@ build (build/trace, made from the program's own source) writes on standard error
 - Planted: each planted method (made from the real source at build time, traced the
   same way) gives every right answer, on the fixtures and on seeded random graphs,
   and fails the Method checks with the rule it breaks.
+- Retries: under an emulator a run is tried again only for a hang or status 1 with
+  no output, and once (test_counters.py's rule); the count ends the output.
 """
 
 import argparse
@@ -21,6 +23,7 @@ import random
 import shlex
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import runner
@@ -444,6 +447,41 @@ class Planted(unittest.TestCase):
                 self.assertTrue(failures, f"{name} passes every Method check")
                 self.assertIn(f": {rule}: ", failures[0])
                 print(f"{name}: {len(failures)} fixtures fail; first: {failures[0]}")
+
+
+class Retries(unittest.TestCase):
+    """This script's own retries under an emulator: /usr/bin/env stands in for one, and
+    a wrapper in front of the traced program (--program) fails on the run chosen. The
+    Method group runs the traced program, then the real one, on each fixture in turn:
+    run 3 is the second fixture's traced run."""
+
+    def method(self, failure):
+        with tempfile.TemporaryDirectory() as tmp:
+            count, wrapper = os.path.join(tmp, "count"), os.path.join(tmp, name_of(ARGS.program))
+            with open(wrapper, "w") as f:
+                f.write(
+                    "#!/bin/sh\nulimit -c 0\n"
+                    f'n=$(( $(cat "{count}" 2>/dev/null || echo 0) + 1 )); echo $n >"{count}"\n'
+                    f"[ $n -eq 3 ] && {failure}\n"
+                    f'exec "{os.path.abspath(ARGS.program)}" "$@"\n'
+                )
+            os.chmod(wrapper, 0o755)
+            command = [__file__, "--program", wrapper, "--real", ARGS.real[0]]
+            p = subprocess.run(
+                [sys.executable, *command, "--emulator", "/usr/bin/env", "Method"],
+                capture_output=True,
+                text=True,
+                timeout=300,
+            )
+        return p.returncode, p.stderr.splitlines()[-1]
+
+    def test_crash_is_not_tried_again(self):
+        self.assertEqual(
+            self.method("kill -SEGV $$"), (1, "runs tried again under /usr/bin/env: 0")
+        )
+
+    def test_status_1_without_output_is_tried_once(self):
+        self.assertEqual(self.method("exit 1"), (0, "runs tried again under /usr/bin/env: 1"))
 
 
 if __name__ == "__main__":
