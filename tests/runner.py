@@ -1,7 +1,9 @@
 """Runs a test script's unittest cases for CTest: status 0 when every test ran and
 passed, 1 otherwise. A test that skipped itself fails the run too: CMake registers
 only the tests that a build can run, so a skip means a check did not happen, and
-CTest would otherwise count it with the passes. The reasons are printed last."""
+CTest would otherwise count it with the passes. So does a test marked as expected
+to fail, whether it failed or not: unittest counts its failure as a success. The
+reasons are printed last."""
 
 import sys
 import unittest
@@ -14,8 +16,12 @@ def main(argv, last_words=None):
     failed = not result.wasSuccessful()
     for test, reason in result.skipped:
         print(f"FAILED: {test.id()} skipped itself: {reason}", file=sys.stderr)
+    for test, _ in result.expectedFailures:
+        print(f"FAILED: {test.id()} failed, and is marked as expected to", file=sys.stderr)
     if result.testsRun == 0:
         print("FAILED: no test ran", file=sys.stderr)
     if last_words is not None:
         print(last_words(), file=sys.stderr)
-    sys.exit(1 if failed or result.skipped or result.testsRun == 0 else 0)
+    sys.exit(
+        1 if failed or result.skipped or result.expectedFailures or result.testsRun == 0 else 0
+    )

@@ -515,10 +515,39 @@ def shown(lines):
     return [(m.group(1), m.group(2)) for m in found if m]
 
 
+# An example as the pages and the READMEs show one: a command that pipes the output of
+# echo or printf into a program, then the lines the program writes.
+EXAMPLE = re.compile(r"\$ (echo|printf) (.+) \| (comp_relabel|comp_forest|comp_dfs)")
+
+
+def examples(blocks):
+    """[(the example's command, its input, the program, the lines shown after it)] of
+    each example in blocks, lists of lines: what an example shows ends with its block."""
+    found = []
+    for block in blocks:
+        last = None
+        for line in block:
+            m = EXAMPLE.fullmatch(line.strip())
+            if m:
+                words = shlex.split(m.group(2))
+                if m.group(1) == "echo":
+                    data = " ".join(words) + "\n"
+                else:  # the one escape that the copies use
+                    data = words[0].replace("\\n", "\n")
+                last = (line.strip(), data, m.group(3), [])
+                found.append(last)
+            elif line.startswith("$"):
+                last = None
+            elif last and line.strip():
+                last[3].append(line.strip())
+    return found
+
+
 class Manual(unittest.TestCase):
     """The program's manual page (--manual, plain or gzipped) renders without warnings
     from the linters given with --lint, is its own, and lists exactly the messages that
-    the tests above expect of it."""
+    the tests above expect of it; its examples, and those of README.md with the
+    program's name put in, show what the program writes."""
 
     def setUp(self):
         self.assertTrue(ARGS.manual, "no --manual page given")
@@ -572,6 +601,31 @@ class Manual(unittest.TestCase):
         listed = [(name, shape(message)) for name, message in shown(entries)]
         self.assertEqual(len(listed), len(entries), f"an entry is not a message: {entries}")
         self.assertEqual(sorted(listed), sorted((NAME, s) for s in shapes(NAME)))
+
+    def test_examples(self):
+        # The page's examples are its literal displays, where roff writes \ as \e.
+        displays, display = [], None
+        for line in self.lines:
+            if line.startswith(".Bd -literal"):
+                display = []
+            elif line == ".Ed" and display is not None:
+                displays.append([x.replace("\\e", "\\") for x in display])
+                display = None
+            elif display is not None:
+                display.append(line)
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            fences = re.findall(r"^```[^\n]*\n(.*?)^```", f.read(), re.M | re.S)
+        readme = [block.replace("comp_relabel", NAME).splitlines() for block in fences]
+        for where, blocks in (("the page", displays), ("README.md", readme)):
+            with self.subTest(where):
+                shown_here = examples(blocks)
+                self.assertTrue(shown_here, f"{where} shows no example of {NAME}")
+                for command, data, name, lines in shown_here:
+                    self.assertEqual(name, NAME, f"{where}: {command}")
+                    out, err, _ = run(data)
+                    self.assertEqual(
+                        (out + err).splitlines(), lines, f"{where}: {command}, input {data!r}"
+                    )
 
 
 class Documents(unittest.TestCase):

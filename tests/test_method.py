@@ -12,6 +12,8 @@ build (build/trace, made from the program's own source) writes on standard error
 - Planted: each planted method (made from the real source at build time, traced the
   same way) gives every right answer, on the fixtures and on seeded random graphs,
   and fails the Method checks with the rule it breaks.
+- Retries: under an emulator a run is tried again only for a hang or status 1 with
+  no output, and once (test_counters.py's rule); the count ends the output.
 """
 
 import argparse
@@ -20,6 +22,8 @@ import os
 import random
 import shlex
 import subprocess
+import sys
+import tempfile
 import unittest
 
 import runner
@@ -39,7 +43,6 @@ def parse_args():
 
 ARGS, UNITTEST_ARGS = parse_args()
 EMULATOR = shlex.split(ARGS.emulator)
-EMULATOR_TRIES = 3  # wine now and then fails to start a program: see test_counters.py
 PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
 
 
@@ -52,9 +55,23 @@ def method_of(name):
     return next(p for p in PROGRAMS if name == p or name.startswith(p + "_"))
 
 
+# wine now and then fails to start a program: the run hangs, or ends with status 1
+# and no output at all, which the programs never do. Under an emulator such a run is
+# tried once more, as test_counters.py does; a crash, or any other failure, is the
+# program's own and is never tried again.
+RETRIED = []  # why each run that was tried again failed
+
+
+def retries():
+    """The line that ends the script's output, whatever the outcome."""
+    if not EMULATOR:
+        return "runs tried again: 0 (no emulator)"
+    return f"runs tried again under {' '.join(EMULATOR)}: {len(RETRIED)}"
+
+
 def run(path, data):
     """(stdout, the trace as [(word, [numbers or words])], other stderr lines, status)."""
-    for left in reversed(range(EMULATOR_TRIES if EMULATOR else 1)):
+    for last in [not EMULATOR, True]:
         try:
             p = subprocess.run(
                 EMULATOR + [os.path.abspath(path)],
@@ -63,11 +80,18 @@ def run(path, data):
                 timeout=60,
             )
         except subprocess.TimeoutExpired:
-            if not left:
+            if last:
                 raise
-            continue
-        if not left or not (EMULATOR and p.returncode != 0 and not p.stdout and not p.stderr):
-            break
+            why = "hung for 60 s"
+        else:
+            if last or (p.returncode, p.stdout, p.stderr) != (1, b"", b""):
+                break
+            why = "status 1, no output"
+        RETRIED.append(why)
+        print(
+            f"{EMULATOR[0]}: {why}: {name_of(path)} on {data!r:.60}; trying once more",
+            file=sys.stderr,
+        )
     out = p.stdout.decode().replace("\r\n", "\n")
     trace, other = [], []
     for line in p.stderr.decode().replace("\r\n", "\n").splitlines():
@@ -382,8 +406,14 @@ def random_graph(rng):
 PLANTED = {
     "comp_forest_reversed": R_LINK,
     "comp_forest_halving": R_NO_CHANGE,
+    "comp_forest_skipping": R_WALK,
     "comp_relabel_swapped": R_REWRITE,
+    "comp_relabel_descending": R_SCAN,
+    "comp_relabel_rescanning": R_NO_SCAN,
     "comp_dfs_reversed": R_IN_ORDER,
+    "comp_dfs_descending": R_SEARCHES,
+    "comp_dfs_second_first": R_LISTS,
+    "comp_dfs_early": R_ONCE,
 }
 
 
@@ -419,5 +449,40 @@ class Planted(unittest.TestCase):
                 print(f"{name}: {len(failures)} fixtures fail; first: {failures[0]}")
 
 
+class Retries(unittest.TestCase):
+    """This script's own retries under an emulator: /usr/bin/env stands in for one, and
+    a wrapper in front of the traced program (--program) fails on the run chosen. The
+    Method group runs the traced program, then the real one, on each fixture in turn:
+    run 3 is the second fixture's traced run."""
+
+    def method(self, failure):
+        with tempfile.TemporaryDirectory() as tmp:
+            count, wrapper = os.path.join(tmp, "count"), os.path.join(tmp, name_of(ARGS.program))
+            with open(wrapper, "w") as f:
+                f.write(
+                    "#!/bin/sh\nulimit -c 0\n"
+                    f'n=$(( $(cat "{count}" 2>/dev/null || echo 0) + 1 )); echo $n >"{count}"\n'
+                    f"[ $n -eq 3 ] && {failure}\n"
+                    f'exec "{os.path.abspath(ARGS.program)}" "$@"\n'
+                )
+            os.chmod(wrapper, 0o755)
+            command = [__file__, "--program", wrapper, "--real", ARGS.real[0]]
+            p = subprocess.run(
+                [sys.executable, *command, "--emulator", "/usr/bin/env", "Method"],
+                capture_output=True,
+                text=True,
+                timeout=300,
+            )
+        return p.returncode, p.stderr.splitlines()[-1]
+
+    def test_crash_is_not_tried_again(self):
+        self.assertEqual(
+            self.method("kill -SEGV $$"), (1, "runs tried again under /usr/bin/env: 0")
+        )
+
+    def test_status_1_without_output_is_tried_once(self):
+        self.assertEqual(self.method("exit 1"), (0, "runs tried again under /usr/bin/env: 1"))
+
+
 if __name__ == "__main__":
-    runner.main(UNITTEST_ARGS)
+    runner.main(UNITTEST_ARGS, retries)
