@@ -13,14 +13,22 @@ in the same round. comp_relabel and comp_forest are held to comp_baseline, which
 only reads; comp_dfs to comp_dfs_floor, which reads and stores the lists as it
 does. A figure is the median over the rounds, with the quartiles as its spread.
 A second workload runs a script's loop, one call per small graph, against an empty
-program linked the same way. Every run's answer is checked; a wrong one stops the
-run before anything is written.
+program linked the same way. Every run's answer is checked, and every run has a
+time limit, 20 times its floor's first run plus a second; a wrong answer or a run
+past its limit stops the run before anything is written. The script refuses, before
+it times anything, a build that CMake's build-info.json shows unoptimised or
+sanitized.
+
+The targets are judged on the largest random input, time and peak memory, each by
+the quartiles of its rounds: met when both lie at or below the limit, missed when
+both lie above, and otherwise inconclusive, which takes more rounds, pooled with
+the first, and fails if it is still so after the last.
 
 A full run writes benchmark.csv, benchmark.md and three plots into --out, and exits
-non-zero if a target is missed. --quick runs tiny inputs so that CI can check that
-the script works; its figures mean nothing. --gate times a few large inputs
-against wide limits, writes nothing, and exits non-zero if a program is grossly
-slower than its floor.
+non-zero if a target is not met. --quick runs tiny inputs so that CI can check that
+the script works; its figures mean nothing. --gate judges one input of 10**6
+random edges against the gate's limits, the fastest of three runs in each round,
+writes nothing, and exits non-zero naming each program not within its limits.
 """
 
 import argparse
@@ -174,16 +182,22 @@ def check_build(build, judged):
     sanitizer; and, where the run judges limits (judged), any build but the one they
     were measured on. Returns the compiler's path, for its --version."""
     info = build_info(build)
-    found = []
+    found = {}  # what was found: [the programs it was found in]
     for name, flags in sorted(info["programs"].items()):
         level = [f for f in flags["compile"].split() if f.startswith("-O")]
         if not level or level[-1] not in OPTIMISED:
-            found.append(f"{name} compiled with {level[-1] if level else 'no -O flag'}")
-        sanitizers = [f for f in (flags["compile"] + " " + flags["link"]).split()]
-        sanitizers = sorted({f for f in sanitizers if f.startswith("-fsanitize=")})
-        if sanitizers:
-            found.append(f"{name} built with {' '.join(sanitizers)}")
+            found.setdefault(f"compiled with {level[-1] if level else 'no -O flag'}", []).append(
+                name
+            )
+        both = (flags["compile"] + " " + flags["link"]).split()
+        for sanitizer in sorted({f for f in both if f.startswith("-fsanitize=")}):
+            found.setdefault(f"built with {sanitizer}", []).append(name)
     if found:
+        every = len(info["programs"])
+        found = [
+            f"{'every program' if len(names) == every else ', '.join(names)} {what}"
+            for what, names in found.items()
+        ]
         fail(
             f"{build} is not an optimised build without sanitizers ({'; '.join(found)}): its "
             "times would measure the checks and the lack of optimisation, not the methods; "
