@@ -66,8 +66,23 @@ def planted(tmp, name, target=None, script=None):
     return build
 
 
-def bench(*args):
-    return subprocess.run([sys.executable, RUN, *args], capture_output=True, text=True, timeout=600)
+def alive(pid):
+    """Is process pid still running, a second from now? A killed orphan stays a
+    zombie where the process that adopts it does not reap it: that is not running."""
+    for _ in range(10):
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    return False
+        except FileNotFoundError:
+            return False
+        time.sleep(0.1)
+    return True
+
+
+def bench(*args, seconds=600):
+    command = [sys.executable, RUN, *args]
+    return subprocess.run(command, capture_output=True, text=True, timeout=seconds)
 
 
 class Bench(unittest.TestCase):
@@ -121,13 +136,23 @@ class WrongAnswer(Bench):
 
 
 class Gate(Bench):
+    # A comp_forest that never ends once it has run {runs} times, the first ones as
+    # the real one; the sleep it waits for is its child, which must go too, or it
+    # would keep the pipe open. Peak memory is taken first, under GNU time, three
+    # runs: then the rounds, timed by run.py itself.
+    HANGS = (
+        "n=$(cat {tmp}/runs 2>/dev/null || echo 0); echo $((n + 1)) >{tmp}/runs\n"
+        'if [ "$n" -lt {runs} ]; then exec {real}; fi\n'
+        "sleep 600 & echo $! >{tmp}/sleeping; wait"
+    )
     # (name, the program replaced, its stand-in in the build's bench folder or a
     # script, seconds the gate may take to fail)
     PLANTED = [
         ("rescanning-relabel", "comp_relabel", "comp_relabel_rescan", 240),
         ("edges-kept-twice-dfs", "comp_dfs", "comp_dfs_twice", 240),
         ("list-copying-dfs", "comp_dfs", "comp_dfs_copy", 180),
-        ("never-ending-forest", "comp_forest", "sleep 600", 300),
+        ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "0"), 120),
+        ("forest-never-ends-in-the-rounds", "comp_forest", HANGS.replace("{runs}", "3"), 120),
     ]
 
     def test_planted(self):
@@ -136,9 +161,10 @@ class Gate(Bench):
                 if stand_in.startswith("comp_"):
                     build = planted(tmp, program, os.path.join(BUILD, "bench", stand_in))
                 else:
-                    build = planted(tmp, program, script=stand_in)
+                    script = stand_in.format(tmp=tmp, real=os.path.join(BUILD, program))
+                    build = planted(tmp, program, script=script)
                 start = time.monotonic()
-                p = bench("--gate", "--build", build)
+                p = bench("--gate", "--build", build, seconds=seconds)
                 took = time.monotonic() - start
                 self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
                 self.assertLess(took, seconds, p.stdout + p.stderr)
@@ -156,6 +182,9 @@ class Gate(Bench):
                 self.assertRegex(
                     p.stderr, rf"^run.py: ({timeout}|gate failed: {verdict}(; {verdict})*)\n$"
                 )
+                if os.path.exists(os.path.join(tmp, "sleeping")):
+                    with open(os.path.join(tmp, "sleeping")) as f:
+                        self.assertFalse(alive(int(f.read())), "the hung run's child lives on")
 
     # (name, what to change in build-info.json, what the refusal names)
     REFUSED = [
