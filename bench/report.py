@@ -3,19 +3,37 @@ written from them."""
 
 import csv
 import datetime
+import json
 import os
 import platform
-import shutil
 import statistics
 import subprocess
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PER_EDGE_FROM = 10**5  # below, a page of 4 KiB would be tens of bytes an edge
+# How far the peaks of programs that hold nothing per edge lie from the floor's, either
+# way, at every m: their code, their libraries' pages, the allocator's first chunk.
+FIXED_KIB = 256
+# The cost-per-call workload: each program, the package it ships in and how it is
+# linked, read against the empty static process in the same rounds.
+CALL_REFERENCE = "comp_empty_static"
+DEB, TARBALL = "the .deb", "the .tar.gz"
 LINKED = {
-    "comp_empty": "shared libraries",
-    "comp_empty_static_runtime": "static libstdc++, libgcc",
-    "comp_empty_static": "fully static",
+    "comp_relabel": (DEB, "shared C and C++ libraries"),
+    "comp_forest": (DEB, "shared C and C++ libraries"),
+    "comp_dfs": (DEB, "shared C and C++ libraries"),
+    "comp_relabel_static": (TARBALL, "fully static"),
+    "comp_forest_static": (TARBALL, "fully static"),
+    "comp_dfs_static": (TARBALL, "fully static"),
+    "comp_empty": ("floor: does nothing", "shared C library only"),
+    "comp_empty_streams": ("floor: constructs the streams", "shared C and C++ libraries"),
+    "comp_empty_streams_static": ("floor: constructs the streams", "fully static"),
+    "comp_empty_static": ("the reference: does nothing", "fully static"),
+    "comp_empty_static_twin": ("A/A: a second build of the reference", "fully static"),
 }
+EMPTY = [p for p in LINKED if p.startswith("comp_empty")]  # print nothing to check
+INPUT_NAME = {"random": "random", "forest-worst": "forest-worst"}
 
 
 def spread(values):
@@ -53,6 +71,7 @@ def row(family, m, program, times, peaks, floor, reading):
         peak_kib=peaks[program],
         bytes_per_edge=(peaks[program] - peaks[reading]) * 1024 / m,
         edges_per_s=m / med,
+        round_s=list(own),  # every round's time, for rounds.csv; not a column of its own
     )
 
 
@@ -63,30 +82,37 @@ def summary(r):
     )
 
 
-def call_row(program, times, floor, calls):
-    """The cost of one call of a program, and what it adds to its floor's, per round."""
+def call_row(program, times, reference, calls):
+    """The cost of one call of a program, its ratio to the reference's in the same
+    round, and what it adds to the reference's, per round."""
     own = times[program]
-    above = [(t - f) * 1e3 for t, f in zip(own, times[floor])]
+    ratios = [t / f for t, f in zip(own, times[reference])]
+    above = [(t - f) * 1e3 for t, f in zip(own, times[reference])]
     med, q1, q3 = spread([t * 1e3 for t in own])
+    ratio, ratio_q1, ratio_q3 = spread(ratios)
     extra, extra_q1, extra_q3 = spread(above)
     return dict(
         program=program,
-        floor=floor,
+        floor=reference,
         calls=calls,
         rounds=len(own),
         ms=med,
         ms_q1=q1,
         ms_q3=q3,
+        ratio=ratio,
+        ratio_q1=ratio_q1,
+        ratio_q3=ratio_q3,
         above_ms=extra,
         above_q1=extra_q1,
         above_q3=extra_q3,
+        round_s=list(own),
     )
 
 
 def call_summary(r):
     return (
-        f"{r['ms']:.3f} ms a call, {r['above_ms']:+.3f} ms [{r['above_q1']:+.3f}, "
-        f"{r['above_q3']:+.3f}] on {r['floor']}"
+        f"{r['ms']:.3f} ms a call, {r['ratio']:.3f}x [{r['ratio_q1']:.3f}, {r['ratio_q3']:.3f}] "
+        f"{r['floor']}, {r['above_ms']:+.3f} ms [{r['above_q1']:+.3f}, {r['above_q3']:+.3f}]"
     )
 
 
@@ -115,52 +141,130 @@ def output(command):
         return "?"
 
 
-def machine(compiler, peer_versions):
-    cpu = platform.processor() or platform.machine()
+CPU_FIELDS = ["model name", "vendor_id", "cpu family", "model", "stepping", "microcode"]
+CPU_FIELDS += ["cpu MHz", "cache size"]
+
+
+def cpu():
+    """The first processor's fields of /proc/cpuinfo that name the model, and the
+    range of the cores' clocks when it was read: "AMD EPYC" alone says little."""
+    fields, clocks = {}, []
     try:
         with open("/proc/cpuinfo") as f:
-            cpu = next(line.split(":", 1)[1].strip() for line in f if line.startswith("model name"))
-    except (OSError, StopIteration):
-        pass
+            for line in f:
+                key, _, value = line.partition(":")
+                key, value = key.strip(), value.strip()
+                if key == "cpu MHz":
+                    clocks.append(float(value))
+                if key in CPU_FIELDS and key not in fields:
+                    fields[key] = value
+    except OSError:
+        return platform.processor() or platform.machine()
+    text = ", ".join(f"{k} {fields[k]}" for k in CPU_FIELDS if k in fields and k != "cpu MHz")
+    if clocks:
+        text += f", cores at {min(clocks):.0f} to {max(clocks):.0f} MHz when read"
+    return text or platform.machine()
+
+
+def commit():
+    """The commit measured, and whether the tree had changes that it does not hold."""
+    head = output(["git", "-C", HERE, "rev-parse", "HEAD"])
+    if head == "?":
+        return "? (not a git checkout)"
+    p = subprocess.run(
+        ["git", "-C", HERE, "status", "--porcelain", "--untracked-files=no"],
+        capture_output=True,
+        text=True,
+    )
+    changed = p.stdout.splitlines()
+    if not changed:
+        return f"{head}, clean tree"
+    files = ", ".join(line[3:] for line in changed[:5]) + (", ..." if len(changed) > 5 else "")
+    return f"{head}, with uncommitted changes to {len(changed)} files ({files})"
+
+
+def build_info(build):
+    """What CMake wrote about each program's build, or None for an older build."""
+    try:
+        with open(os.path.join(build, "build-info.json")) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+
+def load():
+    return "{:.2f} {:.2f} {:.2f}".format(*os.getloadavg())
+
+
+def machine(compiler, peer_versions, build, load_start):
+    """The provenance of a run, as (name, text) lines. Called when the run ends."""
     mem = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30
     info = {
-        "cpu": cpu,
+        "commit": commit(),
+        "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+        "cpu": cpu(),
         "cores": os.cpu_count(),
         "memory": f"{mem:.0f} GiB",
         "system": f"{platform.system()} {platform.release()}",
-        "compiler": output([compiler, "--version"]) if compiler else "?",
+        "load average (1, 5, 15 min) at start": load_start,
+        "load average at end": load(),
     }
+    built = build_info(build)
+    if built is None:
+        info["compiler"] = output([compiler, "--version"]) if compiler else "?"
+        info["build"] = f"{build}/build-info.json not found: flags not known"
+    else:
+        info["compiler"] = f"{built.get('compiler_id')} {built.get('compiler_version')}"
+        info["configuration"] = built.get("config", "?")
+        # one line per set of flags, naming the programs built with it
+        by_flags = {}
+        for name, flags in sorted(built.get("programs", {}).items()):
+            key = (flags.get("compile", "?"), flags.get("link", "?"))
+            by_flags.setdefault(key, []).append(name)
+        for (compile_flags, link_flags), names in by_flags.items():
+            label = "flags of " + ", ".join(names)
+            info[label] = f"compile `{compile_flags}`; link `{link_flags or '(none)'}`"
     info.update((f"peer {name}", v) for name, v in peer_versions.items())
-    info["date"] = datetime.date.today().isoformat()
     return info
 
 
 def write_csv(path, rows):
+    """One line a row; a row's every-round list goes to rounds.csv instead."""
+    fields = [k for k, v in rows[0].items() if not isinstance(v, list)]
     with open(path, "w", newline="") as f:
-        w = csv.DictWriter(f, fieldnames=list(rows[0]))
+        w = csv.DictWriter(f, fieldnames=fields, extrasaction="ignore")
         w.writeheader()
         for r in rows:
             w.writerow({k: f"{v:.6g}" if isinstance(v, float) else v for k, v in r.items()})
 
 
+def write_rounds(path, rows, call_rows):
+    """Every round's time, one line each: the raw figures the summaries come from."""
+    with open(path, "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerow(["workload", "input", "m", "program", "round", "seconds"])
+        for r in rows:
+            for i, t in enumerate(r["round_s"], 1):
+                w.writerow(["input", r["input"], r["m"], r["program"], i, f"{t:.6g}"])
+        for r in call_rows:
+            for i, t in enumerate(r["round_s"], 1):
+                w.writerow(["calls", "small graphs", r["calls"], r["program"], i, f"{t:.6g}"])
+
+
 def write_all(out, rows, call_rows, info, peers, notes, verdicts, mode):
     write_csv(os.path.join(out, "benchmark.csv"), rows)
     write_csv(os.path.join(out, "calls.csv"), call_rows)
+    write_rounds(os.path.join(out, "rounds.csv"), rows, call_rows)
     with open(os.path.join(out, "benchmark.md"), "w") as f:
         f.write(markdown(rows, call_rows, info, peers, notes, verdicts, mode))
     plot(out, rows, peers)
 
 
-def cell(r, floor_row):
-    """A table cell: the median ratio to the floor with its quartiles, and the time."""
-    if r is None:
-        return "-"
-    if r is floor_row:  # the floor itself: its time and its own spread
-        return (
-            f"{r['median_s']:.4f} s [{100 * (r['q1_s'] / r['median_s'] - 1):+.1f}%, "
-            f"{100 * (r['q3_s'] / r['median_s'] - 1):+.1f}%]"
-        )
-    return f"{r['ratio']:.3f}x [{r['ratio_q1']:.3f}, {r['ratio_q3']:.3f}], {r['median_s']:.4f} s"
+def quartiles(r, key, digits=3, keys=None):
+    """A figure and its quartiles, "1.016 [0.966, 1.057]": r[key] and r[key_q1],
+    r[key_q3], or the three keys given."""
+    med, q1, q3 = keys or (key, f"{key}_q1", f"{key}_q3")
+    return f"{r[med]:.{digits}f} [{r[q1]:.{digits}f}, {r[q3]:.{digits}f}]"
 
 
 def table(head, body, align):
@@ -169,15 +273,26 @@ def table(head, body, align):
     return lines + ["| " + " | ".join(map(str, r)) + " |" for r in body]
 
 
+def grid(by, keys, columns, cell):
+    """A table with a line per input and a column per (heading, program)."""
+    body = []
+    for name, m in keys:
+        cells = []
+        for _, p in columns:
+            r = by.get((name, m, p))
+            cells.append("-" if r is None else cell(r))
+        body.append([name, f"10^{len(str(m)) - 1}"] + cells)
+    head = ["input", "m"] + [h for h, _ in columns]
+    return table(head, body, ["---", "---:"] + ["---:"] * len(columns))
+
+
 def markdown(rows, call_rows, info, peers, notes, verdicts, mode):
     by = {(r["input"], r["m"], r["program"]): r for r in rows}
     keys = sorted({(r["input"], r["m"]) for r in rows}, key=lambda k: (k[0] != "random", k))
-    columns = ["comp_baseline", "comp_dfs_floor", "comp_relabel", "comp_forest", "comp_dfs"]
-    columns += peers
     lines = intro_markdown(info, sorted({r["rounds"] for r in rows}), mode)
     lines += targets_markdown(verdicts)
-    lines += times_markdown(by, keys, columns)
-    lines += memory_markdown(by, keys, columns)
+    lines += times_markdown(by, keys, peers)
+    lines += memory_markdown(by, keys, peers)
     lines += calls_markdown(call_rows)
     lines += ["", "## Peers", ""]
     lines += [f"- {line}" for line in notes] or [
@@ -193,19 +308,24 @@ def intro_markdown(info, rounds, mode):
             "**A --quick run: tiny inputs, to check the script; its figures mean nothing.**",
             "",
         ]
-    lines += ["Written by `bench/run.py`. Measured on:", ""]
+    lines += [
+        "Written by `bench/run.py`; [benchmarking.md](benchmarking.md) says how it measures. "
+        "Every round's time is in `rounds.csv` beside this file, the summaries in "
+        "`benchmark.csv` and `calls.csv`. Measured on:",
+        "",
+    ]
     lines += [f"- {k}: {v}" for k, v in info.items()]
     return lines + [
         "",
+        "Two inputs, each over 127 vertices: `random`, edges drawn uniformly, and "
+        "`forest-worst`, the chain (2, 1), (3, 2), ..., (127, 126) and then the loop (1, 1) "
+        "over and over, which makes `comp_forest` walk the whole chain twice on every edge. "
         "Each input was timed in interleaved rounds "
         f"({' or '.join(map(str, rounds))} per input): every round ran every program, floor "
         "and peer once, in a new order. A ratio is a program's wall time over its floor's in "
-        "the same round; the figure is the median over the rounds, and the brackets hold "
-        "the first and third quartiles. `comp_relabel`, `comp_forest` and `comp_dfs_floor` "
-        "are divided by `comp_baseline`, which only reads; `comp_dfs` by `comp_dfs_floor`, "
-        "which reads and stores the lists as `comp_dfs` does; a peer by `comp_baseline`. "
-        "A floor's own cell gives its median time and how far its quartiles lie from it. "
-        "Every run's answer was checked against the known one.",
+        "the same round; a figure is the median of those ratios over the rounds, and the "
+        "brackets hold their first and third quartiles. Every run's answer was checked "
+        "against the known one.",
     ]
 
 
@@ -217,110 +337,216 @@ def targets_markdown(verdicts):
     for v in verdicts:
         if v["what"] == "time":
             figure = f"{v['figure']:.3f}x [{v['spread'][0]:.3f}, {v['spread'][1]:.3f}]"
-            floor, limit = v["floor"], f"{v['limit']}x"
+            floor, limit = f"`{v['floor']}`", f"{v['limit']}x"
         else:
-            figure, limit = f"{v['figure']:.2f} bytes per edge", v["limit"]
-            floor = "peak above comp_baseline"
+            figure = (
+                f"{v['figure']:.2f} [{v['spread'][0]:.2f}, {v['spread'][1]:.2f}] bytes per edge"
+            )
+            limit = v["limit"]
+            floor = "peak above `comp_baseline`'s"
         verdict = "met" if v["met"] else f"**{v['outcome'].upper()}**"
         body.append(
             [f"`{v['program']}` {v['what']} at random m = {v['m']}", floor, figure, limit, verdict]
         )
-    head = ["target", "floor", "figure [quartiles]", "limit", "verdict"]
+    head = ["target", "against", "figure [quartiles]", "limit", "verdict"]
     return lines + table(head, body, ["---", "---", "---:", "---:", "---"])
 
 
-def times_markdown(by, keys, columns):
-    lines = ["", "## Time against the floors", ""]
-    body = []
-    for name, m in keys:
-        base = by[(name, m, "comp_baseline")]
-        body.append([name, m] + [cell(by.get((name, m, p)), base) for p in columns])
-    lines += table(
-        ["input", "m"] + [f"`{p}`" for p in columns], body, ["---"] + ["---:"] * (len(columns) + 1)
-    )
-    lines += ["", "## Faster than the floor", ""]
-    faster = []
+READ = ("read_ratio", "read_q1", "read_q3")
+SECONDS = ("median_s", "q1_s", "q3_s")
+METHODS = [
+    ("`comp_relabel` / `comp_baseline`", "comp_relabel"),
+    ("`comp_forest` / `comp_baseline`", "comp_forest"),
+    ("`comp_dfs` / `comp_dfs_floor`", "comp_dfs"),
+    ("`comp_dfs_floor` / `comp_baseline`", "comp_dfs_floor"),
+]
+
+
+def faster(by):
+    """The programs faster than their floor: the whole middle half of their paired
+    ratios below 1. The floor's own spread between rounds does not enter: a machine
+    that drifts moves both times of a round alike, and the ratio takes it out."""
+    out = []
     for (name, m, p), r in by.items():
-        f = by[(name, m, r["floor"])]
-        # a difference inside the spread is no difference: all of the middle half of
-        # the program's ratios must lie below the floor's own first quartile
-        if p != r["floor"] and r["ratio_q3"] < f["q1_s"] / f["median_s"]:
-            faster.append(
-                f"- {p} on {name} m = {m}: {r['ratio']:.3f}x [{r['ratio_q1']:.3f}, "
-                f"{r['ratio_q3']:.3f}], below its floor's first quartile, "
-                f"{f['q1_s'] / f['median_s']:.3f}x its median"
-            )
-    none = (
-        "No program ran faster than its floor beyond the spread: for each, the third quartile "
-        "of its ratio lies above its floor's own first quartile."
-    )
-    return lines + (faster or [none])
+        if p != r["floor"] and r["ratio_q3"] < 1:
+            out.append((name, m, p, r))
+    return out
 
 
-def memory_markdown(by, keys, columns):
+def times_markdown(by, keys, peers):
     lines = [
         "",
-        "## Memory",
+        "## How much slower than its floor is each method?",
         "",
-        "Peak resident set, and from m = 10^5 on, where a page more or less no longer "
-        "counts, what it adds to `comp_baseline`'s on the same input, in bytes per edge.",
+        "Each program's time over its floor's in the same round: `comp_relabel` and "
+        "`comp_forest` over `comp_baseline`, which only reads; `comp_dfs` over "
+        "`comp_dfs_floor`, which reads and stores the lists as `comp_dfs` does; and, for "
+        "what storing costs, `comp_dfs_floor` over `comp_baseline`.",
         "",
     ]
-    body = []
-    for name, m in keys:
-        cells = []
-        for p in columns:
-            r = by.get((name, m, p))
-            per_edge = f", {r['bytes_per_edge']:.2f} B/edge" if r and m >= PER_EDGE_FROM else ""
-            cells.append("-" if r is None else f"{r['peak_kib'] / 1024:.1f} MiB{per_edge}")
-        body.append([name, m] + cells)
-    return lines + table(
-        ["input", "m"] + [f"`{p}`" for p in columns], body, ["---"] + ["---:"] * (len(columns) + 1)
+    lines += grid(by, keys, METHODS, lambda r: quartiles(r, "ratio"))
+    lines += ["", "## Is any program faster than its floor?", ""]
+    found = faster(by)
+    lines += [
+        f"- `{p}` on {name} m = {m}: {quartiles(r, 'ratio')} `{r['floor']}`: the middle half "
+        "of its ratios lies below 1."
+        for name, m, p, r in found
+    ] or [
+        "No: for every program and input, the third quartile of its ratio to its floor, "
+        "taken within each round, is 1 or more."
+    ]
+    random_keys = [k for k in keys if k[0] == "random"]
+    programs = [("`comp_relabel`", "comp_relabel"), ("`comp_forest`", "comp_forest")]
+    programs += [("`comp_dfs`", "comp_dfs")] + [(f"`{p}`", p) for p in peers]
+    lines += [
+        "",
+        "## How do the programs and the peers compare with reading alone?",
+        "",
+        "On the random inputs, each program's and each peer's time over `comp_baseline`'s "
+        "in the same round.",
+        "",
+    ]
+    lines += grid(by, random_keys, programs, lambda r: quartiles(r, "", keys=READ))
+    everyone = [(f"`{p}`", p) for p in ["comp_baseline", "comp_dfs_floor"]] + programs
+    lines += [
+        "",
+        "## How long does a run take?",
+        "",
+        "Median wall time in seconds over the rounds, with the quartiles.",
+        "",
+    ]
+    return lines + grid(by, keys, everyone, lambda r: quartiles(r, "", 4, SECONDS))
+
+
+def above_floor(r, floor):
+    """What a program's peak adds to reading alone's: bytes per edge where it holds
+    more than the process's own size can vary by, and otherwise what it is, a fixed
+    difference in KiB, never a negative cost per edge."""
+    kib = r["peak_kib"] - floor["peak_kib"]
+    if r is floor:
+        return "(the floor)"
+    if abs(kib) <= 4:
+        return "within a page"
+    if kib < 0:
+        return f"{-kib} KiB below"
+    if r["m"] < PER_EDGE_FROM or kib <= FIXED_KIB:
+        return f"+{kib} KiB"
+    return f"+{kib} KiB, {kib * 1024 / r['m']:.2f} B/edge"
+
+
+def memory_markdown(by, keys, peers):
+    columns = [(f"`{p}`", p) for p in ["comp_baseline", "comp_dfs_floor"]]
+    columns += [(f"`{p}`", p) for p in ["comp_relabel", "comp_forest", "comp_dfs"] + peers]
+    lines = ["", "## How much memory does each program hold at its peak?", ""]
+    lines += grid(by, keys, columns, lambda r: f"{r['peak_kib'] / 1024:.1f} MiB")
+    lines += [
+        "",
+        "## What does each program hold above reading alone?",
+        "",
+        "Its peak resident set less `comp_baseline`'s on the same input. A difference of "
+        f"up to {FIXED_KIB} KiB either way, at any m, is the process's own size (its code, "
+        "its libraries' pages, the allocator's first chunk), not data it holds per edge: it "
+        "is given in KiB, and a program below the floor holds nothing per edge. Beyond that, "
+        f"and from m = 10^{len(str(PER_EDGE_FROM)) - 1} on, where a page more or less no "
+        "longer counts, it is also given in bytes per edge.",
+        "",
+    ]
+    return lines + grid(
+        by, keys, columns, lambda r: above_floor(r, by[(r["input"], r["m"], "comp_baseline")])
     )
 
 
 def calls_markdown(call_rows):
     lines = [
         "",
-        "## Cost per call",
+        "## What does one call cost?",
         "",
         "A script's loop: one call per small graph (the shipped examples and random graphs of "
         "up to 127 vertices and 400 edges), each started with its input file as standard "
-        "input and its answer read and checked. The floor is `comp_empty`, a program that "
-        "does nothing, linked the same way; the last column is what a call costs above it, "
-        "taken within each round.",
+        "input and its answer read and checked. Each program is read against "
+        f"`{CALL_REFERENCE}`, an empty fully static process, in the same rounds: its time "
+        "over the reference's, and what it adds to it. `comp_empty` does nothing and is "
+        "linked as the release build links; g++ passes `--as-needed`, so it loads the C "
+        "library only. `comp_empty_streams` only constructs the standard streams, so that "
+        "it loads the C++ library and runs its start-up. `comp_empty_static_twin` is a "
+        "second build of the reference: its row is the noise of the measurement.",
         "",
     ]
     body = []
     for r in call_rows:
-        linked = "Python" if r["program"] in ("networkx", "igraph") else LINKED[r["floor"]]
+        package, linked = LINKED.get(r["program"], ("peer", "Python"))
+        if r["program"] == "comp_bgl":
+            package, linked = "peer", "shared C and C++ libraries"
+        ratio = f"{quartiles(r, 'ratio')}"
         above = f"{r['above_ms']:+.3f} [{r['above_q1']:+.3f}, {r['above_q3']:+.3f}]"
-        if r["floor"] == r["program"]:
-            above = "(the floor)"
+        if r["program"] == r["floor"]:
+            ratio, above = "1", "0"
         ms = f"{r['ms']:.3f} [{r['ms_q1']:.3f}, {r['ms_q3']:.3f}]"
-        body.append([f"`{r['program']}`", linked, r["calls"], r["rounds"], ms, above])
-    head = ["program", "linked", "calls a round", "rounds", "ms a call [quartiles]"]
-    head.append("above its floor, ms [quartiles]")
-    return lines + table(head, body, ["---", "---", "---:", "---:", "---:", "---:"])
+        body.append(
+            [f"`{r['program']}`", package, linked, r["calls"], r["rounds"], ms, ratio, above]
+        )
+    head = ["program", "ships in", "linked", "calls a round", "rounds", "ms a call"]
+    head += [f"over `{CALL_REFERENCE}`", "ms above it"]
+    lines += table(head, body, ["---", "---", "---", "---:", "---:", "---:", "---:", "---:"])
+    return lines + ["", calls_in_words(call_rows)]
+
+
+def calls_in_words(call_rows):
+    """Each package's range of median ratios to the reference, and how much of what
+    the .deb's programs cost above the tarball's is loading the shared libraries,
+    from the figures taken within each round."""
+    ratio = {r["program"]: r["ratio"] for r in call_rows}
+
+    def span(package):
+        found = [ratio[p] for p, (where, _) in LINKED.items() if where == package and p in ratio]
+        if not found:
+            return None
+        low, high = min(found), max(found)
+        return f"{low:.2f}x" if f"{low:.2f}" == f"{high:.2f}" else f"{low:.2f}x to {high:.2f}x"
+
+    parts = [
+        f"{what}'s programs {span(p)}"
+        for p, what in [(TARBALL, "the .tar.gz"), (DEB, "the .deb")]
+        if span(p)
+    ]
+    text = f"A call costs, over `{CALL_REFERENCE}`: " + "; ".join(parts) + "."
+    ms = {r["program"]: r["above_ms"] for r in call_rows}
+    pairs = [
+        ("comp_empty_streams", "comp_empty_streams_static"),
+        ("comp_relabel", "comp_relabel_static"),
+    ]
+    if all(p in ms for pair in pairs for p in pair):
+        loading = ms["comp_empty_streams"] - ms["comp_empty_streams_static"]
+        shared = ms["comp_relabel"] - ms["comp_relabel_static"]
+        text += (
+            f" Linked with shared libraries, an empty program that constructs the streams costs "
+            f"{loading:.3f} ms a call more than the same linked statically; the .deb's "
+            f"`comp_relabel` costs {shared:.3f} ms more than the tarball's. The first is "
+            "loading the shared C and C++ libraries and nothing else: "
+            f"{100 * loading / shared:.0f} % of the second."
+        )
+    return text
 
 
 def plot(out, rows, peers):
-    """time.svg, ratio.svg and memory.svg, drawn by gnuplot from bench/plot.gp."""
-    data = os.path.join(out, "plot-data")
-    os.makedirs(data, exist_ok=True)
-    for r in rows:
-        with open(os.path.join(data, f"{r['input']}-{r['program']}.dat"), "a") as f:
-            f.write(
-                f"{r['m']} {r['median_s']} {r['q1_s']} {r['q3_s']} {r['peak_kib'] / 1024} "
-                f"{r['read_ratio']} {r['read_q1']} {r['read_q3']}\n"
-            )
-    subprocess.run(
-        [
-            "gnuplot",
-            "-e",
-            f"data='{data}'; out='{out}'; peers='{' '.join(peers)}'",
-            os.path.join(HERE, "plot.gp"),
-        ],
-        check=True,
-    )
-    shutil.rmtree(data)
+    """time.svg, ratio.svg and memory.svg, drawn by gnuplot from bench/plot.gp, from
+    series written into a folder of their own that no other run has touched."""
+    series = {}
+    for r in sorted(rows, key=lambda r: r["m"]):
+        series.setdefault(f"{r['input']}-{r['program']}.dat", []).append(
+            f"{r['m']} {r['median_s']} {r['q1_s']} {r['q3_s']} {r['peak_kib'] / 1024} "
+            f"{r['read_ratio']} {r['read_q1']} {r['read_q3']}\n"
+        )
+    with tempfile.TemporaryDirectory(prefix="comp-plot-") as data:
+        for name, lines in series.items():
+            with open(os.path.join(data, name), "w") as f:
+                f.writelines(lines)
+        subprocess.run(
+            [
+                "gnuplot",
+                "-e",
+                f"data='{data}'; out='{out}'; peers='{' '.join(peers)}'",
+                os.path.join(HERE, "plot.gp"),
+            ],
+            check=True,
+        )

@@ -12,8 +12,10 @@ and peer once, in a new order, and each program's time is divided by its floor's
 in the same round. comp_relabel and comp_forest are held to comp_baseline, which
 only reads; comp_dfs to comp_dfs_floor, which reads and stores the lists as it
 does. A figure is the median over the rounds, with the quartiles as its spread.
-A second workload runs a script's loop, one call per small graph, against an empty
-program linked the same way. Every run's answer is checked, and every run has a
+A second workload runs a script's loop, one call per small graph, for each
+package's programs as shipped (the .deb's, linked with shared libraries, and the
+tarball's, fully static) and for empty programs, each read against an empty static
+process in the same rounds. Every run's answer is checked, and every run has a
 time limit, 20 times its floor's first run plus a second; a wrong answer or a run
 past its limit stops the run before anything is written. The script refuses, before
 it times anything, a build that CMake's build-info.json shows unoptimised or
@@ -24,11 +26,13 @@ the quartiles of its rounds: met when both lie at or below the limit, missed whe
 both lie above, and otherwise inconclusive, which takes more rounds, pooled with
 the first, and fails if it is still so after the last.
 
-A full run writes benchmark.csv, benchmark.md and three plots into --out, and exits
-non-zero if a target is not met. --quick runs tiny inputs so that CI can check that
-the script works; its figures mean nothing. --gate judges one input of 10**6
-random edges against the gate's limits, the fastest of three runs in each round,
-writes nothing, and exits non-zero naming each program not within its limits.
+A full run writes benchmark.md, benchmark.csv, calls.csv, rounds.csv (every
+round's time) and three plots into --out, and exits non-zero if a target is not
+met. --quick runs tiny inputs so that CI can check that the script works; its
+figures mean nothing, and it refuses to write into the repository's docs/.
+--gate judges one input of 10**6 random edges against the gate's limits, the
+fastest of three runs in each round, writes nothing, and exits non-zero naming
+each program not within its limits. docs/benchmarking.md says how it measures.
 """
 
 import argparse
@@ -46,6 +50,8 @@ import measure
 import report
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(HERE)
+DOCS = os.path.join(REPO, "docs")  # the committed results: a full run only
 COUNTERS = ["comp_relabel", "comp_forest", "comp_dfs"]
 FLOORS = ["comp_baseline", "comp_dfs_floor"]
 FLOOR = {"comp_relabel": "comp_baseline", "comp_forest": "comp_baseline"}
@@ -59,12 +65,10 @@ PEERS = [
 ]
 PEER_SECONDS = 60  # a peer stops before a size whose run would take longer
 PEER_BYTES = 4 << 30  # or use more memory
-# What one call costs: each program and the empty program linked the same way.
+# What one call costs: the .deb's programs (the release build's), the tarball's
+# (fully static) and the empty programs, each against the empty static process.
 LINKED = list(report.LINKED)
-CALL_FLOOR = {p: "comp_empty" for p in COUNTERS + ["comp_bgl", "networkx", "igraph"]}
-CALL_FLOOR.update(
-    comp_relabel_static_runtime="comp_empty_static_runtime", comp_relabel_static="comp_empty_static"
-)
+CALL_FLOOR = {p: report.CALL_REFERENCE for p in LINKED + ["comp_bgl", "networkx", "igraph"]}
 
 # Each mode: the inputs (family, m), rounds per input (fewer for the largest), runs
 # per program in a round (the fastest counts: see measure.rounds), peak memory runs
@@ -142,14 +146,44 @@ GATE = [
 ]
 
 
+# --help: the whole text above but the usage line, which argparse writes itself.
+DESCRIPTION = "\n\n".join(p for p in __doc__.strip().split("\n\n") if not p.startswith("    "))
+
+
+class Formatter(argparse.RawDescriptionHelpFormatter, argparse.ArgumentDefaultsHelpFormatter):
+    """The description as written, and each option's default but a flag's."""
+
+    def _get_help_string(self, action):
+        if isinstance(action, argparse._StoreTrueAction):
+            return action.help
+        return super()._get_help_string(action)
+
+
 def parse_args():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default="build/release", help="the Release build folder")
-    parser.add_argument("--out", default="build/bench", help="folder for results and plots")
+    parser = argparse.ArgumentParser(
+        prog="run.py", description=DESCRIPTION, formatter_class=Formatter
+    )
+    parser.add_argument(
+        "--build",
+        default=os.path.join(REPO, "build", "release"),
+        help="the Release build folder, with the target bench built",
+    )
+    parser.add_argument(
+        "--out",
+        default=os.path.join(REPO, "build", "bench"),
+        help="folder for the results and plots; the committed ones are in docs",
+    )
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--quick", action="store_true", help="tiny inputs, to check the script")
     mode.add_argument("--gate", action="store_true", help="large inputs against wide limits")
-    return parser.parse_args()
+    args = parser.parse_args()
+    out = os.path.realpath(args.out)
+    if args.quick and (out + os.sep).startswith(os.path.realpath(DOCS) + os.sep):
+        parser.error(
+            f"--quick does not write into {DOCS}: its figures mean nothing, and they would "
+            "replace the committed results; give another --out"
+        )
+    return args
 
 
 def fail(message):
@@ -379,19 +413,21 @@ def peer_too_big(peer, row, m, notes, progress):
 
 
 def measure_calls(mode, programs, peers, tmp, progress):
-    """The script's loop over many small graphs, for the programs in every link mode
-    and, on fewer graphs, for the peers: a row each."""
+    """The script's loop over many small graphs, for each package's programs and the
+    empty ones and, on fewer graphs, for the peers: a row each, against the empty
+    static process timed in the same rounds."""
     count, runs, peer_count, peer_runs = mode["calls"]
     graphs = inputs.small_graphs(tmp, count)
+    reference = report.CALL_REFERENCE
     rows, peer_limits = [], {p: PEER_LIMIT for p in peers}
-    # the peers' own rounds time their floor again, but only the first is reported
-    for commands, chosen, rounds, floors in [
-        (programs, graphs, runs, LINKED),
-        ({**peers, "comp_empty": programs["comp_empty"]}, graphs[:peer_count], peer_runs, []),
+    # the peers' rounds time the reference again, against them; only its first is reported
+    for commands, chosen, rounds, shown in [
+        ({p: programs[p] for p in LINKED}, graphs, runs, LINKED),
+        ({**peers, reference: programs[reference]}, graphs[:peer_count], peer_runs, peers),
     ]:
         try:
             limit = measure.limits(commands, CALL_FLOOR, chosen[0][0], 400, peer_limits)
-            times = measure.time_calls(commands, chosen, LINKED, rounds, len(chosen), limit)
+            times = measure.time_calls(commands, chosen, report.EMPTY, rounds, len(chosen), limit)
         except measure.WrongAnswer as error:
             fail(
                 f"wrong answer from {error.name} on a small graph: expected {error.want!r}, "
@@ -400,11 +436,10 @@ def measure_calls(mode, programs, peers, tmp, progress):
         except measure.Timeout as error:
             timed_out(error, "a small graph")
         for p in commands:
-            if p in CALL_FLOOR:
+            if p in shown:
                 row = report.call_row(p, times, CALL_FLOOR[p], len(chosen))
                 rows.append(row)
                 progress(f"calls {p}: {report.call_summary(row)}")
-        rows += [report.call_row(p, times, p, len(chosen)) for p in floors]
     return rows
 
 
@@ -461,12 +496,12 @@ def main():
         fail("gnuplot not found: it draws the plots (Debian: apt install gnuplot-nox)")
     names = COUNTERS + FLOORS
     if mode["calls"]:
-        names += [p for p in CALL_FLOOR if p.startswith("comp_relabel_")] + list(LINKED)
+        names += [p for p in LINKED if p not in names]
     programs = find_programs(args.build, names)
     peers, peer_versions, notes = find_peers(args.build) if mode["peers"] else ({}, {}, [])
     for line in notes:
         print(f"run.py: {line}", flush=True)
-    start = time.monotonic()
+    start, load_start = time.monotonic(), report.load()
 
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
@@ -487,14 +522,15 @@ def main():
         print(f"gate: every program within its limits ({time.monotonic() - start:.0f} s)")
         return
 
-    info = report.machine(compiler, peer_versions)
+    info = report.machine(compiler, peer_versions, args.build, load_start)
     peer_names = [name for name, _, _ in PEERS if name in peer_versions]
     os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
     report.write_all(args.out, rows, call_rows, info, peer_names, notes, verdicts, mode_name)
     print(
-        f"wrote benchmark.csv, calls.csv, benchmark.md, time.svg, ratio.svg, memory.svg in {args.out}"
+        "wrote benchmark.md, benchmark.csv, calls.csv, rounds.csv, time.svg, ratio.svg, "
+        f"memory.svg in {args.out}"
     )
-    enforce(verdicts, "target missed")
+    enforce(verdicts, "target not met")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,10 @@
 # Packages made by CPack from the install rules, in the build folder:
-#   cpack --preset release    .deb and .tar.gz: programs, manual pages, a README
-#                             and the example graphs
-#   cpack --preset windows    .zip: the .exe files, a usage text and the examples
+#   cpack --preset release    .deb: programs (dynamic), manual pages, a README,
+#                             the copyright file and the example graphs
+#   cpack --preset static     the x86-64 .tar.gz: the same, programs fully static
+#   cpack --preset arm64      the aarch64 .tar.gz, from the arm64 cross build
+#   cpack --preset windows    .zip: the .exe files, a usage text, LICENSE.txt and
+#                             the examples
 # The version is the project's.
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -15,14 +18,26 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "forest of parent links, and comp_dfs runs depth-first searches over"
        "adjacency lists. They print the same answer and differ in method,"
        "running time and memory.")
+# MIT: the packages carry LICENSE as the install rules put it (copyright in the
+# .deb and .tar.gz, LICENSE.txt in the .zip).
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Each package is named by its system and architecture: the .zip win64, the
+# .tar.gz Linux-x86_64 or Linux-aarch64 (the target's, in a cross build). A build
+# makes the package that ships its programs as they are linked: a COMP_STATIC
+# build the .tar.gz, any other Linux build the .deb.
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
 else()
-  set(CPACK_GENERATOR "DEB;TGZ")
+  set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+  if(COMP_STATIC)
+    set(CPACK_GENERATOR TGZ)
+  else()
+    set(CPACK_GENERATOR DEB)
+  endif()
 endif()
 
 # The .deb. No maintainer is known yet: the address under example.org stands in

@@ -8,7 +8,11 @@ set(root ${CPACK_TEMPORARY_INSTALL_DIRECTORY})
 if(CPACK_GENERATOR STREQUAL "ZIP")
   return()
 endif()
-file(GLOB_RECURSE programs "${root}/*/bin/*")
+# The .deb stages its programs in usr/bin, the .tar.gz in bin at the top.
+file(GLOB programs "${root}/bin/*" "${root}/usr/bin/*")
+if(NOT programs)
+  message(FATAL_ERROR "staged-files.cmake: no program in ${root}/bin or ${root}/usr/bin")
+endif()
 foreach(program IN LISTS programs)
   execute_process(COMMAND ${CPACK_COMP_STRIP} --remove-section=.comment --remove-section=.note
                           ${program} COMMAND_ERROR_IS_FATAL ANY)

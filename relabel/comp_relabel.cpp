@@ -7,8 +7,9 @@
 // Input on standard input: n (0..127), m, then m edges u v with 1 <= u, v <= n.
 // Every vertex carries the label of its component. An edge that joins two
 // components rewrites one of the labels with a scan of all n vertices; any other
-// edge costs two table reads. The worst case is O(n m) time; memory is two tables
-// of MAX ints whatever m is, since edges are not stored.
+// edge costs two table reads. At most n - 1 edges can join two components, so the
+// time is O(n^2 + m): n - 1 scans of n slots, and two reads for every other edge.
+// Memory is two tables of MAX ints whatever m is, since edges are not stored.
 
 #include <cstdio>
 #include <cstring>

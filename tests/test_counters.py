@@ -2,10 +2,13 @@
 """Runs one component counter as a user would: feeds standard input, checks
 standard output, standard error and the exit status.
 
-    test_counters.py --program build/release/comp_forest [--emulator CMD] [--windows] [Group ...]
+    test_counters.py --program build/release/comp_forest [--emulator CMD] [--windows]
+                     [--manual PAGE] [--lint mandoc] [--lint groff] [Group[.test] ...]
+    test_counters.py Documents
 
 Every program must pass every case; the program's own name (the file name of
---program) is the prefix of its diagnostics.
+--program) is the prefix of its diagnostics. A test that skips itself fails the run:
+tests/CMakeLists.txt registers only the groups and tests that a build can run.
 """
 
 import argparse
@@ -14,7 +17,6 @@ import os
 import random
 import re
 import shlex
-import shutil
 import signal
 import socket
 import subprocess
@@ -34,20 +36,26 @@ except ImportError:  # not on Windows
 
 def parse_args():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
+    parser.add_argument("--program", help="the program; every group but Documents needs it")
     parser.add_argument("--emulator", default="", help="a command that runs the program")
     parser.add_argument("--windows", action="store_true", help="the program is a Windows build")
     parser.add_argument("--manual", help="the program's manual page, for the Manual tests")
+    parser.add_argument(
+        "--lint", action="append", default=[], help="mandoc or groff: lint the page with it"
+    )
     return parser.parse_known_args()
 
 
 ARGS, UNITTEST_ARGS = parse_args()
-PROGRAM = os.path.abspath(ARGS.program)
-NAME = os.path.splitext(os.path.basename(PROGRAM))[0]
+PROGRAM = os.path.abspath(ARGS.program) if ARGS.program else None
+NAME = os.path.splitext(os.path.basename(PROGRAM))[0] if PROGRAM else None
 EMULATOR = shlex.split(ARGS.emulator)
+# qemu-user confines its guest to the address space that QEMU_RESERVED_VA gives.
+QEMU = bool(EMULATOR) and os.path.basename(EMULATOR[0]).startswith("qemu-")
 # Windows text mode ends the answer line and a diagnostic with CR LF.
 WINDOWS = ARGS.windows
-SANITIZED = os.environ.get("COMP_SANITIZED") == "1"
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
 # How many random graphs the comparison runs; an emulator makes each run slow.
 RANDOM_GRAPHS = int(os.environ.get("COMP_RANDOM_GRAPHS", "300" if EMULATOR else "800"))
 # Programs whose memory grows with the number of edges.
@@ -63,19 +71,29 @@ def text(data):
 
 # wine itself now and then fails to start a program: the run hangs, or ends with
 # status 1 and no output at all, which the programs never do (every failure of
-# theirs writes a line). Under an emulator such a run is tried again, twice at most.
-EMULATOR_TRIES = 3
+# theirs writes a line). Under an emulator such a run is tried once more, and what
+# the second run gives is the case's result. Any other failure, a crash included,
+# is the program's own and is never tried again.
+RETRIED = []  # why each run that was tried again failed
+
+
+def retries():
+    """The line that ends the script's output, whatever the outcome."""
+    if not EMULATOR:
+        return "runs tried again: 0 (no emulator)"
+    return f"runs tried again under {' '.join(EMULATOR)}: {len(RETRIED)}"
 
 
 def run(data, args=(), **kwargs):
     """Runs the program with args on data (str or bytes; None to leave stdin to kwargs);
     returns (stdout, stderr, status)."""
+    if PROGRAM is None:
+        raise RuntimeError("this group runs the program: give --program")
     if isinstance(data, str):
         data = data.encode()
     kwargs.setdefault("stdout", subprocess.PIPE)
     timeout = kwargs.pop("timeout", 20)
-    tries = EMULATOR_TRIES if EMULATOR else 1
-    for left in reversed(range(tries)):
+    for last in [not EMULATOR, True]:
         try:
             p = subprocess.run(
                 EMULATOR + [PROGRAM, *args],
@@ -85,13 +103,15 @@ def run(data, args=(), **kwargs):
                 **kwargs,
             )
         except subprocess.TimeoutExpired:
-            if not left:
+            if last:
                 raise
-            print(f"{EMULATOR[0]} hung; trying again", file=sys.stderr)
-            continue
-        if not left or not (EMULATOR and p.returncode != 0 and not p.stdout and not p.stderr):
-            break
-        print(f"{EMULATOR[0]}: status {p.returncode}, no output; trying again", file=sys.stderr)
+            why = f"hung for {timeout} s"
+        else:
+            if last or (p.returncode, p.stdout or b"", p.stderr) != (1, b"", b""):
+                break
+            why = "status 1, no output"
+        RETRIED.append(why)
+        print(f"{EMULATOR[0]}: {why} on input {data!r:.60}; trying once more", file=sys.stderr)
     out = text(p.stdout) if p.stdout is not None else None
     return out, text(p.stderr), p.returncode
 
@@ -173,6 +193,17 @@ BAD_INPUT = [
     ("n-negative", "-1 0", "vertex count missing or not in 0..127"),
     ("n-128-past-table", "128 0", "vertex count missing or not in 0..127"),
     ("n-overflows-int", "99999999999 0", "vertex count missing or not in 0..127"),
+    # text saved by Windows tools: the first byte cannot start a number
+    (
+        "n-after-utf8-byte-order-mark",
+        b"\xef\xbb\xbf5 3\n1 2\n2 3\n4 5\n",
+        "vertex count missing or not in 0..127",
+    ),
+    (
+        "n-in-utf16-as-powershell-5-writes",  # its > and Out-File: UTF-16LE, BOM, CR LF
+        b"\xff\xfe" + "5 3\r\n1 2\r\n2 3\r\n4 5\r\n".encode("utf-16-le"),
+        "vertex count missing or not in 0..127",
+    ),
     ("m-missing", "3", "edge count missing or not a number"),
     ("m-not-a-number", "3 two", "edge count missing or not a number"),
     ("m-overflows-int", "3 99999999999", "edge count missing or not a number"),
@@ -244,13 +275,11 @@ class BadInput(unittest.TestCase):
 
 
 class WriteError(unittest.TestCase):
-    @unittest.skipUnless(os.path.exists("/dev/full"), "no /dev/full")
     def test_full_device(self):
         with open("/dev/full", "wb") as full:
             out, err, status = run("4 2 1 2 3 4", stdout=full)
         self.assertEqual((err, status), (f"{NAME}: {WRITE_ERROR}\n", 1))
 
-    @unittest.skipUnless(hasattr(signal, "SIGPIPE"), "no SIGPIPE")
     def test_closed_pipe(self):
         # With SIGPIPE ignored the write fails with EPIPE instead of killing the
         # process, and the program must say so rather than exit 0.
@@ -273,7 +302,6 @@ class ReadError(unittest.TestCase):
     def check(self, **kwargs):
         self.assertEqual(run(None, **kwargs), ("", f"{NAME}: {READ_ERROR}\n", 1))
 
-    @unittest.skipIf(sys.platform == "win32", "a directory cannot be standard input")
     def test_stdin_a_directory(self):
         fd = os.open(os.path.dirname(PROGRAM), os.O_RDONLY)
         try:
@@ -281,11 +309,9 @@ class ReadError(unittest.TestCase):
         finally:
             os.close(fd)
 
-    @unittest.skipIf(sys.platform == "win32", "needs POSIX file descriptors")
     def test_stdin_closed(self):
         self.check(preexec_fn=lambda: os.close(0))
 
-    @unittest.skipUnless(hasattr(socket, "AF_UNIX"), "no Unix sockets")
     def test_fails_after_some_input(self):
         # A socket whose peer closed with input of its own unread gives its data,
         # then ECONNRESET: the read fails after n, and after m.
@@ -381,16 +407,13 @@ class Random(unittest.TestCase):
 
 
 class Memory(unittest.TestCase):
-    """A graph whose lists cannot fit under a small address-space limit."""
+    """A graph whose lists cannot fit under a small address-space limit. Linux builds
+    without sanitizers only, natively or under qemu-user: under wine the limit would
+    fall on wine, and the sanitizers reserve more address space than the limit."""
 
     LIMIT = 48 << 20
     EDGES = 8_000_000
 
-    @unittest.skipIf(SANITIZED, "sanitizers reserve more address space than the limit")
-    @unittest.skipIf(WINDOWS or EMULATOR, "needs Linux; the limit would apply to the emulator")
-    @unittest.skipUnless(
-        resource is not None and sys.platform.startswith("linux"), "no address-space limit"
-    )
     def test_address_space_limit(self):
         n = 127
         block = "".join(f"{u} {v}\n" for u, v in chain(n) + [(n, 1)]).encode()
@@ -403,7 +426,11 @@ class Memory(unittest.TestCase):
             def limit():
                 resource.setrlimit(resource.RLIMIT_AS, (self.LIMIT, self.LIMIT))
 
-            out, err, status = run(None, stdin=f, preexec_fn=limit, timeout=120)
+            if QEMU:  # a limit on qemu would bind its own code buffer, not the guest
+                limited = {"env": dict(os.environ, QEMU_RESERVED_VA=str(self.LIMIT))}
+            else:
+                limited = {"preexec_fn": limit}
+            out, err, status = run(None, stdin=f, timeout=120, **limited)
         if NAME in GROWS_WITH_M:
             edge = OUT_OF_MEMORY.format(r"(\d+)")
             m = re.fullmatch(rf"{NAME}: {edge}\n", err)
@@ -417,15 +444,14 @@ class Memory(unittest.TestCase):
 class LargestM(unittest.TestCase):
     """The largest edge count, m = 2147483647, as 2147483647 loops (1, 1): 8.6 GB that
     stream through a pipe and are never stored. Minutes long, so CTest runs it only
-    when asked (ctest --preset long). comp_dfs is not run: its lists would hold two
-    ints per edge, 16 GiB."""
+    when asked (ctest --preset long). Not for comp_dfs: its lists would hold two ints
+    per edge, 16 GiB."""
 
     M = 2**31 - 1
     CHUNK = 1 << 20  # edges per write
 
     def test_largest_m(self):
-        if NAME in GROWS_WITH_M:
-            self.skipTest(f"{NAME} stores the edges")
+        self.assertNotIn(NAME, GROWS_WITH_M, "it would store 16 GiB of lists")
         block = b"1 1\n" * self.CHUNK
         start = time.monotonic()
         with subprocess.Popen(
@@ -458,13 +484,44 @@ class LargestM(unittest.TestCase):
         self.assertEqual((text(out), text(err), p.returncode), ("0\n", "", 0))
 
 
+PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
+
+# The tables above are the one list of the messages. Every other copy, the manual
+# pages, the Windows usage text and the READMEs, is checked against them here: a
+# copy says "edge K: vertex V is not in 1..n" where a test expects "edge 1: vertex 4
+# is not in 1..3", so both are compared by their shape, with the numbers that come
+# from the input (an edge's number, a vertex as read, the vertex count) and the
+# letters that stand for them made #. The fixed numbers, such as 0..127, stay.
+FROM_INPUT = re.compile(r"(?<=edge )(-?\d+|K\b)|(?<=vertex )(-?\d+|V\b)|(?<=1\.\.)(\d+|n\b)")
+# A message as a copy shows it: a program's name, a colon, the text.
+SHOWN = re.compile(r"(comp_relabel|comp_forest|comp_dfs): (.+)")
+
+
+def shape(message):
+    return FROM_INPUT.sub("#", message)
+
+
+def shapes(name):
+    """The shapes of every message that the tests expect of the program name."""
+    expected = [message for _, _, message in BAD_INPUT] + [READ_ERROR, WRITE_ERROR]
+    if name in GROWS_WITH_M:
+        expected.append(OUT_OF_MEMORY.format(4160000))
+    return {shape(message) for message in expected}
+
+
+def shown(lines):
+    """The (program, message) of each line that is a message as a copy shows it."""
+    found = [SHOWN.fullmatch(line.strip()) for line in lines]
+    return [(m.group(1), m.group(2)) for m in found if m]
+
+
 class Manual(unittest.TestCase):
-    """The program's manual page (--manual, plain or gzipped) renders without warnings,
-    is its own, and lists exactly the messages that the tests above expect of it."""
+    """The program's manual page (--manual, plain or gzipped) renders without warnings
+    from the linters given with --lint, is its own, and lists exactly the messages that
+    the tests above expect of it."""
 
     def setUp(self):
-        if not ARGS.manual:
-            self.skipTest("no --manual page given")
+        self.assertTrue(ARGS.manual, "no --manual page given")
         opener = gzip.open if ARGS.manual.endswith(".gz") else open
         with opener(ARGS.manual, "rb") as f:
             self.page = f.read()
@@ -483,16 +540,14 @@ class Manual(unittest.TestCase):
         # among the installed ones only. Its note on .Os with an argument is meant
         # for the pages of a BSD's own system; a package's page names the package.
         linters = {
-            "mandoc": (["mandoc", "-Tlint"], (0, 1)),
-            "groff": (["groff", "-ww", "-z", "-mandoc"], (0,)),
+            "mandoc": (["-Tlint"], (0, 1)),
+            "groff": (["-ww", "-z", "-mandoc"], (0,)),
         }
-        found = [tool for tool in linters if shutil.which(tool)]
-        if not found:
-            self.skipTest("neither mandoc nor groff found")
-        for tool in found:
+        self.assertTrue(ARGS.lint, "no --lint tool given")
+        for tool in ARGS.lint:
             with self.subTest(tool):
-                command, clean = linters[tool]
-                p = subprocess.run(command, input=self.page, capture_output=True)
+                options, clean = linters[os.path.basename(tool)]
+                p = subprocess.run([tool, *options], input=self.page, capture_output=True)
                 report = [
                     line
                     for line in p.stdout.decode().splitlines() + p.stderr.decode().splitlines()
@@ -509,27 +564,89 @@ class Manual(unittest.TestCase):
         self.assertEqual(self.section("SEE ALSO"), [f".Xr {others[0]} 1 ,", f".Xr {others[1]} 1"])
 
     def test_lists_every_message(self):
-        # An entry writes K for an edge number, V for a vertex and n for the vertex count.
         entries = [
             line[len('.It "') : -1]
             for line in self.section("DIAGNOSTICS")
             if line.startswith('.It "')
         ]
-        patterns = {
-            entry: re.compile(re.sub(r"\b[KVn]\b", lambda _: r"-?\d+", re.escape(entry)))
-            for entry in entries
-        }
-        expected = [message for _, _, message in BAD_INPUT] + [READ_ERROR, WRITE_ERROR]
-        if NAME in GROWS_WITH_M:
-            expected.append(OUT_OF_MEMORY.format(4160000))
-        used = set()
-        for message in expected:
-            line = f"{NAME}: {message}"
-            matches = [entry for entry, pattern in patterns.items() if pattern.fullmatch(line)]
-            self.assertTrue(matches, f"{line!r} is not in the page's DIAGNOSTICS")
-            used.update(matches)
-        self.assertEqual(set(entries) - used, set(), "listed, but no test expects it")
+        listed = [(name, shape(message)) for name, message in shown(entries)]
+        self.assertEqual(len(listed), len(entries), f"an entry is not a message: {entries}")
+        self.assertEqual(sorted(listed), sorted((NAME, s) for s in shapes(NAME)))
+
+
+class Documents(unittest.TestCase):
+    """The messages that the READMEs and the Windows usage text show are real ones,
+    each of the program it names; the usage text shows every message."""
+
+    def shown_in(self, path):
+        with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
+            content = f.read()
+        if path.endswith(".md"):  # fenced blocks, and code spans outside them
+            fence = re.compile(r"^```[^\n]*\n(.*?)^```", re.M | re.S)
+            lines = [line for block in fence.findall(content) for line in block.splitlines()]
+            lines += re.findall(r"`([^`\n]+)`", fence.sub("", content))
+        else:
+            lines = content.splitlines()
+        return shown(lines)
+
+    def check_real(self, path):
+        listed = self.shown_in(path)
+        for name, message in listed:
+            if shape(message) not in shapes(name):
+                self.fail(f"{path} shows '{name}: {message}', which {name} never gives")
+        return [shape(message) for _, message in listed]
+
+    def test_readme(self):
+        self.check_real("README.md")
+
+    def test_installed_readme(self):
+        self.check_real("packaging/README")
+
+    def test_usage_text(self):
+        listed = set(self.check_real("packaging/usage.txt"))
+        every = set().union(*(shapes(name) for name in PROGRAMS))
+        self.assertEqual(every - listed, set(), "packaging/usage.txt does not show these")
+
+
+class Retries(unittest.TestCase):
+    """This script's own retries under an emulator: /usr/bin/env stands in for one,
+    and a wrapper in front of the program fails on the runs chosen. Answers runs one
+    case per run, so runs 3 and 4 are the third case and its second try."""
+
+    def answers(self, runs, failure):
+        with tempfile.TemporaryDirectory() as tmp:
+            count, wrapper = os.path.join(tmp, "count"), os.path.join(tmp, NAME)
+            with open(wrapper, "w") as f:
+                f.write(
+                    "#!/bin/sh\nulimit -c 0\n"
+                    f'n=$(( $(cat "{count}" 2>/dev/null || echo 0) + 1 )); echo $n >"{count}"\n'
+                    f'case " {" ".join(map(str, runs))} " in *" $n "*) {failure} ;; esac\n'
+                    f'exec "{PROGRAM}" "$@"\n'
+                )
+            os.chmod(wrapper, 0o755)
+            command = [__file__, "--program", wrapper, "--emulator", "/usr/bin/env"]
+            p = subprocess.run(
+                [sys.executable, *command, "Answers.test_table"],
+                capture_output=True,
+                text=True,
+                timeout=300,
+            )
+        return p.returncode, p.stderr.splitlines()[-1]
+
+    def test_crash_is_not_tried_again(self):
+        self.assertEqual(
+            self.answers([3], "kill -SEGV $$"),
+            (1, "runs tried again under /usr/bin/env: 0"),
+        )
+
+    def test_status_1_without_output_is_tried_once(self):
+        self.assertEqual(self.answers([3], "exit 1"), (0, "runs tried again under /usr/bin/env: 1"))
+
+    def test_second_failure_of_a_case_fails_it(self):
+        self.assertEqual(
+            self.answers([3, 4], "exit 1"), (1, "runs tried again under /usr/bin/env: 1")
+        )
 
 
 if __name__ == "__main__":
-    runner.main(UNITTEST_ARGS)
+    runner.main(UNITTEST_ARGS, retries)

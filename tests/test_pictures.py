@@ -1,11 +1,20 @@
 #!/usr/bin/env python3
-"""Runs tools/draw_methods.py with a program that disagrees with the method the
-script draws: it must stop, name the program and both answers, and write nothing.
+"""Runs tools/draw_methods.py, which draws the pictures of the methods from the traces
+of the traced builds (build/trace):
 
-    test_pictures.py --build build/release
+- Current: the pictures drawn now are byte for byte the committed ones in docs/, and
+  a planted method (comp_forest hanging the first root below the second) draws a
+  different picture.
+- WrongAnswer: with a program whose answer differs from its traced build's, it
+  stops, names the program and both answers, and writes nothing.
+- BadInput: a file it cannot read, or one the programs refuse, gives one line that
+  names the file and what is wrong; whatever the programs accept is drawn.
+
+    test_pictures.py --build build/release [Current | WrongAnswer | BadInput]
 """
 
 import argparse
+import filecmp
 import os
 import shutil
 import subprocess
@@ -17,6 +26,7 @@ import runner
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRAW = os.path.join(HERE, "..", "tools", "draw_methods.py")
+DOCS = os.path.join(HERE, "..", "docs")
 
 
 def parse_args():
@@ -26,51 +36,123 @@ def parse_args():
 
 
 ARGS, UNITTEST_ARGS = parse_args()
+BUILD = os.path.abspath(ARGS.build)
 PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
+PICTURES = ["method-relabel.svg", "method-forest.svg", "method-forest-worst.svg", "method-dfs.svg"]
 
 
-class Pictures(unittest.TestCase):
-    def setUp(self):
-        if not shutil.which("dot"):
-            self.skipTest("Graphviz's dot not found (Debian: apt install graphviz)")
+def draw(*args, build=BUILD):
+    return subprocess.run(
+        [sys.executable, DRAW, "--build", build, *args], capture_output=True, text=True
+    )
 
-    def draw(self, build, out):
-        return subprocess.run(
-            [sys.executable, DRAW, "--build", build, "--out", out], capture_output=True, text=True
-        )
 
-    def test_real_programs_agree(self):
-        with tempfile.TemporaryDirectory() as out:
-            p = self.draw(ARGS.build, out)
-            self.assertEqual(p.returncode, 0, p.stderr)
-            self.assertEqual(len([f for f in os.listdir(out) if f.endswith(".svg")]), 4)
+def linked_build(tmp, replace=None, traced=None):
+    """A build folder in tmp of links to the real programs and their traced builds;
+    replace maps a program to a shell script standing in for it, traced maps a traced
+    program to another traced build."""
+    build = os.path.join(tmp, "build")
+    os.makedirs(os.path.join(build, "trace"))
+    for p in PROGRAMS:
+        target = os.path.join(build, p)
+        if replace and p in replace:
+            with open(target, "w") as f:
+                f.write(replace[p])
+            os.chmod(target, 0o755)
+        else:
+            os.symlink(os.path.join(BUILD, p), target)
+        source = (traced or {}).get(p, os.path.join(BUILD, "trace", p))
+        os.symlink(source, os.path.join(build, "trace", p))
+    return build
 
+
+class Current(unittest.TestCase):
+    def test_pictures_are_the_committed_ones(self):
+        out = os.path.join(BUILD, "pictures")
+        shutil.rmtree(out, ignore_errors=True)
+        p = draw("--out", out)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        for name in PICTURES:
+            self.assertTrue(
+                filecmp.cmp(os.path.join(out, name), os.path.join(DOCS, name), shallow=False),
+                f"docs/{name} is stale: run python3 tools/draw_methods.py",
+            )
+
+    def test_planted_method_changes_the_picture(self):
+        planted = os.path.join(BUILD, "trace", "planted", "comp_forest_reversed")
+        with tempfile.TemporaryDirectory() as tmp:
+            build = linked_build(tmp, traced={"comp_forest": planted})
+            out = os.path.join(tmp, "out")
+            p = draw("--out", out, build=build)
+            self.assertEqual(p.returncode, 0, p.stderr)  # its answers are right
+            for name in ["method-forest.svg", "method-forest-worst.svg"]:
+                self.assertFalse(
+                    filecmp.cmp(os.path.join(out, name), os.path.join(DOCS, name), shallow=False),
+                    f"{name} drawn from comp_forest_reversed is the committed one",
+                )
+
+
+class WrongAnswer(unittest.TestCase):
     def test_planted_wrong_answer(self):
         # Each program in turn prints one more than the answer: on the shipped graph,
         # and for comp_forest on the worst-case chain too, whichever comes first.
         for wrong in PROGRAMS:
             with self.subTest(wrong), tempfile.TemporaryDirectory() as tmp:
-                build, out = os.path.join(tmp, "build"), os.path.join(tmp, "out")
-                os.mkdir(build)
-                for p in PROGRAMS:
-                    if p != wrong:
-                        os.symlink(real(p), os.path.join(build, p))
-                fake = os.path.join(build, wrong)
-                with open(fake, "w") as f:
-                    f.write(f'#!/bin/sh\necho $(( $("{real(wrong)}") + 1 ))\n')
-                os.chmod(fake, 0o755)
-                p = self.draw(build, out)
+                real = os.path.join(BUILD, wrong)
+                script = f'#!/bin/sh\necho $(( $("{real}") + 1 ))\n'
+                build = linked_build(tmp, replace={wrong: script})
+                out = os.path.join(tmp, "out")
+                p = draw("--out", out, build=build)
                 self.assertEqual(p.returncode, 1)
                 self.assertRegex(
                     p.stderr,
-                    rf"^draw_methods.py: {wrong} printed '-?\d+\\n' for '8 7\\n.*', but the method "
-                    r"as drawn gives '-?\d+\\n'; no picture written\n$",
+                    rf"^draw_methods.py: {wrong} printed '-?\d+\\n' for '8 7\\n.*', but its "
+                    r"traced build printed '-?\d+\\n' \(status 0\); no picture written\n$",
                 )
                 self.assertFalse(os.path.exists(out))
 
 
-def real(program):
-    return os.path.abspath(os.path.join(ARGS.build, program))
+class BadInput(unittest.TestCase):
+    # (name, file contents or None for a missing file, the one line after the file name)
+    CASES = [
+        ("missing-file", None, "No such file or directory"),
+        ("bad-vertex", "3 1 1 4", "comp_relabel: edge 1: vertex 4 is not in 1..3"),
+        ("no-edges-read", "3 2 1 2", "comp_relabel: edge 2: vertex number missing or not a number"),
+        ("not-a-graph", "hello", "comp_relabel: vertex count missing or not in 0..127"),
+        (
+            "too-big",
+            "21 0\n",
+            "21 vertices and 0 edges: too big or too small to draw; 1 to 20 vertices and at most 40 "
+            "edges, please",
+        ),
+        (
+            "no-vertices",
+            "0 0\n",
+            "0 vertices and 0 edges: too big or too small to draw; 1 to 20 vertices and at most 40 "
+            "edges, please",
+        ),
+    ]
+
+    def test_one_line(self):
+        for name, contents, message in self.CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                path, out = os.path.join(tmp, name), os.path.join(tmp, "out")
+                if contents is not None:
+                    with open(path, "w") as f:
+                        f.write(contents)
+                p = draw("--out", out, path)
+                self.assertEqual((p.returncode, p.stdout), (1, ""))
+                self.assertEqual(p.stderr, f"draw_methods.py: {path}: {message}\n")
+                self.assertFalse(os.path.exists(out))
+
+    def test_text_after_the_last_pair_is_drawn(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path, out = os.path.join(tmp, "trailing"), os.path.join(tmp, "out")
+            with open(path, "w") as f:
+                f.write("5 3 1 2 2 3 4 5 end")
+            p = draw("--out", out, path)
+            self.assertEqual(p.returncode, 0, p.stderr)
+            self.assertEqual(sorted(os.listdir(out)), sorted(PICTURES))
 
 
 if __name__ == "__main__":

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Draws how each counter works on one small graph, step by step, in input order:
 
-    python3 tools/draw_methods.py [--build build/release] [--out docs] [GRAPH]
+    python3 tools/draw_methods.py [--build build/release] [--trace DIR] [--out docs] [GRAPH]
 
-GRAPH (default examples/three-components.txt) is in the programs' input format.
-Writes method-relabel.svg (the label table after each edge), method-forest.svg (the
-forest of parent links after each edge), method-forest-worst.svg (a chain, the
-forest's worst case) and method-dfs.svg (the adjacency lists, then the searches).
-Each method is followed here as the program follows it, and the program itself is
-run on the same input: if the two answers differ, nothing is written. The trees and
-graphs are laid out by Graphviz's dot (Debian: graphviz); the tables are written
+GRAPH (default examples/three-components.txt) is in the programs' input format, and
+whatever the programs accept is drawn: each program judges the file, and its
+diagnostic is relayed when it refuses it. Writes method-relabel.svg (the label
+table after each edge), method-forest.svg (the forest of parent links after each
+edge), method-forest-worst.svg (a chain, the forest's worst case) and method-dfs.svg
+(the adjacency lists, then the searches, one list entry at a time).
+
+Every step drawn is one that a program took: each picture is drawn from the trace
+that the traced build of the program (the build's trace/ folder, made from the
+program's own source) writes on standard error. The program itself runs on the
+same input, and if the traced build's answer differs from it, nothing is written.
+The trees are laid out by Graphviz's dot (Debian: graphviz); the tables are written
 here. The same input and the same dot give the same bytes.
 """
 
@@ -25,92 +30,101 @@ ROOT = os.path.dirname(HERE)
 WORST = 5  # vertices of the worst-case chain
 
 # Okabe and Ito's colours, which colour-blind readers tell apart; nothing is told by
-# colour alone: every mark also has a shape, a line style or a word.
+# colour alone: every mark also has a border, a line style or a word.
 BLUE, VERMILION = "#0072B2", "#D55E00"
-TINTS = ["#cfe3f1", "#f9e3b3", "#c7ebdf", "#f0d9e6", "#d8edf8", "#f5d3bd"]
-SHAPES = ["circle", "box", "hexagon", "diamond", "octagon", "triangle"]
+TINTS = ["#cfe3f1", "#f9e3b3"]  # a root or a search; a slot just changed
 INK, GREY = "#222222", "#777777"
 SANS = "DejaVu Sans, Verdana, Arial, sans-serif"
 MONO = "DejaVu Sans Mono, Menlo, Consolas, monospace"
 
 
-def read_graph(path):
-    numbers = list(map(int, open(path).read().split()))
-    n, m = numbers[0], numbers[1]
-    ends = numbers[2 : 2 + 2 * m]
-    if not 1 <= n <= 20 or len(ends) != 2 * m or not all(1 <= x <= n for x in ends):
-        sys.exit(f"draw_methods.py: {path}: a small graph of 1 to 20 vertices, please")
-    return n, list(zip(ends[0::2], ends[1::2]))
+def fail(message):
+    sys.exit(f"draw_methods.py: {message}")
 
 
 def graph_text(n, edges):
     return f"{n} {len(edges)}\n" + "".join(f"{u} {v}\n" for u, v in edges)
 
 
-# The methods, step by step, as the programs take them.
+def run(path, data):
+    """(stdout, stderr, status) of the program at path on data."""
+    if not os.access(path, os.X_OK):
+        fail(f"{path} not found; build first (cmake --build --preset release)")
+    p = subprocess.run([path], input=data, capture_output=True, timeout=60)
+    return p.stdout.decode(), p.stderr.decode(), p.returncode
 
 
-def trace_relabel(n, edges):
-    """The labels after each edge: [(u, v, x, y, labels, rewritten)], and cnt."""
-    c = list(range(n + 1))
+def traced(args, name, data, where):
+    """The answer and the trace, [(word, [values])], of the traced build of name on
+    data, after checking that the program itself accepts data and prints the same
+    answer line. where names data in messages: the graph file, or the chain."""
+    real = run(os.path.join(args.build, name), data)
+    if real[2] != 0:
+        lines = real[1].strip().splitlines() or [f"{name} failed with status {real[2]}"]
+        fail(f"{where}: {lines[0]}")
+    out, err, status = run(os.path.join(args.trace, name), data)
+    if status != 0 or out != real[0]:
+        fail(
+            f"{name} printed {real[0]!r} for {data.decode()!r}, but its traced build printed "
+            f"{out!r} (status {status}); no picture written"
+        )
     steps = []
-    for u, v in edges:
-        x, y = c[u], c[v]
-        rewritten = set()
-        if x != y:
-            for i in range(1, n + 1):
-                if c[i] == y:
-                    c[i] = x
-                    rewritten.add(i)
-        steps.append((u, v, x, y, c[1:], rewritten))
-    return steps, len(set(c[1:]))
+    for line in err.splitlines():
+        if line.startswith("@"):
+            word, *rest = line[1:].split()
+            steps.append((word, [int(x) if x.lstrip("-").isdigit() else x for x in rest]))
+    return out.strip(), steps
 
 
-def trace_forest(n, edges):
-    """The forest after each edge: [(u, v, walk from u, walk from v, link added or None,
-    parents)], and cnt. A walk is the list of vertices it passes, root last."""
-    p = [0] * (n + 1)
-    steps = []
-    for u, v in edges:
-        walks = []
-        for w in (u, v):
-            walk = [w]
-            while p[walk[-1]] != 0:
-                walk.append(p[walk[-1]])
-            walks.append(walk)
-        ru, rv = walks[0][-1], walks[1][-1]
-        link = None
-        if ru != rv:
-            p[rv] = ru
-            link = (rv, ru)
-        steps.append((u, v, walks[0], walks[1], link, p[:]))
-    return steps, sum(1 for i in range(1, n + 1) if p[i] == 0)
+# What each program's trace says it did, step by step.
 
 
-def trace_dfs(n, edges):
-    """The lists, each entry with the edge that put it there; the searches, each the
-    vertices in the order reached; and the edges that reached a vertex, as
-    {(parent, child): edge number}."""
-    a = [[] for _ in range(n + 1)]
-    for e, (u, v) in enumerate(edges, 1):
-        a[u].append((v, e))
-        a[v].append((u, e))
-    visited = [False] * (n + 1)
-    searches, reached = [], {}
+def relabel_steps(trace):
+    """The labels at the start, [(e, u, v, x, y, slots scanned, labels after,
+    slots rewritten)] and the edges."""
+    start = trace[0][1]
+    steps, edges, labels = [], [], start
+    for word, args in trace[1:]:
+        if word == "edge":
+            edge, scanned = args, 0
+        elif word == "scan":
+            scanned += 1
+        elif word == "labels":
+            rewritten = {i for i, (a, b) in enumerate(zip(labels, args), 1) if a != b}
+            steps.append((*edge, scanned, args, rewritten))
+            edges.append(tuple(edge[1:3]))
+            labels = args
+    return start, steps, edges
 
-    def dfs(u, order):
-        visited[u] = True
-        order.append(u)
-        for v, e in a[u]:
-            if not visited[v]:
-                reached[(u, v)] = e
-                dfs(v, order)
 
-    for u in range(1, n + 1):
-        if not visited[u]:
-            searches.append([])
-            dfs(u, searches[-1])
-    return a, searches, reached
+def forest_steps(trace):
+    """[(u, v, walk from u, walk from v, links the edge set, parents after)]: a walk
+    is the vertices it passed, root last; parents[i] = the parent of i, index 0 unused."""
+    steps, parents = [], [0] + trace[0][1]
+    for word, args in trace[1:]:
+        if word == "edge":
+            u, v, walks = args[1], args[2], {1: [], 2: []}
+        elif word == "walk":
+            walks[args[0]].append(args[1])
+        elif word == "parents":
+            after = [0] + args
+            links = {(i, after[i]) for i in range(1, len(after)) if after[i] != parents[i]}
+            steps.append((u, v, walks[1], walks[2], links, after))
+            parents = after
+    return steps
+
+
+def dfs_steps(trace):
+    """The lists, each entry with the edge that appended it, as {u: [(v, e)]}; and
+    the searches' steps, [(word, args)] from the first @search on."""
+    lists = {}
+    for k, (word, args) in enumerate(trace):
+        if word == "append":
+            e, u, i, v = args
+            lists.setdefault(u, []).append((v, e))
+        elif word == "search":
+            return lists, trace[k:]
+    return lists, []
 
 
 # Drawing: a page of SVG built from pieces placed one below the other.
@@ -172,10 +186,10 @@ def dot(source):
     return float(w), float(h), body
 
 
-def dot_graph(body, rankdir="TB", **attrs):
+def dot_graph(body, **attrs):
     settings = " ".join(f'{k}="{v}"' for k, v in attrs.items())
     return (
-        f'digraph {{ graph [rankdir={rankdir} bgcolor="transparent" fontname="{SANS}" {settings}]\n'
+        f'digraph {{ graph [rankdir=TB bgcolor="transparent" fontname="{SANS}" {settings}]\n'
         f'node [fontname="{SANS}" fontsize=12 width=0.32 height=0.32 fixedsize=true '
         f'shape=circle style=filled fillcolor="white" color="{INK}"]\n'
         f'edge [fontname="{SANS}" fontsize=10 color="{INK}" arrowsize=0.6]\n{body}}}\n'
@@ -191,8 +205,10 @@ def ending(page, count_line, program, answer):
 # The pictures.
 
 
-def draw_relabel(n, steps, cnt):
-    """The label table: a row per edge, the rewritten entries boxed."""
+def draw_relabel(start, steps, answer):
+    """The label table: a row per edge, the rewritten entries boxed; the cost is
+    the number of slots the program scanned for the edge."""
+    n = len(start)
     size, row = 13, 24
     heads = ["edge", "u v", "x=c[u]", "y=c[v]"]
     widths = [54, 54, 64, 64]
@@ -221,16 +237,16 @@ def draw_relabel(n, steps, cnt):
             "middle",
         )
     page.text(cost_x, top + 14, "cost", size, "bold", MONO)
-    rows = [("start", "", "", "", list(range(1, n + 1)), set(), "c[i] = i")]
-    for e, (u, v, x, y, labels, rewritten) in enumerate(steps, 1):
-        if rewritten:
-            cost = f"scan of {n}, {len(rewritten)} rewritten"
+    rows = [("start", "", "", "", start, set(), "c[i] = i", False)]
+    for e, u, v, x, y, scanned, labels, rewritten in steps:
+        if scanned:
+            cost = f"scan of {scanned}, {len(rewritten)} rewritten"
         elif u == v:
             cost = "loop: 2 reads, nothing"
         else:
             cost = "x = y: 2 reads, nothing"
-        rows.append((str(e), f"{u} {v}", str(x), str(y), labels, rewritten, cost))
-    for k, (e, uv, x, y, labels, rewritten, cost) in enumerate(rows):
+        rows.append((str(e), f"{u} {v}", str(x), str(y), labels, rewritten, cost, scanned > 0))
+    for k, (e, uv, x, y, labels, rewritten, cost, scan) in enumerate(rows):
         ty = top + row * (k + 1)
         if k % 2:
             page.rect(8, ty + 1, cost_x + 280 - 8, row, fill="#f4f4f4")
@@ -256,24 +272,24 @@ def draw_relabel(n, steps, cnt):
             ty + 17,
             cost,
             12,
-            "bold" if rewritten else "normal",
+            "bold" if scan else "normal",
             MONO,
-            fill=INK if rewritten else GREY,
+            fill=INK if scan else GREY,
         )
     page.y = top + row * (len(rows) + 1)
-    distinct = sorted(set(steps[-1][4])) if steps else list(range(1, n + 1))
+    distinct = sorted(set(rows[-1][4]))
     ending(
         page,
-        f"count: the distinct labels are {', '.join(map(str, distinct))}, so cnt = {cnt}",
+        f"count: the distinct labels are {', '.join(map(str, distinct))}, so cnt = {len(distinct)}",
         "comp_relabel",
-        cnt - 1,
+        answer,
     )
     return page.svg()
 
 
-def forest_panel(n, parents, walks=(), link=None):
+def forest_panel(n, parents, walks=(), links=()):
     """One forest as dot source: links from child up to parent; the links that the
-    walks followed dashed and marked "walk", the link just added bold and marked "new"."""
+    walks followed dashed and marked "walk", the links just added bold and marked "new"."""
     walked = set()
     for walk in walks:
         walked.update(zip(walk, walk[1:]))
@@ -286,8 +302,8 @@ def forest_panel(n, parents, walks=(), link=None):
         )
     for i in range(1, n + 1):
         if parents[i]:
-            attrs = f"dir=back arrowtail=normal"
-            if (i, parents[i]) == link:
+            attrs = "dir=back arrowtail=normal"
+            if (i, parents[i]) in links:
                 attrs += f' color="{VERMILION}" penwidth=3 label=" new" fontcolor="{VERMILION}"'
             elif (i, parents[i]) in walked:
                 attrs += (
@@ -301,18 +317,18 @@ def draw_forest_steps(page, n, steps, columns):
     """The forest after each edge, in rows of columns panels, each with its edge and
     what the edge did written above it."""
     panels = [("start", "every vertex a root", forest_panel(n, [0] * (n + 1)))]
-    for e, (u, v, wu, wv, link, parents) in enumerate(steps, 1):
+    for e, (u, v, wu, wv, links, parents) in enumerate(steps, 1):
 
         def walk_text(w):
             return f"{w[0]} is a root" if len(w) == 1 else "walk " + "→".join(map(str, w))
 
-        if link:
-            did = f"p[{link[0]}] = {link[1]}"
+        if links:
+            did = ", ".join(f"p[{a}] = {b}" for a, b in sorted(links))
         else:
             did = "same root: nothing"
-        text = f"{walk_text(wu)}; {walk_text(wv)}" if u != v else f"{walk_text(wu)}, twice"
+        text = f"{walk_text(wu)}; {walk_text(wv)}" if wu != wv else f"{walk_text(wu)}, twice"
         panels.append(
-            (f"edge {e}: ({u}, {v})", f"{text}; {did}", forest_panel(n, parents, (wu, wv), link))
+            (f"edge {e}: ({u}, {v})", f"{text}; {did}", forest_panel(n, parents, (wu, wv), links))
         )
     width = (page.width - 24) / columns
     for start in range(0, len(panels), columns):
@@ -329,7 +345,12 @@ def draw_forest_steps(page, n, steps, columns):
         page.y = top + 40 + height + 14
 
 
-def draw_forest(n, steps, cnt):
+def roots(n, steps):
+    parents = steps[-1][5] if steps else [0] * (n + 1)
+    return [i for i in range(1, n + 1) if parents[i] == 0]
+
+
+def draw_forest(n, steps, answer):
     page = Page(840)
     page.line("comp_forest: the forest of parent links after each edge", 16, "bold")
     page.line(
@@ -342,21 +363,21 @@ def draw_forest(n, steps, cnt):
     )
     page.y += 8
     draw_forest_steps(page, n, steps, 2)
-    roots = [i for i in range(1, n + 1) if steps[-1][5][i] == 0] if steps else list(range(1, n + 1))
+    left = roots(n, steps)
     ending(
         page,
-        f"count: the roots are {', '.join(map(str, roots))}, so cnt = {cnt}",
+        f"count: the roots are {', '.join(map(str, left))}, so cnt = {len(left)}",
         "comp_forest",
-        cnt - 1,
+        answer,
     )
     return page.svg()
 
 
-def draw_forest_worst(steps, cnt):
+def draw_forest_worst(steps, answer):
     page = Page(840)
     page.line(f"comp_forest's worst case: a chain of {WORST} vertices", 16, "bold")
     page.line(
-        f"Each edge (i + 1, i) hangs the chain below the new vertex, so vertex 1 sinks one link deeper;",
+        "Each edge (i + 1, i) hangs the chain below the new vertex, so vertex 1 sinks one link deeper;",
         13,
     )
     page.line(
@@ -365,137 +386,186 @@ def draw_forest_worst(steps, cnt):
     )
     page.y += 8
     draw_forest_steps(page, WORST, steps, 3)
-    longest = max(len(wu) + len(wv) - 2 for _, _, wu, wv, _, _ in steps)
+    longest = len(steps[-1][2]) + len(steps[-1][3]) - 2
+    left = len(roots(WORST, steps))
     ending(
         page,
-        f"the last edge followed {longest} links; one root is left, so cnt = {cnt}",
+        f"the last edge followed {longest} links; "
+        + ("one root is left" if left == 1 else f"{left} roots are left")
+        + f", so cnt = {left}",
         "comp_forest",
-        cnt - 1,
+        answer,
     )
     return page.svg()
 
 
-def draw_dfs(n, edges, a, searches, reached):
-    page = Page(840)
+def draw_dfs(n, lists, steps, answer):
+    """The lists, then the searches as a table: a row per list entry looked at, in
+    order, indented by the depth of the search that looked, with what it found and
+    the marks after it; each entry of the lists carries the number of its row."""
+    # A row: its number, the depth of the search, what it looked at, what it found,
+    # the vertex it marked, the marks after it.
+    rows, depth, searches, marked, looked = [], 0, 0, [0] * (n + 1), {}
+    for word, args in steps:
+        if word == "search":
+            searches += 1
+            rows.append(["", 0, f"main: search {searches}, from {args[0]}", "", None, None])
+        elif word == "mark":
+            depth = args[1]
+            marked[args[0]] = 1
+            rows[-1][4] = args[0]  # the search, or the look that found it new
+        elif word == "look":
+            u, i, v, found = args
+            looked[(u, i)] = len(looked) + 1
+            what = f"new: dfs({v})" if found == "new" else "already marked"
+            rows.append([str(len(looked)), depth, f"a[{u}][{i}] = {v}", what, None, None])
+        elif word == "done":
+            depth -= 1
+        rows[-1][5] = marked[:]
+    size, box, row, cell = 13, 30, 22, 26
+    text_w = 200 + 14 * max([r[1] for r in rows] + [0])
+    cells_x = 12 + 44 + text_w + 130
+    page = Page(max(840, int(cells_x + cell * n + 12)))
     page.line(
-        "comp_dfs: the adjacency lists, then one depth-first search per component", 16, "bold"
+        "comp_dfs: the adjacency lists, then the searches, one list entry at a time", 16, "bold"
     )
     page.line(
         "a[u] = the neighbours of u in input order; the small e number is the edge that appended the",
         13,
     )
     page.line(
-        "entry. Each edge appends to both ends' lists, so a loop puts its vertex in its own list twice.",
+        "entry, the # number the step below that looked at it. Each edge appends to both ends' lists,",
         13,
     )
+    page.line("so a loop puts its vertex in its own list twice.", 13)
     top = page.y + 12
-    size, box = 13, 30
     for u in range(1, n + 1):
         y = top + (u - 1) * (box + 4)
         page.text(12, y + 20, f"a[{u}]", size, "bold", MONO)
-        if not a[u]:
+        if not lists.get(u):
             page.text(70, y + 20, "(empty)", 12, font=MONO, fill=GREY)
-        for k, (v, e) in enumerate(a[u]):
-            x = 70 + k * (box + 20)
-            page.rect(x, y, box + 16, box, fill="white", stroke=INK)
+        for k, (v, e) in enumerate(lists.get(u, [])):
+            x = 70 + k * (box + 28)
+            page.rect(x, y, box + 24, box, fill="white", stroke=INK)
             page.text(x + 12, y + 20, str(v), size, "bold", MONO, "middle")
-            page.text(x + 30, y + 25, f"e{e}", 9, font=MONO, fill=GREY, anchor="middle")
+            page.text(x + 38, y + 12, f"#{looked.get((u, k), '-')}", 9, font=MONO, anchor="middle")
+            page.text(x + 38, y + 26, f"e{e}", 9, font=MONO, fill=GREY, anchor="middle")
     page.y = top + n * (box + 4) + 8
     page.line(
-        "The searches: main starts one at each vertex that no earlier search reached, in order 1..n.",
+        "main starts a search at each vertex that no earlier search marked, in order 1..n. A search",
         13,
     )
     page.line(
-        "Solid arrows reached a new vertex; dashed lines found a vertex already visited. The number",
+        "marks its vertex, then looks at its list entry by entry: a new vertex is searched at once,",
         13,
     )
     page.line(
-        "after # is the order in which the vertices were reached; colour and shape mark the component.",
+        "one level deeper (indented); a marked one is passed by. visited[i] is 1 once i is marked.",
         13,
     )
-    page.y += 8
-    order = {v: k for k, v in enumerate((v for s in searches for v in s), 1)}
-    component = {v: c for c, s in enumerate(searches) for v in s}
-    body = []
-    for c, s in enumerate(searches):
-        body.append(
-            f'subgraph cluster_{c} {{ label="search {c + 1}, from {s[0]}" fontsize=11 '
-            f'style="rounded" color="{GREY}"'
+    top = page.y + 24
+    for x, head in ((12, "#"), (56, "search, list entry"), (cells_x - 130, "found")):
+        page.text(x, top + 14, head, size, "bold", MONO)
+    page.text(cells_x + 2, top, "visited[i], i =", 11, "bold", MONO)
+    for i in range(1, n + 1):
+        page.text(cells_x + cell * (i - 1) + cell / 2, top + 14, str(i), 11, "bold", MONO, "middle")
+    for k, (num, d, what, found, new, flags) in enumerate(rows):
+        ty = top + row * (k + 1)
+        if num == "":
+            page.rect(8, ty + 1, cells_x + cell * n - 4, row, fill=TINTS[0])
+        elif k % 2:
+            page.rect(8, ty + 1, cells_x + cell * n - 4, row, fill="#f4f4f4")
+        page.text(12, ty + 16, num, size, font=MONO)
+        page.text(
+            56 + 14 * max(d - 1, 0), ty + 16, what, size, "bold" if num == "" else "normal", MONO
         )
-        for v in s:
-            body.append(
-                f'{v} [label="{v}\\n#{order[v]}" shape={SHAPES[c % len(SHAPES)]} width=0.5 height=0.5 '
-                f'fillcolor="{TINTS[c % len(TINTS)]}"]'
+        page.text(
+            cells_x - 130,
+            ty + 16,
+            found,
+            12,
+            "bold" if new else "normal",
+            MONO,
+            fill=INK if new else GREY,
+        )
+        for i in range(1, n + 1):
+            cx = cells_x + cell * (i - 1)
+            if i == new:
+                page.rect(
+                    cx + 2, ty + 3, cell - 4, row - 4, fill=TINTS[1], stroke=VERMILION, width=2.5
+                )
+            page.text(
+                cx + cell / 2,
+                ty + 16,
+                str(flags[i]),
+                size,
+                "bold" if i == new else "normal",
+                MONO,
+                "middle",
+                fill=INK if flags[i] else GREY,
             )
-        body.append("}")
-    for e, (u, v) in enumerate(edges, 1):
-        if (u, v) in reached and reached[(u, v)] == e:
-            body.append(f'{u} -> {v} [penwidth=2.2 label=" e{e}"]')
-        elif (v, u) in reached and reached[(v, u)] == e:
-            body.append(f'{v} -> {u} [penwidth=2.2 label=" e{e}"]')
-        else:
-            body.append(
-                f'{u} -> {v} [dir=none style=dashed color="{GREY}" label=" e{e}" fontcolor="{GREY}" constraint=false]'
-            )
-    w, h = page.embed(20, dot(dot_graph("\n".join(body), rankdir="TB", nodesep=0.3, ranksep=0.3)))
-    page.y += h
-    reached_line = "; ".join(" ".join(map(str, s)) for s in searches)
-    page.line(f"order reached, search by search: {reached_line}", 13)
+    page.y = top + row * (len(rows) + 1)
     ending(
         page,
-        f"{len(searches)} searches were started, so cnt = {len(searches)}",
+        f"{searches} searches were started, so cnt = {searches}",
         "comp_dfs",
-        len(searches) - 1,
+        answer,
     )
     return page.svg()
 
 
-def run_program(build, name, data):
-    """The answer line the real program prints for data."""
-    path = os.path.join(build, name)
-    if not os.access(path, os.X_OK):
-        sys.exit(f"draw_methods.py: {path} not found; build first (cmake --build --preset release)")
-    p = subprocess.run([path], input=data, capture_output=True, text=True, timeout=20)
-    if p.returncode != 0:
-        sys.exit(f"draw_methods.py: {name} failed with status {p.returncode}: {p.stderr.strip()}")
-    return p.stdout
+def read_input(path):
+    """The bytes of the graph file, with a one-line refusal when it cannot be read."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError as e:
+        fail(f"{path}: {e.strerror}")
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0].rstrip(":"))
     parser.add_argument(
-        "graph", nargs="?", default=os.path.join(ROOT, "examples", "three-components.txt")
+        "graph",
+        nargs="?",
+        default=os.path.join(ROOT, "examples", "three-components.txt"),
+        help="the graph file (default: examples/three-components.txt of the repository)",
     )
-    parser.add_argument("--build", default="build/release", help="folder with the built programs")
-    parser.add_argument("--out", default="docs", help="folder for the pictures")
+    parser.add_argument(
+        "--build",
+        default=os.path.join(ROOT, "build", "release"),
+        help="folder with the built programs (default: build/release of the repository)",
+    )
+    parser.add_argument(
+        "--trace", help="folder with the traced programs (default: the build's trace/)"
+    )
+    parser.add_argument(
+        "--out",
+        default=os.path.join(ROOT, "docs"),
+        help="folder for the pictures (default: docs/ of the repository)",
+    )
     args = parser.parse_args()
-    n, edges = read_graph(args.graph)
-    chain = [(i + 1, i) for i in range(1, WORST)] + [(1, 1)]
+    args.trace = args.trace or os.path.join(args.build, "trace")
+    data = read_input(args.graph)
 
-    relabel, relabel_cnt = trace_relabel(n, edges)
-    forest, forest_cnt = trace_forest(n, edges)
-    a, searches, reached = trace_dfs(n, edges)
-    worst, worst_cnt = trace_forest(WORST, chain)
-    checks = [
-        ("comp_relabel", graph_text(n, edges), relabel_cnt),
-        ("comp_forest", graph_text(n, edges), forest_cnt),
-        ("comp_dfs", graph_text(n, edges), len(searches)),
-        ("comp_forest", graph_text(WORST, chain), worst_cnt),
-    ]
-    for name, data, cnt in checks:
-        got = run_program(args.build, name, data)
-        if got != f"{cnt - 1}\n":
-            sys.exit(
-                f"draw_methods.py: {name} printed {got!r} for {data!r}, but the method as drawn "
-                f"gives '{cnt - 1}\\n'; no picture written"
-            )
+    # Each program judges the input as it judges any: what it accepts is drawn.
+    answer, relabel = traced(args, "comp_relabel", data, args.graph)
+    start, steps, edges = relabel_steps(relabel)
+    if not 1 <= len(start) <= 20 or len(edges) > 40:
+        fail(
+            f"{args.graph}: {len(start)} vertices and {len(edges)} edges: too big or too small to draw; "
+            "1 to 20 vertices and at most 40 edges, please"
+        )
+    pictures = {"method-relabel.svg": draw_relabel(start, steps, answer)}
+    n = len(start)
+    answer, forest = traced(args, "comp_forest", data, args.graph)
+    pictures["method-forest.svg"] = draw_forest(n, forest_steps(forest), answer)
+    chain = graph_text(WORST, [(i + 1, i) for i in range(1, WORST)] + [(1, 1)]).encode()
+    answer, worst = traced(args, "comp_forest", chain, "the worst-case chain")
+    pictures["method-forest-worst.svg"] = draw_forest_worst(forest_steps(worst), answer)
+    answer, dfs = traced(args, "comp_dfs", data, args.graph)
+    pictures["method-dfs.svg"] = draw_dfs(n, *dfs_steps(dfs), answer)
 
-    pictures = {
-        "method-relabel.svg": draw_relabel(n, relabel, relabel_cnt),
-        "method-forest.svg": draw_forest(n, forest, forest_cnt),
-        "method-forest-worst.svg": draw_forest_worst(worst, worst_cnt),
-        "method-dfs.svg": draw_dfs(n, edges, a, searches, reached),
-    }
     os.makedirs(args.out, exist_ok=True)
     for name, svg in pictures.items():
         with open(os.path.join(args.out, name), "w") as f:

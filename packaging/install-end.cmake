@@ -1,0 +1,81 @@
+# Run last by every install on Unix. Writes the installed README, with the paths
+# of the prefix in effect: /usr in the .deb, the prefix given to cmake --install,
+# and in the .tar.gz, which unpacks anywhere, paths relative to its top folder.
+# A cmake --install also gets uninstall.cmake beside the README: it removes every
+# file that this install wrote, itself included, and then the folders that
+# packaging/install-begin.cmake found missing, once they are empty.
+get_filename_component(comp_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+set(comp_root "$ENV{DESTDIR}${comp_prefix}")
+set(comp_docs "${comp_root}/${COMP_DOCDIR}")
+# cpack stages each package under the build folder: the .deb with DESTDIR and the
+# prefix /usr, the .tar.gz with the staging folder as its prefix.
+string(FIND "${comp_root}/" "${COMP_BINARY_DIR}/_CPack_Packages/" at)
+set(comp_package OFF)
+if(at EQUAL 0)
+  set(comp_package ON)
+endif()
+
+set(COMP_FROM "")
+set(COMP_MANPATH "")
+set(COMP_UNINSTALL "")
+if(comp_package AND "$ENV{DESTDIR}" STREQUAL "")
+  set(COMP_FROM ". From the folder where\nthe archive was unpacked")
+  set(COMP_COMMAND "${COMP_BINDIR}/comp_relabel")
+  set(COMP_EXAMPLES "${COMP_DOCDIR}/examples")
+  set(COMP_MANPATH "\nFrom that folder, man -l ${COMP_MANDIR}/man1/comp_relabel.1 shows a page.")
+elseif(comp_prefix STREQUAL "/usr")
+  set(COMP_COMMAND "comp_relabel")
+  set(COMP_EXAMPLES "${comp_prefix}/${COMP_DOCDIR}/examples")
+else()
+  set(COMP_COMMAND "${comp_prefix}/${COMP_BINDIR}/comp_relabel")
+  set(COMP_EXAMPLES "${comp_prefix}/${COMP_DOCDIR}/examples")
+  string(CONCAT COMP_MANPATH "\nThe pages are in ${comp_prefix}/${COMP_MANDIR}/man1. If man does\n"
+         "not find them:\n\n  MANPATH=${comp_prefix}/${COMP_MANDIR}: man comp_relabel")
+endif()
+if(NOT comp_package)
+  string(CONCAT COMP_UNINSTALL "\nTo remove what was installed here, files and the folders made for them:\n\n"
+         "  cmake -P ${comp_prefix}/${COMP_DOCDIR}/uninstall.cmake\n")
+endif()
+
+set(comp_staged "${COMP_BINARY_DIR}/installed-docs")
+configure_file("${COMP_README}" "${comp_staged}/README" @ONLY)
+file(INSTALL DESTINATION "${comp_prefix}/${COMP_DOCDIR}" TYPE FILE FILES "${comp_staged}/README")
+if(comp_package)
+  return()
+endif()
+
+# The files of this install, relative to the prefix, the script itself included,
+# and the folders to remove, deepest first.
+set(comp_files "${COMP_DOCDIR}/uninstall.cmake")
+foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+  file(RELATIVE_PATH file "${comp_root}" "${file}")
+  list(APPEND comp_files "${file}")
+endforeach()
+list(REMOVE_DUPLICATES comp_files)
+list(SORT comp_files)
+list(REMOVE_DUPLICATES comp_new_folders)
+list(SORT comp_new_folders ORDER DESCENDING)
+list(JOIN comp_new_folders ";" comp_folders)
+string(REGEX REPLACE "[^/]+" ".." comp_up "${COMP_DOCDIR}")
+file(WRITE "${comp_staged}/uninstall.cmake" "\
+# Removes what cmake --install put into the prefix that holds this script:
+#   cmake -P <prefix>/${COMP_DOCDIR}/uninstall.cmake
+# First every file the install wrote, this one included, then each folder that
+# the install made, if nothing else is left in it.
+get_filename_component(prefix \"\${CMAKE_CURRENT_LIST_DIR}/${comp_up}\" ABSOLUTE)
+set(files \"${comp_files}\")
+set(folders \"${comp_folders}\")
+")
+file(APPEND "${comp_staged}/uninstall.cmake" [==[
+foreach(file IN LISTS files)
+  file(REMOVE "${prefix}/${file}")
+endforeach()
+foreach(folder IN LISTS folders)
+  file(GLOB left "${prefix}/${folder}/*")
+  if(IS_DIRECTORY "${prefix}/${folder}" AND NOT left)
+    file(REMOVE_RECURSE "${prefix}/${folder}")
+  endif()
+endforeach()
+]==])
+file(INSTALL DESTINATION "${comp_prefix}/${COMP_DOCDIR}" TYPE FILE
+     FILES "${comp_staged}/uninstall.cmake")

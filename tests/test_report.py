@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Checks bench/report.py on synthetic times, without running any program:
+
+- Faster: a program is faster than its floor when the whole middle half of its
+  ratios, each taken within a round, lies below 1, however much the floor drifts
+  from round to round; a program that merely matches its floor is not.
+- Memory: a program's peak above the floor's shows as bytes per edge only when it
+  is above by more than the process's own size varies; at or below, it says so.
+- Rounds: every round's time reaches rounds.csv, one line each with its round.
+- Calls: the cost of a call in words, per package, against the empty static
+  process, and the share of it that loading the shared libraries takes.
+- Provenance: the commit, the build's flags from build-info.json, the CPU's
+  model fields and the load average at start and end.
+- Options: bench/run.py's help, in full with its defaults, from any folder, and
+  --quick refused into the repository's docs/ before anything runs.
+
+    test_report.py [Faster | Memory | Rounds | Calls | Provenance | Options]
+"""
+
+import csv
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import runner
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RUN = os.path.join(REPO, "bench", "run.py")
+sys.path.insert(0, os.path.join(REPO, "bench"))
+import report  # noqa: E402
+import run  # noqa: E402
+
+# A floor that drifts between rounds: its quartiles lie 20 % and more either side
+# of its median, far wider than any difference a program makes.
+DRIFT = [1.0, 1.3, 0.8, 1.6, 0.9, 1.2, 1.5, 0.7, 1.1, 1.4, 1.0]
+
+
+def rows_for(times, peaks=None, m=10**6):
+    """report.row for every program of times against comp_baseline, as markdown
+    reads them: {(input, m, program): row}."""
+    peaks = peaks or {p: 3200 for p in times}
+    return {
+        ("random", m, p): report.row("random", m, p, times, peaks, "comp_baseline", "comp_baseline")
+        for p in times
+    }
+
+
+class Faster(unittest.TestCase):
+    # (name, the program's time in each round as a factor of the floor's, faster?)
+    CASES = [
+        ("10 % faster in every round", [0.9] * len(DRIFT), True),
+        ("faster in most rounds, by 2 to 12 %", [0.88, 0.95, 0.9, 0.98, 0.92, 1.01, 0.9] * 2, True),
+        ("the same as the floor, give or take 3 %", [0.97, 1.03, 1.0, 0.99, 1.02, 0.98] * 2, False),
+        ("10 % slower in every round", [1.1] * len(DRIFT), False),
+        ("faster in only a quarter of the rounds", [0.8, 1.0, 1.0, 1.01] * 3, False),
+    ]
+
+    def test_paired_ratios_alone(self):
+        for name, factors, expected in self.CASES:
+            with self.subTest(name):
+                own = [f * t for f, t in zip(factors, DRIFT)]
+                by = rows_for({"comp_baseline": DRIFT, "comp_relabel": own})
+                found = [p for _, _, p, _ in report.faster(by)]
+                self.assertEqual(found == ["comp_relabel"], expected, (found, factors))
+                text = "\n".join(report.times_markdown(by, [("random", 10**6)], []))
+                self.assertEqual("- `comp_relabel` on random m = 1000000: 0.9" in text, expected)
+
+    def test_floor_is_never_faster_than_itself(self):
+        by = rows_for({"comp_baseline": DRIFT})
+        self.assertEqual(report.faster(by), [])
+
+
+class Memory(unittest.TestCase):
+    # (name, the program's peak in KiB over the floor's 3200 KiB, m, the cell)
+    CASES = [
+        ("the floor itself", None, 10**6, "(the floor)"),
+        ("a page more", 3204, 10**6, "within a page"),
+        ("a page less", 3196, 10**6, "within a page"),
+        ("below the floor, by its own smaller size", 3100, 10**7, "100 KiB below"),
+        ("the lists, 8 bytes an edge", 3200 + 78125, 10**7, "+78125 KiB, 8.00 B/edge"),
+        ("above, on an input too small to count per edge", 3300, 10**3, "+100 KiB"),
+        ("above by no more than the process's own size varies", 3200 + 56, 10**5, "+56 KiB"),
+    ]
+
+    def test_above_floor(self):
+        for name, peak, m, cell in self.CASES:
+            with self.subTest(name):
+                times = {"comp_baseline": DRIFT, "comp_relabel": DRIFT}
+                peaks = {"comp_baseline": 3200, "comp_relabel": peak or 3200}
+                by = rows_for(times, peaks, m)
+                floor = by[("random", m, "comp_baseline")]
+                r = floor if peak is None else by[("random", m, "comp_relabel")]
+                self.assertEqual(report.above_floor(r, floor), cell)
+
+
+class Rounds(unittest.TestCase):
+    def test_every_round_with_its_number(self):
+        times = {"comp_baseline": DRIFT, "comp_relabel": [0.9 * t for t in DRIFT]}
+        rows = list(rows_for(times).values())
+        calls = [report.call_row("comp_empty", {"comp_empty": [2e-3, 3e-3]}, "comp_empty", 5)]
+        with tempfile.TemporaryDirectory() as tmp:
+            report.write_rounds(os.path.join(tmp, "rounds.csv"), rows, calls)
+            report.write_csv(os.path.join(tmp, "benchmark.csv"), rows)
+            with open(os.path.join(tmp, "rounds.csv")) as f:
+                lines = list(csv.DictReader(f))
+            with open(os.path.join(tmp, "benchmark.csv")) as f:
+                summary = list(csv.DictReader(f))
+        got = [(r["program"], int(r["round"]), float(r["seconds"])) for r in lines]
+        want = [("comp_baseline", i, t) for i, t in enumerate(DRIFT, 1)]
+        want += [("comp_relabel", i, float(f"{0.9 * t:.6g}")) for i, t in enumerate(DRIFT, 1)]
+        want += [("comp_empty", 1, 2e-3), ("comp_empty", 2, 3e-3)]
+        self.assertEqual(got, want)
+        self.assertEqual(lines[0]["workload"], "input")
+        self.assertEqual(lines[-1]["workload"], "calls")
+        # the summary has a line a program, and no column of lists
+        self.assertEqual([r["program"] for r in summary], ["comp_baseline", "comp_relabel"])
+        self.assertNotIn("round_s", summary[0])
+
+
+class Calls(unittest.TestCase):
+    def test_in_words(self):
+        # seconds per call in each of three rounds; the reference drifts
+        ref = [1.0e-3, 1.2e-3, 0.9e-3]
+        factors = dict(comp_relabel=2.5, comp_forest=2.6, comp_dfs=2.8, comp_empty_streams=2.4)
+        factors.update(comp_relabel_static=1.1, comp_forest_static=1.1, comp_dfs_static=1.2)
+        factors.update(comp_empty_streams_static=1.1, comp_empty=1.2, comp_empty_static=1.0)
+        times = {p: [f * t for t in ref] for p, f in factors.items()}
+        rows = [report.call_row(p, times, "comp_empty_static", 1000) for p in times]
+        self.assertEqual(
+            report.calls_in_words(rows),
+            "A call costs, over `comp_empty_static`: the .tar.gz's programs 1.10x to 1.20x; "
+            "the .deb's programs 2.50x to 2.80x. Linked with shared libraries, an empty program "
+            "that constructs the streams costs 1.300 ms a call more than the same linked "
+            "statically; the .deb's `comp_relabel` costs 1.400 ms more than the tarball's. The "
+            "first is loading the shared C and C++ libraries and nothing else: 93 % of the "
+            "second.",
+        )
+
+
+class Provenance(unittest.TestCase):
+    def test_commit_flags_cpu_load(self):
+        built = {
+            "compiler_id": "GNU",
+            "compiler_version": "12.2.0",
+            "config": "Release",
+            "programs": {
+                "comp_relabel": {"compile": "-O3 -DNDEBUG", "link": ""},
+                "comp_forest": {"compile": "-O3 -DNDEBUG", "link": ""},
+                "comp_relabel_static": {"compile": "-O3 -DNDEBUG", "link": "-static"},
+            },
+        }
+        with tempfile.TemporaryDirectory() as build:
+            with open(os.path.join(build, "build-info.json"), "w") as f:
+                json.dump(built, f)
+            info = report.machine("c++", {}, build, "1.00 2.00 3.00")
+        self.assertRegex(info["commit"], r"^[0-9a-f]{40}, (clean tree|with uncommitted changes)")
+        self.assertEqual(info["compiler"], "GNU 12.2.0")
+        self.assertEqual(info["configuration"], "Release")
+        self.assertEqual(
+            info["flags of comp_forest, comp_relabel"], "compile `-O3 -DNDEBUG`; link `(none)`"
+        )
+        self.assertEqual(
+            info["flags of comp_relabel_static"], "compile `-O3 -DNDEBUG`; link `-static`"
+        )
+        self.assertEqual(info["load average (1, 5, 15 min) at start"], "1.00 2.00 3.00")
+        self.assertRegex(info["load average at end"], r"^\d+\.\d\d \d+\.\d\d \d+\.\d\d$")
+        cpuinfo = ""
+        if os.path.exists("/proc/cpuinfo"):
+            with open("/proc/cpuinfo") as f:
+                cpuinfo = f.read()
+        for field in ["model name", "cpu family", "model", "stepping", "cache size"]:
+            if f"\n{field}\t" in cpuinfo:
+                self.assertIn(f"{field} ", info["cpu"])
+
+    def test_without_build_info(self):
+        with tempfile.TemporaryDirectory() as build:
+            info = report.machine("", {}, build, "1.00 2.00 3.00")
+        self.assertEqual(info["build"], f"{build}/build-info.json not found: flags not known")
+
+
+class Options(unittest.TestCase):
+    def run_py(self, *args, cwd):
+        return subprocess.run(
+            [sys.executable, RUN, *args], cwd=cwd, capture_output=True, text=True, timeout=60
+        )
+
+    def test_help_in_full_with_the_repository_defaults(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            p = self.run_py("--help", cwd=tmp)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        text = " ".join(p.stdout.split())
+        self.assertIn(f"(default: {os.path.join(REPO, 'build', 'release')})", text)
+        self.assertIn(f"(default: {os.path.join(REPO, 'build', 'bench')})", text)
+        # every paragraph of the script's own text, to its last word, but the usage line
+        for paragraph in run.__doc__.strip().split("\n\n"):
+            if not paragraph.startswith("    "):
+                self.assertIn(" ".join(paragraph.split()), text)
+        self.assertNotIn("default: False", text)
+
+    def test_quick_refused_into_docs(self):
+        docs = os.path.join(REPO, "docs")
+        # --build names no build: were the refusal missing, the run would stop there, with
+        # status 1, before it wrote anything
+        for cwd, out in [(REPO, "docs"), (docs, "."), (tempfile.gettempdir(), docs)]:
+            with self.subTest(cwd=cwd, out=out):
+                before = sorted((e.name, e.stat().st_mtime_ns) for e in os.scandir(docs))
+                p = self.run_py("--quick", "--out", out, "--build", "/nonexistent", cwd=cwd)
+                self.assertEqual(p.returncode, 2, p.stderr)
+                self.assertIn(f"--quick does not write into {docs}", p.stderr)
+                after = sorted((e.name, e.stat().st_mtime_ns) for e in os.scandir(docs))
+                self.assertEqual(before, after)
+
+
+if __name__ == "__main__":
+    runner.main(sys.argv[1:])
