@@ -28,6 +28,7 @@ SLACK = 1.0  # seconds: a process start on a busy machine
 # The reading floor's own limit: comp_baseline reads about 10**7 edges a second
 # here; 2 microseconds an edge is 20 times slower than that.
 BOUND_S, BOUND_PER_EDGE_S = 10.0, 2e-6
+ALLOWED = os.sched_getaffinity(0)  # the CPUs pin() chooses from
 
 
 class WrongAnswer(Exception):
@@ -60,8 +61,9 @@ def pin():
     over a quarter of a second. A program and its floor then run on the same core:
     on a shared machine the cores differ in speed by more than the faults the gate
     looks for, and a child left to the scheduler lands on any of them. Returns the
-    CPU, or None where the system offers no choice."""
-    allowed = os.sched_getaffinity(0)
+    CPU, or None where the system offers no choice. Each call chooses again among
+    the CPUs this process was allowed when it started."""
+    allowed = ALLOWED
     if len(allowed) < 2:
         return None
 
