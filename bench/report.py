@@ -117,14 +117,19 @@ def call_summary(r):
 
 
 def verdict_line(v):
+    q1, q3 = v["spread"]
     if v["what"] == "time":
-        figure = (
-            f"{v['figure']:.3f}x {v['floor']} [{v['spread'][0]:.3f}, {v['spread'][1]:.3f}], "
-            f"limit {v['limit']}x"
-        )
+        figure = f"{v['figure']:.3f}x {v['floor']} [{q1:.3f}, {q3:.3f}], limit {v['limit']}x"
     else:
-        figure = f"{v['figure']:.2f} bytes per edge above comp_baseline, limit {v['limit']}"
-    return f"{v['program']} {v['what']} at random m = {v['m']}: {figure}: {'met' if v['met'] else 'MISSED'}"
+        figure = (
+            f"{v['figure']:.2f} [{q1:.2f}, {q3:.2f}] bytes per edge above {v['floor']}, "
+            f"limit {v['limit']}"
+        )
+    outcome = {"met": "met", "missed": "MISSED"}.get(v["outcome"], "INCONCLUSIVE")
+    return (
+        f"{v['program']} {v['what']} at random m = {v['m']}: {figure}: {outcome} "
+        f"({v['rounds']} rounds)"
+    )
 
 
 def output(command):
@@ -334,9 +339,12 @@ def targets_markdown(verdicts):
             figure = f"{v['figure']:.3f}x [{v['spread'][0]:.3f}, {v['spread'][1]:.3f}]"
             floor, limit = f"`{v['floor']}`", f"{v['limit']}x"
         else:
-            figure, limit = f"{v['figure']:.2f} bytes per edge", v["limit"]
+            figure = (
+                f"{v['figure']:.2f} [{v['spread'][0]:.2f}, {v['spread'][1]:.2f}] bytes per edge"
+            )
+            limit = v["limit"]
             floor = "peak above `comp_baseline`'s"
-        verdict = "met" if v["met"] else "**MISSED**"
+        verdict = "met" if v["met"] else f"**{v['outcome'].upper()}**"
         body.append(
             [f"`{v['program']}` {v['what']} at random m = {v['m']}", floor, figure, limit, verdict]
         )

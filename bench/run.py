@@ -15,21 +15,31 @@ does. A figure is the median over the rounds, with the quartiles as its spread.
 A second workload runs a script's loop, one call per small graph, for each
 package's programs as shipped (the .deb's, linked with shared libraries, and the
 tarball's, fully static) and for empty programs, each read against an empty static
-process in the same rounds. Every run's answer is checked; a wrong one stops the
-run before anything is written.
+process in the same rounds. Every run's answer is checked, and every run has a
+time limit, 20 times its floor's first run plus a second; a wrong answer or a run
+past its limit stops the run before anything is written. The script refuses, before
+it times anything, a build that CMake's build-info.json shows unoptimised or
+sanitized.
+
+The targets are judged on the largest random input, time and peak memory, each by
+the quartiles of its rounds: met when both lie at or below the limit, missed when
+both lie above, and otherwise inconclusive, which takes more rounds, pooled with
+the first, and fails if it is still so after the last.
 
 A full run writes benchmark.md, benchmark.csv, calls.csv, rounds.csv (every
-round's time) and three plots into --out, and exits non-zero if a target is
-missed. --quick runs tiny inputs so that CI can check that the script works; its
+round's time) and three plots into --out, and exits non-zero if a target is not
+met. --quick runs tiny inputs so that CI can check that the script works; its
 figures mean nothing, and it refuses to write into the repository's docs/.
---gate times a few large inputs against wide limits, writes nothing, and exits
-non-zero if a program is grossly slower than its floor. docs/benchmarking.md says
-how it measures.
+--gate judges one input of 10**6 random edges against the gate's limits, the
+fastest of three runs in each round, writes nothing, and exits non-zero naming
+each program not within its limits. docs/benchmarking.md says how it measures.
 """
 
 import argparse
+import json
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -60,28 +70,61 @@ PEER_BYTES = 4 << 30  # or use more memory
 LINKED = list(report.LINKED)
 CALL_FLOOR = {p: report.CALL_REFERENCE for p in LINKED + ["comp_bgl", "networkx", "igraph"]}
 
-# Each mode: the inputs (family, m), rounds per input (fewer for the largest), and
-# the call workload (graphs, rounds; graphs and rounds for the peers, whose calls
-# take a tenth of a second and more).
+# Each mode: the inputs (family, m), rounds per input (fewer for the largest), runs
+# per program in a round (the fastest counts: see measure.rounds), peak memory runs
+# per input, and the call workload (graphs, rounds; graphs and rounds
+# for the peers, whose calls take a tenth of a second and more). A verdict that the
+# spread leaves open takes more rounds (and peak runs) of the judged input, pooled
+# with the earlier ones, up to "more" times.
 MODES = {
     "full": dict(
         inputs=[(f, 10**k) for f in ["random", "forest-worst"] for k in range(3, 8)],
         rounds=lambda m: 9 if m >= 10**7 else 11,
+        repeats=1,
+        peaks=3,
+        more=2,
         calls=(1000, 7, 20, 3),
         peers=True,
     ),
     "quick": dict(
         inputs=[("random", 100), ("random", 1000), ("forest-worst", 1000)],
         rounds=lambda m: 2,
+        repeats=1,
+        peaks=1,
+        more=0,
         calls=(20, 2, 2, 1),
         peers=True,
     ),
-    "gate": dict(inputs=[("random", 3 * 10**6)], rounds=lambda m: 11, calls=None, peers=False),
+    "gate": dict(
+        inputs=[("random", 10**6)],
+        rounds=lambda m: 11,
+        repeats=3,
+        peaks=3,
+        more=2,
+        calls=None,
+        peers=False,
+    ),
 }
+# A peer is stopped before a size whose run would take PEER_SECONDS; its runs are
+# held to a limit of their own, not to its floor's time: a Python peer takes a
+# hundred times comp_baseline's time and more.
+PEER_LIMIT = 3 * PEER_SECONDS
 
-# The targets of a full run, and the gate's wider limits: (what, program, limit).
-# "time" is the median ratio to the program's floor on the largest random input;
-# "memory" the peak above comp_baseline's, in bytes per edge, there.
+# The targets of a full run, and the gate's limits: (what, program, limit), judged
+# on the largest random input. "time" is the ratio to the program's floor, taken in
+# each round; "memory" the peak above comp_baseline's, in bytes per edge, in each
+# peak run. A limit is met when the whole interquartile range of the rounds lies at
+# or below it, and missed when all of it lies above.
+#
+# They were measured with g++ 12 (Debian 12.2.0) on a Release build (-O3), and hold
+# for that compiler only: another compiler, or another optimisation, makes other
+# programs, and one whose floor gains more than a method would pass a slow method.
+# The gate and a full run refuse other builds (MEASURED_WITH); --quick, whose
+# figures mean nothing, takes any optimised build.
+MEASURED_WITH = dict(compiler_id="GNU", major="12", config="Release")
+# comp_dfs keeps two ints an edge and the lists' spare capacity, 8 to 11 bytes an
+# edge here; keeping every edge once more passes 17. The others keep no edge: a
+# page more or less is 0.004 bytes an edge at m = 10**6.
 TARGETS = [
     ("time", "comp_relabel", 1.2),
     ("time", "comp_forest", 3.0),
@@ -90,7 +133,17 @@ TARGETS = [
     ("memory", "comp_forest", 0.1),
     ("memory", "comp_dfs", 12.0),
 ]
-GATE = [("time", "comp_relabel", 1.2), ("time", "comp_forest", 3.5), ("time", "comp_dfs", 1.3)]
+# The gate's, on m = 10**6, where a run takes a tenth of a second: wider for
+# comp_forest and comp_dfs, whose rounds spread more on a busy machine, and for the
+# flat memory, where the allocator's arenas count more against fewer edges.
+GATE = [
+    ("time", "comp_relabel", 1.2),
+    ("time", "comp_forest", 3.5),
+    ("time", "comp_dfs", 1.3),
+    ("memory", "comp_relabel", 0.25),
+    ("memory", "comp_forest", 0.25),
+    ("memory", "comp_dfs", 12.0),
+]
 
 
 # --help: the whole text above but the usage line, which argparse writes itself.
@@ -137,27 +190,71 @@ def fail(message):
     sys.exit(f"run.py: {message}")
 
 
-def check_build(build):
-    """Refuses a build whose times would measure something else than the methods."""
-    cache = {}
+def build_info(build):
+    """What the build's programs were built with, as CMake wrote it when it generated
+    the build: {"compiler_id", "compiler_version", "config", "programs": {name:
+    {"compile": flags, "link": flags}}}."""
+    path = os.path.join(build, "build-info.json")
     try:
-        with open(os.path.join(build, "CMakeCache.txt")) as f:
-            for line in f:
-                if "=" in line and not line.startswith(("#", "//")):
-                    key, value = line.rstrip("\n").split("=", 1)
-                    cache[key.split(":")[0]] = value
+        with open(path) as f:
+            return json.load(f)
     except OSError:
-        fail(f"{build} is not a CMake build folder; build first (cmake --preset release)")
-    kind = cache.get("CMAKE_BUILD_TYPE", "")
-    sanitized = cache.get("COMP_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE", "YES")
-    sanitized |= "-fsanitize" in cache.get("CMAKE_CXX_FLAGS", "")
-    if sanitized or kind not in ("Release", "RelWithDebInfo", "MinSizeRel"):
-        what = "a sanitizer build" if sanitized else f"a {kind or 'plain'} build"
         fail(
-            f"{build} is {what}: its times would measure the checks and the lack of "
-            "optimisation, not the methods; use a Release build (cmake --preset release)"
+            f"{path} not found: {build} is not a build of this tree, or an older one; "
+            "configure it again (cmake --preset release)"
         )
-    return cache.get("CMAKE_CXX_COMPILER", "")
+    except ValueError as error:
+        fail(f"{path} cannot be read: {error}; configure again")
+
+
+OPTIMISED = ("-O", "-O1", "-O2", "-O3", "-Os", "-Ofast", "-Oz")
+
+
+def check_build(build, judged):
+    """Refuses a build whose times would measure something else than the methods: a
+    program compiled without optimisation (the last -O flag wins) or built with a
+    sanitizer; and, where the run judges limits (judged), any build but the one they
+    were measured on. Returns the compiler's path, for its --version."""
+    info = build_info(build)
+    found = {}  # what was found: [the programs it was found in]
+    for name, flags in sorted(info["programs"].items()):
+        level = [f for f in flags["compile"].split() if f.startswith("-O")]
+        if not level or level[-1] not in OPTIMISED:
+            found.setdefault(f"compiled with {level[-1] if level else 'no -O flag'}", []).append(
+                name
+            )
+        both = (flags["compile"] + " " + flags["link"]).split()
+        for sanitizer in sorted({f for f in both if f.startswith("-fsanitize=")}):
+            found.setdefault(f"built with {sanitizer}", []).append(name)
+    if found:
+        every = len(info["programs"])
+        found = [
+            f"{'every program' if len(names) == every else ', '.join(names)} {what}"
+            for what, names in found.items()
+        ]
+        fail(
+            f"{build} is not an optimised build without sanitizers ({'; '.join(found)}): its "
+            "times would measure the checks and the lack of optimisation, not the methods; "
+            "use a Release build (cmake --preset release)"
+        )
+    want = MEASURED_WITH
+    have = f"{info['compiler_id']} {info['compiler_version']} {info['config']}"
+    if judged and (
+        info["compiler_id"] != want["compiler_id"]
+        or info["compiler_version"].split(".")[0] != want["major"]
+        or info["config"] != want["config"]
+    ):
+        fail(
+            f"{build} is a {have} build; the limits hold for the build they were measured on, "
+            f"{want['compiler_id']} {want['major']} {want['config']} (--quick runs on any "
+            "optimised build)"
+        )
+    cache = os.path.join(build, "CMakeCache.txt")
+    with open(cache) if os.path.exists(cache) else open(os.devnull) as f:
+        for line in f:
+            if line.startswith("CMAKE_CXX_COMPILER:"):
+                return line.rstrip("\n").split("=", 1)[1]
+    return ""
 
 
 def find_programs(build, names):
@@ -224,9 +321,19 @@ def wrong_answer(error, name, m, path):
     )
 
 
-def measure_inputs(mode, programs, peers, tmp, notes, progress):
-    """Times every program, floor and peer on every input of the mode: a row each."""
-    rows, last = [], {}  # last: peer -> its row at the largest m so far
+def timed_out(error, where):
+    """Stops the run before anything is written: a program ran past its limit."""
+    fail(
+        f"{error.name} on {where} did not end within {error.limit:.1f} s ({error.why}); "
+        "killed it; no results written"
+    )
+
+
+def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
+    """Times every program, floor and peer on every input of the mode: a row each,
+    and the verdicts on limits, judged on the largest random input."""
+    rows, verdicts, last = [], [], {}  # last: peer -> its row at the largest m so far
+    judged = max(m for family, m in mode["inputs"] if family == "random")
     for family, m in mode["inputs"]:
         path = os.path.join(tmp, f"{family}-{m}.txt")
         answer = inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m))
@@ -236,22 +343,57 @@ def measure_inputs(mode, programs, peers, tmp, notes, progress):
                 del peers[peer]
             else:
                 commands[peer] = command
+        own = {p: c for p, c in commands.items() if p not in peers}
+        measure.pin()
         try:
-            peaks = {
-                p: measure.peak_kib(p, c, path, None if p in FLOORS else answer)
-                for p, c in commands.items()
-            }
-            times = measure.time_input(commands, path, answer, FLOORS, mode["rounds"](m), seed=m)
+            peer_limits = {p: PEER_LIMIT for p in peers}
+            limit = measure.limits(commands, FLOOR, path, m, peer_limits)
+            run = (path, answer, FLOORS)
+            peaks = measure.peak_input(own, *run, mode["peaks"], m, limit)
+            peer_commands = {p: c for p, c in commands.items() if p in peers}
+            peaks.update(measure.peak_input(peer_commands, *run, 1, m, limit))
+            count, repeats = mode["rounds"](m), mode["repeats"]
+            times = measure.time_input(commands, *run, count, m, limit, repeats)
+            if limits and family == "random" and m == judged:
+                verdicts = settle(mode, limits, own, run, m, limit, times, peaks, progress)
         except measure.WrongAnswer as error:
             wrong_answer(error, family, m, path)
+        except measure.Timeout as error:
+            timed_out(error, f"{family} m={m}")
         os.remove(path)
+        medians = {p: statistics.median(k) for p, k in peaks.items()}
         for p in commands:
-            row = report.row(family, m, p, times, peaks, FLOOR.get(p, READING), READING)
+            row = report.row(family, m, p, times, medians, FLOOR.get(p, READING), READING)
             rows.append(row)
             if p in peers:
                 last[p] = row
             progress(f"{family} m={m} {p}: {report.summary(row)}")
-    return rows
+    return rows, verdicts
+
+
+def settle(mode, limits, commands, run, m, limit, times, peaks, progress):
+    """The verdicts on the input run = (path, answer, floors), taking more rounds of
+    every program and floor while the spread leaves one open, up to the mode's
+    "more" times: each time as many rounds as the first, pooled with them."""
+    for more in range(mode["more"] + 1):
+        verdicts = judge(times, peaks, m, limits)
+        open_ = {v["what"] for v in verdicts if v["outcome"] == "inconclusive"}
+        if not open_ or more == mode["more"]:
+            return verdicts
+        for v in verdicts:
+            if v["outcome"] == "inconclusive":
+                progress(f"{report.verdict_line(v)}: more rounds")
+        seed = m + more + 1  # other orders than the first rounds'
+        if "time" in open_:
+            extra = measure.time_input(
+                commands, *run, mode["rounds"](m), seed, limit, mode["repeats"]
+            )
+            for p in extra:
+                times[p] += extra[p]
+        if "memory" in open_:
+            extra = measure.peak_input(commands, *run, mode["peaks"], seed, limit)
+            for p in extra:
+                peaks[p] += extra[p]
 
 
 def peer_too_big(peer, row, m, notes, progress):
@@ -277,19 +419,22 @@ def measure_calls(mode, programs, peers, tmp, progress):
     count, runs, peer_count, peer_runs = mode["calls"]
     graphs = inputs.small_graphs(tmp, count)
     reference = report.CALL_REFERENCE
-    rows = []
+    rows, peer_limits = [], {p: PEER_LIMIT for p in peers}
     # the peers' rounds time the reference again, against them; only its first is reported
     for commands, chosen, rounds, shown in [
         ({p: programs[p] for p in LINKED}, graphs, runs, LINKED),
         ({**peers, reference: programs[reference]}, graphs[:peer_count], peer_runs, peers),
     ]:
         try:
-            times = measure.time_calls(commands, chosen, report.EMPTY, rounds, seed=len(chosen))
+            limit = measure.limits(commands, CALL_FLOOR, chosen[0][0], 400, peer_limits)
+            times = measure.time_calls(commands, chosen, report.EMPTY, rounds, len(chosen), limit)
         except measure.WrongAnswer as error:
             fail(
                 f"wrong answer from {error.name} on a small graph: expected {error.want!r}, "
                 f"got {error.got!r}; no results written"
             )
+        except measure.Timeout as error:
+            timed_out(error, "a small graph")
         for p in commands:
             if p in shown:
                 row = report.call_row(p, times, CALL_FLOOR[p], len(chosen))
@@ -298,47 +443,53 @@ def measure_calls(mode, programs, peers, tmp, progress):
     return rows
 
 
-def judge(rows, limits):
-    """(what, program, figure, spread, limit, met) for each limit, read off the
-    largest random input."""
-    top = max(r["m"] for r in rows if r["input"] == "random")
-    at = {r["program"]: r for r in rows if r["input"] == "random" and r["m"] == top}
+def judge(times, peaks, m, limits):
+    """The verdict on each limit from the rounds of one input: times and peaks are
+    {name: [seconds or KiB, one per round]}. Each verdict's keys: what, program, m,
+    floor, figure (the median), spread (first and third quartiles), limit, rounds,
+    outcome ("met", "missed" or "inconclusive") and met (outcome == "met")."""
     out = []
     for what, program, limit in limits:
-        r = at[program]
         if what == "time":
-            figure, spread = r["ratio"], (r["ratio_q1"], r["ratio_q3"])
+            floor = FLOOR[program]
+            values = [t / f for t, f in zip(times[program], times[floor])]
         else:
-            figure, spread = r["bytes_per_edge"], None
+            floor = READING
+            values = [(k - f) * 1024 / m for k, f in zip(peaks[program], peaks[floor])]
+        figure, q1, q3 = report.spread(values)
+        outcome = "met" if q3 <= limit else "missed" if q1 > limit else "inconclusive"
         out.append(
             dict(
                 what=what,
                 program=program,
-                m=top,
-                floor=r["floor"],
+                m=m,
+                floor=floor,
                 figure=figure,
-                spread=spread,
+                spread=(q1, q3),
                 limit=limit,
-                met=figure <= limit,
+                rounds=len(values),
+                outcome=outcome,
+                met=outcome == "met",
             )
         )
     return out
 
 
 def enforce(verdicts, failure):
-    """Prints each verdict; stops with failure and the missed ones, if any."""
+    """Prints each verdict; stops with failure and the ones not met, if any: missed,
+    or still inconclusive after the last rounds."""
     for v in verdicts:
         print(report.verdict_line(v))
-    missed = [report.verdict_line(v) for v in verdicts if not v["met"]]
-    if missed:
-        fail(f"{failure}: " + "; ".join(missed))
+    failed = [report.verdict_line(v) for v in verdicts if v["outcome"] != "met"]
+    if failed:
+        fail(f"{failure}: " + "; ".join(failed))
 
 
 def main():
     args = parse_args()
     mode_name = "quick" if args.quick else "gate" if args.gate else "full"
     mode = MODES[mode_name]
-    compiler = check_build(args.build)
+    compiler = check_build(args.build, judged=mode_name != "quick")
     if not shutil.which("/usr/bin/time"):
         fail("/usr/bin/time not found: it reports peak memory (Debian: apt install time)")
     if mode_name != "gate" and not shutil.which("gnuplot"):
@@ -359,18 +510,18 @@ def main():
     calls = {p: c for p, c in programs.items() if p not in FLOORS}
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
         try:
-            rows = measure_inputs(mode, timed, dict(peers), tmp, notes, progress)
+            limits = {"gate": GATE, "full": TARGETS}.get(mode_name, [])
+            rows, verdicts = measure_inputs(mode, timed, dict(peers), tmp, notes, progress, limits)
             if mode["calls"]:
                 call_rows = measure_calls(mode, calls, peers, tmp, progress)
         except measure.BadTime as error:
             fail(f"{error}; no results written")
 
     if mode_name == "gate":
-        enforce(judge(rows, GATE), "gate failed")
-        print("gate: every program within its limit")
+        enforce(verdicts, "gate failed")
+        print(f"gate: every program within its limits ({time.monotonic() - start:.0f} s)")
         return
 
-    verdicts = judge(rows, TARGETS) if mode_name == "full" else []
     info = report.machine(compiler, peer_versions, args.build, load_start)
     peer_names = [name for name, _, _ in PEERS if name in peer_versions]
     os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
@@ -379,7 +530,7 @@ def main():
         "wrote benchmark.md, benchmark.csv, calls.csv, rounds.csv, time.svg, ratio.svg, "
         f"memory.svg in {args.out}"
     )
-    enforce(verdicts, "target missed")
+    enforce(verdicts, "target not met")
 
 
 if __name__ == "__main__":

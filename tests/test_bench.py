@@ -2,20 +2,25 @@
 """Runs bench/run.py with a counter replaced by a faulty one, in a build folder of
 links to the real programs:
 
-- WrongAnswer: a comp_forest that prints a wrong answer, or the right one and fails;
-  the --quick run must stop with the input, the program and both answers, and write
-  no results.
-- Gate: comp_relabel made to rescan all vertices on every edge (the build's
-  bench/comp_relabel_rescan); --gate must fail and name it with its ratio.
+- WrongAnswer: a comp_forest that prints a wrong answer, the right one and fails, or
+  never ends; the --quick run must stop, naming it and the input, and write no
+  results.
+- Gate: the faults the build plants from the real sources (bench/comp_relabel_rescan,
+  comp_dfs_copy, comp_dfs_twice) and a comp_forest that never ends; --gate must fail,
+  naming the planted program and no other. And builds the gate must refuse before it
+  times anything: unoptimised, sanitized, or not the build its limits hold for.
 
     test_bench.py --build build/release [WrongAnswer | Gate]
 """
 
 import argparse
+import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import runner
@@ -34,16 +39,22 @@ ARGS, UNITTEST_ARGS = parse_args()
 BUILD = os.path.abspath(ARGS.build)
 
 
+BUILD_FILES = ["CMakeCache.txt", "build-info.json"]
+
+
 def planted(tmp, name, target=None, script=None):
     """A build folder in tmp whose every program links to the real one, but for
-    name, which links to target or is the shell script."""
+    name, which links to target or is the shell script (None: no program is
+    replaced)."""
     build = os.path.join(tmp, "build")
     for folder in ["", "bench"]:
         os.makedirs(os.path.join(build, folder), exist_ok=True)
         for entry in os.listdir(os.path.join(BUILD, folder)):
             real = os.path.join(BUILD, folder, entry)
-            if os.path.isfile(real) and (os.access(real, os.X_OK) or entry == "CMakeCache.txt"):
+            if os.path.isfile(real) and (os.access(real, os.X_OK) or entry in BUILD_FILES):
                 os.symlink(real, os.path.join(build, folder, entry))
+    if name is None:
+        return build
     fake = os.path.join(build, name)
     os.remove(fake)
     if script is None:
@@ -55,8 +66,23 @@ def planted(tmp, name, target=None, script=None):
     return build
 
 
-def bench(*args):
-    return subprocess.run([sys.executable, RUN, *args], capture_output=True, text=True, timeout=600)
+def alive(pid):
+    """Is process pid still running, a second from now? A killed orphan stays a
+    zombie where the process that adopts it does not reap it: that is not running."""
+    for _ in range(10):
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    return False
+        except FileNotFoundError:
+            return False
+        time.sleep(0.1)
+    return True
+
+
+def bench(*args, seconds=600):
+    command = [sys.executable, RUN, *args]
+    return subprocess.run(command, capture_output=True, text=True, timeout=seconds)
 
 
 class Bench(unittest.TestCase):
@@ -68,46 +94,128 @@ class Bench(unittest.TestCase):
 
 
 class WrongAnswer(Bench):
-    # (name, the script that stands in for comp_forest, what it printed)
+    # (name, the script that stands in for comp_forest, how the run stopped)
     PLANTED = [
-        ("prints-a-wrong-answer", "echo 7", r"'7\\n' \(status 0\)"),
-        ("right-answer-but-fails", 'read n m; echo "$((n - 1))"; exit 1', r"'\d+\\n' \(status 1\)"),
+        (
+            "prints-a-wrong-answer",
+            "echo 7",
+            r"wrong answer from comp_forest on random m=100: expected '\d+\\n', got '7\\n' "
+            r"\(status 0\); input too long to show, kept in (\S+); no results written",
+        ),
+        (
+            "right-answer-but-fails",
+            'read n m; echo "$((n - 1))"; exit 1',
+            r"wrong answer from comp_forest on random m=100: expected '\d+\\n', got '\d+\\n' "
+            r"\(status 1\); input too long to show, kept in (\S+); no results written",
+        ),
+        # sleep is the script's child: the whole process group must go, or its end of
+        # the pipe stays open
+        (
+            "never-ends",
+            "sleep 600",
+            r"comp_forest on random m=100 did not end within \d+\.\d s \(20 times "
+            r"comp_baseline's first run, \d\.\d+ s, plus 1 s\); killed it; no results written",
+        ),
     ]
 
     def test_planted(self):
-        for name, script, printed in self.PLANTED:
+        for name, script, stopped in self.PLANTED:
             with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
                 build = planted(tmp, "comp_forest", script=script)
                 out = os.path.join(tmp, "out")
                 p = bench("--quick", "--build", build, "--out", out)
                 self.assertNotEqual(p.returncode, 0)
                 # the first input, random m = 100, too long to show in full
-                self.assertRegex(
-                    p.stderr,
-                    r"wrong answer from comp_forest on random m=100: expected '\d+\\n', "
-                    rf"got {printed}; input too long to show, kept in \S+; no results written",
-                )
+                match = re.fullmatch(rf"run.py: {stopped}\n", p.stderr)
+                self.assertTrue(match, p.stderr)
                 self.assertFalse(os.path.exists(out))
-                kept = p.stderr.split("kept in ")[1].split(";")[0]
-                with open(kept) as f:
-                    self.assertTrue(f.read().startswith("127 100\n"))
-                os.remove(kept)
+                if match.groups():
+                    with open(match[1]) as f:
+                        self.assertTrue(f.read().startswith("127 100\n"))
+                    os.remove(match[1])
 
 
 class Gate(Bench):
-    def test_rescanning_relabel_fails(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            build = planted(
-                tmp, "comp_relabel", os.path.join(BUILD, "bench", "comp_relabel_rescan")
-            )
-            p = bench("--gate", "--build", build)
-        self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
-        self.assertRegex(
-            p.stderr,
-            r"^run.py: gate failed: comp_relabel time at random m = \d+: (\d\.\d+)x comp_baseline "
-            r"\[\d\.\d+, \d\.\d+\], limit \d\.\d+x: MISSED\n$",
-        )
-        self.assertNotIn("comp_forest", p.stderr)
+    # A comp_forest that never ends once it has run {runs} times, the first ones as
+    # the real one; the sleep it waits for is its child, which must go too, or it
+    # would keep the pipe open. Peak memory is taken first, under GNU time, three
+    # runs: then the rounds, timed by run.py itself.
+    HANGS = (
+        "n=$(cat {tmp}/runs 2>/dev/null || echo 0); echo $((n + 1)) >{tmp}/runs\n"
+        'if [ "$n" -lt {runs} ]; then exec {real}; fi\n'
+        "sleep 600 & echo $! >{tmp}/sleeping; wait"
+    )
+    # (name, the program replaced, its stand-in in the build's bench folder or a
+    # script, seconds the gate may take to fail)
+    PLANTED = [
+        ("rescanning-relabel", "comp_relabel", "comp_relabel_rescan", 240),
+        ("edges-kept-twice-dfs", "comp_dfs", "comp_dfs_twice", 240),
+        ("list-copying-dfs", "comp_dfs", "comp_dfs_copy", 180),
+        ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "0"), 120),
+        ("forest-never-ends-in-the-rounds", "comp_forest", HANGS.replace("{runs}", "3"), 120),
+    ]
+
+    def test_planted(self):
+        for name, program, stand_in, seconds in self.PLANTED:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                if stand_in.startswith("comp_"):
+                    build = planted(tmp, program, os.path.join(BUILD, "bench", stand_in))
+                else:
+                    script = stand_in.format(tmp=tmp, real=os.path.join(BUILD, program))
+                    build = planted(tmp, program, script=script)
+                start = time.monotonic()
+                p = bench("--gate", "--build", build, seconds=seconds)
+                took = time.monotonic() - start
+                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+                self.assertLess(took, seconds, p.stdout + p.stderr)
+                # a run past its limit, or verdicts that failed; either way the
+                # planted program's alone: another program's fault would be reported
+                # as that program's
+                timeout = (
+                    rf"{program} on random m=\d+ did not end within \d+\.\d s \(20 times "
+                    r"comp_\w+'s first run, \d\.\d+ s, plus 1 s\); killed it; no results written"
+                )
+                verdict = (
+                    rf"{program} (time|memory) at random m = \d+: [^;]*: "
+                    r"(MISSED|INCONCLUSIVE) \(\d+ rounds\)"
+                )
+                self.assertRegex(
+                    p.stderr, rf"^run.py: ({timeout}|gate failed: {verdict}(; {verdict})*)\n$"
+                )
+                if os.path.exists(os.path.join(tmp, "sleeping")):
+                    with open(os.path.join(tmp, "sleeping")) as f:
+                        self.assertFalse(alive(int(f.read())), "the hung run's child lives on")
+
+    # (name, what to change in build-info.json, what the refusal names)
+    REFUSED = [
+        ("O0-last", dict(compile="-O3 -DNDEBUG -O0"), "comp_relabel compiled with -O0"),
+        ("no-O", dict(compile="-DNDEBUG"), "comp_relabel compiled with no -O flag"),
+        ("asan-compile", dict(compile="-O3 -fsanitize=address"), "built with -fsanitize=address"),
+        ("asan-link", dict(link="-O3 -fsanitize=address"), "built with -fsanitize=address"),
+        ("MinSizeRel", dict(config="MinSizeRel"), "GNU 12.2.0 MinSizeRel build"),
+        ("clang", dict(compiler_id="Clang", compiler_version="14.0.6"), "Clang 14.0.6 Release"),
+    ]
+
+    def test_refused_builds(self):
+        for name, change, named in self.REFUSED:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                build = planted(tmp, None)
+                with open(os.path.join(BUILD, "build-info.json")) as f:
+                    info = json.load(f)
+                info.update(compiler_id="GNU", compiler_version="12.2.0", config="Release")
+                for key, value in change.items():
+                    if key in ("compile", "link"):
+                        info["programs"]["comp_relabel"][key] = value
+                    else:
+                        info[key] = value
+                info_path = os.path.join(build, "build-info.json")
+                os.remove(info_path)
+                with open(info_path, "w") as f:
+                    json.dump(info, f)
+                p = bench("--gate", "--build", build)
+                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+                self.assertEqual(p.stdout, "")  # nothing timed, not even a progress line
+                self.assertRegex(p.stderr, rf"^run.py: {build} is .*{re.escape(named)}.*\n$")
 
 
 if __name__ == "__main__":
