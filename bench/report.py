@@ -18,7 +18,7 @@ FIXED_KIB = 256
 # The cost-per-call workload: each program, the package it ships in and how it is
 # linked, read against the empty static process in the same rounds.
 CALL_REFERENCE = "comp_empty_static"
-DEB, TARBALL = "the .deb", "the .tar.gz"
+DEB, TARBALL = "the .deb", "the tarballs"
 LINKED = {
     "comp_relabel": (DEB, "shared C and C++ libraries"),
     "comp_forest": (DEB, "shared C and C++ libraries"),
@@ -505,8 +505,8 @@ def calls_in_words(call_rows):
         return f"{low:.2f}x" if f"{low:.2f}" == f"{high:.2f}" else f"{low:.2f}x to {high:.2f}x"
 
     parts = [
-        f"{what}'s programs {span(p)}"
-        for p, what in [(TARBALL, "the .tar.gz"), (DEB, "the .deb")]
+        f"{what} programs {span(p)}"
+        for p, what in [(TARBALL, "the tarballs'"), (DEB, "the .deb's")]
         if span(p)
     ]
     text = f"A call costs, over `{CALL_REFERENCE}`: " + "; ".join(parts) + "."

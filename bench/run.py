@@ -175,7 +175,9 @@ def parse_args():
     )
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--quick", action="store_true", help="tiny inputs, to check the script")
-    mode.add_argument("--gate", action="store_true", help="large inputs against wide limits")
+    mode.add_argument(
+        "--gate", action="store_true", help="one large input against the gate's limits"
+    )
     args = parser.parse_args()
     out = os.path.realpath(args.out)
     if args.quick and (out + os.sep).startswith(os.path.realpath(DOCS) + os.sep):

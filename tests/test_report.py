@@ -131,7 +131,7 @@ class Calls(unittest.TestCase):
         rows = [report.call_row(p, times, "comp_empty_static", 1000) for p in times]
         self.assertEqual(
             report.calls_in_words(rows),
-            "A call costs, over `comp_empty_static`: the .tar.gz's programs 1.10x to 1.20x; "
+            "A call costs, over `comp_empty_static`: the tarballs' programs 1.10x to 1.20x; "
             "the .deb's programs 2.50x to 2.80x. Linked with shared libraries, an empty program "
             "that constructs the streams costs 1.300 ms a call more than the same linked "
             "statically; the .deb's `comp_relabel` costs 1.400 ms more than the tarball's. The "
