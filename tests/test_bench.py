@@ -53,6 +53,13 @@ def planted(tmp, name, target=None, script=None):
             real = os.path.join(BUILD, folder, entry)
             if os.path.isfile(real) and (os.access(real, os.X_OK) or entry in BUILD_FILES):
                 os.symlink(real, os.path.join(build, folder, entry))
+    # what each program's flags were when it was last linked, one link a file, so
+    # that a test can make one of them newer than its program
+    os.makedirs(os.path.join(build, "build-info"))
+    for entry in os.listdir(os.path.join(BUILD, "build-info")):
+        os.symlink(
+            os.path.join(BUILD, "build-info", entry), os.path.join(build, "build-info", entry)
+        )
     if name is None:
         return build
     fake = os.path.join(build, name)
@@ -195,6 +202,54 @@ class Gate(Bench):
         ("MinSizeRel", dict(config="MinSizeRel"), "GNU 12.2.0 MinSizeRel build"),
         ("clang", dict(compiler_id="Clang", compiler_version="14.0.6"), "Clang 14.0.6 Release"),
     ]
+
+    def test_refused_stale_build(self):
+        # configured again with other flags, not built since: build-info.json tells
+        # the new flags, the program keeps the old ones
+        with tempfile.TemporaryDirectory() as tmp:
+            build = planted(tmp, None)
+            stamp = os.path.join(build, "build-info", "comp_forest.flags")
+            os.remove(stamp)
+            with open(stamp, "w") as f:
+                f.write("-O0\n\n")
+            p = bench("--gate", "--build", build)
+            self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+            self.assertEqual(p.stdout, "")
+            self.assertEqual(
+                p.stderr,
+                f"run.py: {build} is configured with other flags than comp_forest was built "
+                f"with: build again (cmake --build {build} --target all bench)\n",
+            )
+
+    def test_refused_configures(self):
+        # flags from the environment, as CMake takes them at the first configure: the
+        # words after the compiler's name in CXX come first on every command line
+        cache = {}
+        with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
+            for line in f:
+                key, _, value = line.rstrip("\n").partition("=")
+                cache[key.split(":")[0]] = value
+        compiler = cache["CMAKE_CXX_COMPILER"]
+        for name, env, named in [
+            ("CXX", dict(CXX=f"{compiler} -fsanitize=address"), "built with -fsanitize=address"),
+            (
+                "CXXFLAGS",
+                dict(CXX=compiler, CXXFLAGS="-fsanitize=undefined"),
+                "built with -fsanitize=undefined",
+            ),
+        ]:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                build = os.path.join(tmp, "build")
+                configure = [cache["CMAKE_COMMAND"], "-S", os.path.join(HERE, ".."), "-B", build]
+                configure += ["-G", cache["CMAKE_GENERATOR"], "-DCMAKE_BUILD_TYPE=Release"]
+                c = subprocess.run(
+                    configure, capture_output=True, text=True, env={**os.environ, **env}
+                )
+                self.assertEqual(c.returncode, 0, c.stdout + c.stderr)
+                p = bench("--gate", "--build", build)
+                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+                self.assertEqual(p.stdout, "")
+                self.assertRegex(p.stderr, rf"^run.py: {build} is .*every program {named}.*\n$")
 
     def test_refused_builds(self):
         for name, change, named in self.REFUSED:
