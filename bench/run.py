@@ -271,6 +271,23 @@ def check_build(build, judged):
             f"{'every program' if len(older) == built else ', '.join(older)} was built with: "
             f"build again (cmake --build {build} --target all bench)"
         )
+    # A program older than its source was built from another version of it: the
+    # report would name the tree's commit for a program that it does not hold.
+    source = report.source_dir(build)
+    sources = {p: os.path.join(source, p.split("_")[1], f"{p}.cpp") for p in COUNTERS}
+    sources.update((p, os.path.join(source, "bench", f"{p}.cpp")) for p in FLOORS)
+    older = []
+    for name, path in sorted(sources.items()):
+        program = os.path.join(build, name if name in COUNTERS else os.path.join("bench", name))
+        if os.path.exists(program) and os.path.exists(path):
+            if os.stat(program).st_mtime_ns < os.stat(path).st_mtime_ns:
+                older.append(name)
+    if older:
+        fail(
+            f"{', '.join(older)} in {build} {'is' if len(older) == 1 else 'are'} older than "
+            f"{'its source' if len(older) == 1 else 'their sources'} in {source}: build again "
+            f"(cmake --build {build} --target all bench)"
+        )
     cache = os.path.join(build, "CMakeCache.txt")
     with open(cache) if os.path.exists(cache) else open(os.devnull) as f:
         for line in f:

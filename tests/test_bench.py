@@ -17,6 +17,7 @@ import argparse
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -219,6 +220,31 @@ class Gate(Bench):
                 p.stderr,
                 f"run.py: {build} is configured with other flags than comp_forest was built "
                 f"with: build again (cmake --build {build} --target all bench)\n",
+            )
+
+    def test_refused_older_than_source(self):
+        # built, then its source changed (edited, or another commit checked out): the
+        # report would name a commit that the program does not hold
+        with tempfile.TemporaryDirectory() as tmp:
+            build = planted(tmp, None)
+            source = os.path.join(tmp, "source")
+            os.makedirs(os.path.join(source, "dfs"))
+            shutil.copy(
+                os.path.join(HERE, "..", "dfs", "comp_dfs.cpp"), os.path.join(source, "dfs")
+            )
+            cache = os.path.join(build, "CMakeCache.txt")
+            with open(cache) as f:
+                text = re.sub(r"(?m)^(CMAKE_HOME_DIRECTORY:\w+=).*$", rf"\g<1>{source}", f.read())
+            os.remove(cache)
+            with open(cache, "w") as f:
+                f.write(text)
+            p = bench("--gate", "--build", build)
+            self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+            self.assertEqual(p.stdout, "")
+            self.assertEqual(
+                p.stderr,
+                f"run.py: comp_dfs in {build} is older than its source in {source}: build again "
+                f"(cmake --build {build} --target all bench)\n",
             )
 
     def test_refused_configures(self):
