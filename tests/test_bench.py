@@ -4,7 +4,8 @@ links to the real programs:
 
 - WrongAnswer: a comp_forest that prints a wrong answer, the right one and fails, or
   never ends; the --quick run must stop, naming it and the input, and write no
-  results.
+  results. And one that leaves a child holding its output open: the child must go
+  with the run, and the run must not wait for it.
 - Gate: the faults the build plants from the real sources (bench/comp_relabel_rescan,
   comp_dfs_copy, comp_dfs_twice) and a comp_forest that never ends; --gate must fail,
   naming the planted program and no other. And builds the gate must refuse before it
@@ -18,6 +19,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -141,6 +143,29 @@ class WrongAnswer(Bench):
                     with open(match[1]) as f:
                         self.assertTrue(f.read().startswith("127 100\n"))
                     os.remove(match[1])
+
+    def test_child_left_behind(self):
+        # a comp_forest that, but under GNU time, leaves a child holding its output
+        # open: the child goes with the run, and the benchmark does not wait for it
+        with tempfile.TemporaryDirectory() as tmp:
+            script = (
+                f'[ "$(cat /proc/$PPID/comm)" = time ] || {{ sleep 600 & echo $! >>{tmp}/sleeping; }}\n'
+                f"exec {os.path.join(BUILD, 'comp_forest')}"
+            )
+            build = planted(tmp, "comp_forest", script=script)
+            try:
+                p = bench(
+                    "--quick", "--build", build, "--out", os.path.join(tmp, "out"), seconds=120
+                )
+            finally:
+                with open(os.path.join(tmp, "sleeping")) as f:
+                    children = [int(pid) for pid in f.read().split()]
+                living = [pid for pid in children if alive(pid)]
+                for pid in living:
+                    os.kill(pid, signal.SIGKILL)
+            self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+            self.assertGreater(len(children), 0)
+            self.assertEqual(living, [], "a run's child lives on")
 
 
 class Gate(Bench):
