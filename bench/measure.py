@@ -12,7 +12,8 @@ program whose own copy is about a MiB.
 A run's time limit is FACTOR times its floor's first run plus SLACK: each floor is
 run once on the input before any round, and a floor of its own (the reading floor)
 gets a fixed bound from the input's size. A run past its limit is killed with every
-process it started, and ends the benchmark.
+process it started, and ends the benchmark; what a run that ended left running in
+its process group is killed too, and its output is read no longer than its limit.
 """
 
 import os
@@ -98,15 +99,26 @@ def spawn(command, path, limit):
             start = time.perf_counter()
             pid = os.posix_spawn(command[0], command, os.environ, file_actions=actions, setpgroup=0)
             ended = wait(pid, limit)
+            # what the child left running in its group would hold the pipe open; the
+            # child is not reaped yet, so its group cannot be another's
+            kill_group(pid)
             _, status, _ = os.wait4(pid, 0)
             wall = time.perf_counter() - start
         os.close(w)
         w = -1
         if not ended:
             raise Timeout(command[0], limit, "")
-        out = b""
-        while chunk := os.read(r, 65536):  # the answer line, or what went wrong
+        # the answer line, or what went wrong; a process that left the group can
+        # still hold the pipe, and is waited for no longer than the run's limit
+        out, poll = b"", select.poll()
+        poll.register(r, select.POLLIN)
+        while poll.poll(max(start + limit - time.perf_counter(), 0) * 1000):
+            chunk = os.read(r, 65536)
+            if not chunk:
+                break
             out += chunk
+        else:
+            raise Timeout(command[0], limit, "")
     finally:
         os.close(r)
         if w >= 0:
@@ -116,17 +128,22 @@ def spawn(command, path, limit):
     return out, os.waitstatus_to_exitcode(status), wall
 
 
+def kill_group(pid):
+    """Kills whatever is left in the process group pid, if anything is."""
+    try:
+        os.killpg(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
 def wait(pid, limit):
-    """Waits up to limit seconds for the child pid to end, without reaping it; kills
-    its process group if it has not. Did it end by itself?"""
+    """Waits up to limit seconds for the child pid to end, without reaping it. Did it
+    end?"""
     fd = os.pidfd_open(pid)
     try:
         poll = select.poll()
         poll.register(fd, select.POLLIN)
-        if poll.poll(limit * 1000):
-            return True
-        os.killpg(pid, signal.SIGKILL)  # the child is not reaped yet: pid is still its
-        return False
+        return bool(poll.poll(limit * 1000))
     finally:
         os.close(fd)
 
@@ -162,7 +179,9 @@ def peak_kib(name, command, path, answer, limit):
             out, _ = p.communicate(timeout=limit[0])
         except subprocess.TimeoutExpired:
             os.killpg(p.pid, signal.SIGKILL)
-            p.communicate()
+            # not read to its end: a process that left the group can hold it open
+            p.stdout.close()
+            p.wait()
             raise Timeout(name, *limit) from None
         peak = report.read().split()
     if wrong(out, p.returncode, answer):

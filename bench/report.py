@@ -166,13 +166,27 @@ def cpu():
     return text or platform.machine()
 
 
-def commit():
-    """The commit measured, and whether the tree had changes that it does not hold."""
-    head = output(["git", "-C", HERE, "rev-parse", "HEAD"])
+def source_dir(build):
+    """The source tree that the build folder was configured from, as its CMakeCache.txt
+    names it; this script's own tree where it names none."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            for line in f:
+                if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                    return line.rstrip("\n").split("=", 1)[1]
+    except OSError:
+        pass
+    return os.path.dirname(HERE)
+
+
+def commit(source):
+    """The commit of the tree at source, and whether it had changes that the commit
+    does not hold."""
+    head = output(["git", "-C", source, "rev-parse", "HEAD"])
     if head == "?":
         return "? (not a git checkout)"
     p = subprocess.run(
-        ["git", "-C", HERE, "status", "--porcelain", "--untracked-files=no"],
+        ["git", "-C", source, "status", "--porcelain", "--untracked-files=no"],
         capture_output=True,
         text=True,
     )
@@ -200,7 +214,7 @@ def machine(compiler, peer_versions, build, load_start):
     """The provenance of a run, as (name, text) lines. Called when the run ends."""
     mem = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30
     info = {
-        "commit": commit(),
+        "commit": commit(source_dir(build)),
         "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
         "cpu": cpu(),
         "cores": os.cpu_count(),

@@ -251,6 +251,43 @@ def check_build(build, judged):
             f"{want['compiler_id']} {want['major']} {want['config']} (--quick runs on any "
             "optimised build)"
         )
+    # build-info.json tells what the last configure asked for, not what the programs
+    # were built with: reconfigured and not built again, they keep their old flags.
+    # A program's build-info/NAME.flags is rewritten when its flags change, and the
+    # program is linked again after it.
+    built, older = 0, []
+    for name in sorted(info["programs"]):
+        paths = [os.path.join(build, f, name) for f in ["", "bench"]]
+        paths = [p for p in paths if os.access(p, os.X_OK)]
+        stamp = os.path.join(build, "build-info", f"{name}.flags")
+        built += bool(paths)
+        if paths and (
+            not os.path.exists(stamp) or os.stat(paths[0]).st_mtime_ns < os.stat(stamp).st_mtime_ns
+        ):
+            older.append(name)
+    if older:
+        fail(
+            f"{build} is configured with other flags than "
+            f"{'every program' if len(older) == built else ', '.join(older)} was built with: "
+            f"build again (cmake --build {build} --target all bench)"
+        )
+    # A program older than its source was built from another version of it: the
+    # report would name the tree's commit for a program that it does not hold.
+    source = report.source_dir(build)
+    sources = {p: os.path.join(source, p.split("_")[1], f"{p}.cpp") for p in COUNTERS}
+    sources.update((p, os.path.join(source, "bench", f"{p}.cpp")) for p in FLOORS)
+    older = []
+    for name, path in sorted(sources.items()):
+        program = os.path.join(build, name if name in COUNTERS else os.path.join("bench", name))
+        if os.path.exists(program) and os.path.exists(path):
+            if os.stat(program).st_mtime_ns < os.stat(path).st_mtime_ns:
+                older.append(name)
+    if older:
+        fail(
+            f"{', '.join(older)} in {build} {'is' if len(older) == 1 else 'are'} older than "
+            f"{'its source' if len(older) == 1 else 'their sources'} in {source}: build again "
+            f"(cmake --build {build} --target all bench)"
+        )
     cache = os.path.join(build, "CMakeCache.txt")
     with open(cache) if os.path.exists(cache) else open(os.devnull) as f:
         for line in f:

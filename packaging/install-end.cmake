@@ -45,10 +45,15 @@ if(comp_package)
 endif()
 
 # The files of this install, relative to the prefix, the script itself included,
-# and the folders to remove, deepest first.
+# and the folders to remove, deepest first. The manifest names each file as it will
+# be once installed, without DESTDIR: relative to the prefix, not to comp_root, or
+# the staged script would remove the live system's files instead of its own.
 set(comp_files "${COMP_DOCDIR}/uninstall.cmake")
 foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
-  file(RELATIVE_PATH file "${comp_root}" "${file}")
+  file(RELATIVE_PATH file "${comp_prefix}" "${file}")
+  if(file MATCHES "^\\.\\./")
+    message(FATAL_ERROR "install-end.cmake: ${file} is outside the prefix ${comp_prefix}")
+  endif()
   list(APPEND comp_files "${file}")
 endforeach()
 list(REMOVE_DUPLICATES comp_files)

@@ -4,7 +4,8 @@ links to the real programs:
 
 - WrongAnswer: a comp_forest that prints a wrong answer, the right one and fails, or
   never ends; the --quick run must stop, naming it and the input, and write no
-  results.
+  results. And one that leaves a child holding its output open: the child must go
+  with the run, and the run must not wait for it.
 - Gate: the faults the build plants from the real sources (bench/comp_relabel_rescan,
   comp_dfs_copy, comp_dfs_twice) and a comp_forest that never ends; --gate must fail,
   naming the planted program and no other. And builds the gate must refuse before it
@@ -17,6 +18,8 @@ import argparse
 import json
 import os
 import re
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -53,6 +56,13 @@ def planted(tmp, name, target=None, script=None):
             real = os.path.join(BUILD, folder, entry)
             if os.path.isfile(real) and (os.access(real, os.X_OK) or entry in BUILD_FILES):
                 os.symlink(real, os.path.join(build, folder, entry))
+    # what each program's flags were when it was last linked, one link a file, so
+    # that a test can make one of them newer than its program
+    os.makedirs(os.path.join(build, "build-info"))
+    for entry in os.listdir(os.path.join(BUILD, "build-info")):
+        os.symlink(
+            os.path.join(BUILD, "build-info", entry), os.path.join(build, "build-info", entry)
+        )
     if name is None:
         return build
     fake = os.path.join(build, name)
@@ -134,6 +144,29 @@ class WrongAnswer(Bench):
                         self.assertTrue(f.read().startswith("127 100\n"))
                     os.remove(match[1])
 
+    def test_child_left_behind(self):
+        # a comp_forest that, but under GNU time, leaves a child holding its output
+        # open: the child goes with the run, and the benchmark does not wait for it
+        with tempfile.TemporaryDirectory() as tmp:
+            script = (
+                f'[ "$(cat /proc/$PPID/comm)" = time ] || {{ sleep 600 & echo $! >>{tmp}/sleeping; }}\n'
+                f"exec {os.path.join(BUILD, 'comp_forest')}"
+            )
+            build = planted(tmp, "comp_forest", script=script)
+            try:
+                p = bench(
+                    "--quick", "--build", build, "--out", os.path.join(tmp, "out"), seconds=120
+                )
+            finally:
+                with open(os.path.join(tmp, "sleeping")) as f:
+                    children = [int(pid) for pid in f.read().split()]
+                living = [pid for pid in children if alive(pid)]
+                for pid in living:
+                    os.kill(pid, signal.SIGKILL)
+            self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+            self.assertGreater(len(children), 0)
+            self.assertEqual(living, [], "a run's child lives on")
+
 
 class Gate(Bench):
     # A comp_forest that never ends once it has run {runs} times, the first ones as
@@ -195,6 +228,79 @@ class Gate(Bench):
         ("MinSizeRel", dict(config="MinSizeRel"), "GNU 12.2.0 MinSizeRel build"),
         ("clang", dict(compiler_id="Clang", compiler_version="14.0.6"), "Clang 14.0.6 Release"),
     ]
+
+    def test_refused_stale_build(self):
+        # configured again with other flags, not built since: build-info.json tells
+        # the new flags, the program keeps the old ones
+        with tempfile.TemporaryDirectory() as tmp:
+            build = planted(tmp, None)
+            stamp = os.path.join(build, "build-info", "comp_forest.flags")
+            os.remove(stamp)
+            with open(stamp, "w") as f:
+                f.write("-O0\n\n")
+            p = bench("--gate", "--build", build)
+            self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+            self.assertEqual(p.stdout, "")
+            self.assertEqual(
+                p.stderr,
+                f"run.py: {build} is configured with other flags than comp_forest was built "
+                f"with: build again (cmake --build {build} --target all bench)\n",
+            )
+
+    def test_refused_older_than_source(self):
+        # built, then its source changed (edited, or another commit checked out): the
+        # report would name a commit that the program does not hold
+        with tempfile.TemporaryDirectory() as tmp:
+            build = planted(tmp, None)
+            source = os.path.join(tmp, "source")
+            os.makedirs(os.path.join(source, "dfs"))
+            shutil.copy(
+                os.path.join(HERE, "..", "dfs", "comp_dfs.cpp"), os.path.join(source, "dfs")
+            )
+            cache = os.path.join(build, "CMakeCache.txt")
+            with open(cache) as f:
+                text = re.sub(r"(?m)^(CMAKE_HOME_DIRECTORY:\w+=).*$", rf"\g<1>{source}", f.read())
+            os.remove(cache)
+            with open(cache, "w") as f:
+                f.write(text)
+            p = bench("--gate", "--build", build)
+            self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+            self.assertEqual(p.stdout, "")
+            self.assertEqual(
+                p.stderr,
+                f"run.py: comp_dfs in {build} is older than its source in {source}: build again "
+                f"(cmake --build {build} --target all bench)\n",
+            )
+
+    def test_refused_configures(self):
+        # flags from the environment, as CMake takes them at the first configure: the
+        # words after the compiler's name in CXX come first on every command line
+        cache = {}
+        with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
+            for line in f:
+                key, _, value = line.rstrip("\n").partition("=")
+                cache[key.split(":")[0]] = value
+        compiler = cache["CMAKE_CXX_COMPILER"]
+        for name, env, named in [
+            ("CXX", dict(CXX=f"{compiler} -fsanitize=address"), "built with -fsanitize=address"),
+            (
+                "CXXFLAGS",
+                dict(CXX=compiler, CXXFLAGS="-fsanitize=undefined"),
+                "built with -fsanitize=undefined",
+            ),
+        ]:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                build = os.path.join(tmp, "build")
+                configure = [cache["CMAKE_COMMAND"], "-S", os.path.join(HERE, ".."), "-B", build]
+                configure += ["-G", cache["CMAKE_GENERATOR"], "-DCMAKE_BUILD_TYPE=Release"]
+                c = subprocess.run(
+                    configure, capture_output=True, text=True, env={**os.environ, **env}
+                )
+                self.assertEqual(c.returncode, 0, c.stdout + c.stderr)
+                p = bench("--gate", "--build", build)
+                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+                self.assertEqual(p.stdout, "")
+                self.assertRegex(p.stderr, rf"^run.py: {build} is .*every program {named}.*\n$")
 
     def test_refused_builds(self):
         for name, change, named in self.REFUSED:

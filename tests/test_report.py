@@ -175,6 +175,20 @@ class Provenance(unittest.TestCase):
             if f"\n{field}\t" in cpuinfo:
                 self.assertIn(f"{field} ", info["cpu"])
 
+    def test_commit_of_the_tree_built(self):
+        # the build folder names its source tree, which need not be this script's
+        with tempfile.TemporaryDirectory() as tmp:
+            source, build = os.path.join(tmp, "source"), os.path.join(tmp, "build")
+            os.makedirs(build)
+            git = ["git", "-C", source, "-c", "user.name=a", "-c", "user.email=a@example.org"]
+            subprocess.run(["git", "init", "-q", source], check=True)
+            subprocess.run(git + ["commit", "-q", "--allow-empty", "-m", "a"], check=True)
+            head = report.output(["git", "-C", source, "rev-parse", "HEAD"])
+            with open(os.path.join(build, "CMakeCache.txt"), "w") as f:
+                f.write(f"CMAKE_HOME_DIRECTORY:INTERNAL={source}\n")
+            info = report.machine("", {}, build, "1.00 2.00 3.00")
+        self.assertEqual(info["commit"], f"{head}, clean tree")
+
     def test_without_build_info(self):
         with tempfile.TemporaryDirectory() as build:
             info = report.machine("", {}, build, "1.00 2.00 3.00")
