@@ -26,6 +26,7 @@ import threading
 import time
 import unittest
 
+import emulator
 import runner
 
 try:
@@ -69,19 +70,8 @@ def text(data):
     return s
 
 
-# wine itself now and then fails to start a program: the run hangs, or ends with
-# status 1 and no output at all, which the programs never do (every failure of
-# theirs writes a line). Under an emulator such a run is tried once more, and what
-# the second run gives is the case's result. Any other failure, a crash included,
-# is the program's own and is never tried again.
-RETRIED = []  # why each run that was tried again failed
-
-
-def retries():
-    """The line that ends the script's output, whatever the outcome."""
-    if not EMULATOR:
-        return "runs tried again: 0 (no emulator)"
-    return f"runs tried again under {' '.join(EMULATOR)}: {len(RETRIED)}"
+# Runs under the emulator, with its retry rule (emulator.py).
+EMULATED = emulator.Emulator(EMULATOR)
 
 
 def run(data, args=(), **kwargs):
@@ -93,25 +83,14 @@ def run(data, args=(), **kwargs):
         data = data.encode()
     kwargs.setdefault("stdout", subprocess.PIPE)
     timeout = kwargs.pop("timeout", 20)
-    for last in [not EMULATOR, True]:
-        try:
-            p = subprocess.run(
-                EMULATOR + [PROGRAM, *args],
-                input=data,
-                stderr=subprocess.PIPE,
-                timeout=timeout,
-                **kwargs,
-            )
-        except subprocess.TimeoutExpired:
-            if last:
-                raise
-            why = f"hung for {timeout} s"
-        else:
-            if last or (p.returncode, p.stdout or b"", p.stderr) != (1, b"", b""):
-                break
-            why = "status 1, no output"
-        RETRIED.append(why)
-        print(f"{EMULATOR[0]}: {why} on input {data!r:.60}; trying once more", file=sys.stderr)
+    p = EMULATED.run(
+        [PROGRAM, *args],
+        f"input {data!r:.60}",
+        timeout,
+        input=data,
+        stderr=subprocess.PIPE,
+        **kwargs,
+    )
     out = text(p.stdout) if p.stdout is not None else None
     return out, text(p.stderr), p.returncode
 
@@ -703,4 +682,4 @@ class Retries(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    runner.main(UNITTEST_ARGS, retries)
+    runner.main(UNITTEST_ARGS, EMULATED.retries)

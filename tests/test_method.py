@@ -26,6 +26,7 @@ import sys
 import tempfile
 import unittest
 
+import emulator
 import runner
 
 
@@ -55,43 +56,19 @@ def method_of(name):
     return next(p for p in PROGRAMS if name == p or name.startswith(p + "_"))
 
 
-# wine now and then fails to start a program: the run hangs, or ends with status 1
-# and no output at all, which the programs never do. Under an emulator such a run is
-# tried once more, as test_counters.py does; a crash, or any other failure, is the
-# program's own and is never tried again.
-RETRIED = []  # why each run that was tried again failed
-
-
-def retries():
-    """The line that ends the script's output, whatever the outcome."""
-    if not EMULATOR:
-        return "runs tried again: 0 (no emulator)"
-    return f"runs tried again under {' '.join(EMULATOR)}: {len(RETRIED)}"
+# Runs under the emulator, with test_counters.py's retry rule (emulator.py).
+EMULATED = emulator.Emulator(EMULATOR)
 
 
 def run(path, data):
     """(stdout, the trace as [(word, [numbers or words])], other stderr lines, status)."""
-    for last in [not EMULATOR, True]:
-        try:
-            p = subprocess.run(
-                EMULATOR + [os.path.abspath(path)],
-                input=data.encode(),
-                capture_output=True,
-                timeout=60,
-            )
-        except subprocess.TimeoutExpired:
-            if last:
-                raise
-            why = "hung for 60 s"
-        else:
-            if last or (p.returncode, p.stdout, p.stderr) != (1, b"", b""):
-                break
-            why = "status 1, no output"
-        RETRIED.append(why)
-        print(
-            f"{EMULATOR[0]}: {why}: {name_of(path)} on {data!r:.60}; trying once more",
-            file=sys.stderr,
-        )
+    p = EMULATED.run(
+        [os.path.abspath(path)],
+        f"{name_of(path)} on {data!r:.60}",
+        60,
+        input=data.encode(),
+        capture_output=True,
+    )
     out = p.stdout.decode().replace("\r\n", "\n")
     trace, other = [], []
     for line in p.stderr.decode().replace("\r\n", "\n").splitlines():
@@ -485,4 +462,4 @@ class Retries(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    runner.main(UNITTEST_ARGS, retries)
+    runner.main(UNITTEST_ARGS, EMULATED.retries)
