@@ -229,6 +229,14 @@ class Gate(Bench):
         ("clang", dict(compiler_id="Clang", compiler_version="14.0.6"), "Clang 14.0.6 Release"),
     ]
 
+    def refused(self, build):
+        """The gate's output when it refuses build: status 1, and one line on stderr,
+        returned, with nothing timed, not even a progress line."""
+        p = bench("--gate", "--build", build)
+        self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+        self.assertEqual(p.stdout, "")
+        return p.stderr
+
     def test_refused_stale_build(self):
         # configured again with other flags, not built since: build-info.json tells
         # the new flags, the program keeps the old ones
@@ -238,11 +246,8 @@ class Gate(Bench):
             os.remove(stamp)
             with open(stamp, "w") as f:
                 f.write("-O0\n\n")
-            p = bench("--gate", "--build", build)
-            self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
-            self.assertEqual(p.stdout, "")
             self.assertEqual(
-                p.stderr,
+                self.refused(build),
                 f"run.py: {build} is configured with other flags than comp_forest was built "
                 f"with: build again (cmake --build {build} --target all bench)\n",
             )
@@ -263,11 +268,8 @@ class Gate(Bench):
             os.remove(cache)
             with open(cache, "w") as f:
                 f.write(text)
-            p = bench("--gate", "--build", build)
-            self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
-            self.assertEqual(p.stdout, "")
             self.assertEqual(
-                p.stderr,
+                self.refused(build),
                 f"run.py: comp_dfs in {build} is older than its source in {source}: build again "
                 f"(cmake --build {build} --target all bench)\n",
             )
@@ -297,10 +299,9 @@ class Gate(Bench):
                     configure, capture_output=True, text=True, env={**os.environ, **env}
                 )
                 self.assertEqual(c.returncode, 0, c.stdout + c.stderr)
-                p = bench("--gate", "--build", build)
-                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
-                self.assertEqual(p.stdout, "")
-                self.assertRegex(p.stderr, rf"^run.py: {build} is .*every program {named}.*\n$")
+                self.assertRegex(
+                    self.refused(build), rf"^run.py: {build} is .*every program {named}.*\n$"
+                )
 
     def test_refused_builds(self):
         for name, change, named in self.REFUSED:
@@ -318,10 +319,9 @@ class Gate(Bench):
                 os.remove(info_path)
                 with open(info_path, "w") as f:
                     json.dump(info, f)
-                p = bench("--gate", "--build", build)
-                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
-                self.assertEqual(p.stdout, "")  # nothing timed, not even a progress line
-                self.assertRegex(p.stderr, rf"^run.py: {build} is .*{re.escape(named)}.*\n$")
+                self.assertRegex(
+                    self.refused(build), rf"^run.py: {build} is .*{re.escape(named)}.*\n$"
+                )
 
 
 if __name__ == "__main__":
