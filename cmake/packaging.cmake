@@ -31,6 +31,14 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
+  # GNU ld writes the time of the link into a PE header; the .zip's programs carry
+  # none, so that the same tree links the same bytes. (MSVC's link.exe has no such
+  # option: its /Brepro is undocumented.)
+  if(MINGW)
+    foreach(program IN LISTS COMP_PROGRAMS)
+      target_link_options(${program} PRIVATE LINKER:--no-insert-timestamp)
+    endforeach()
+  endif()
 else()
   set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
   if(COMP_STATIC)

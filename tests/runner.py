@@ -3,16 +3,115 @@ passed, 1 otherwise. A test that skipped itself fails the run too: CMake registe
 only the tests that a build can run, so a skip means a check did not happen, and
 CTest would otherwise count it with the passes. So does a test marked as expected
 to fail, whether it failed or not: unittest counts its failure as a success. The
-reasons are printed last."""
+reasons are printed last.
 
+CMake registers whole classes, so that a test method added to one runs without
+anyone naming it. A test that a build cannot run is named on the command line with
+its reason, and is printed as left out:
+
+    --leave-out=Class.test_method=why    (or --leave-out=Class=why)
+
+--list prints, as JSON, every test of the script, those that the rest of the command
+line selects, and those it leaves out with their reasons, and runs nothing: the test
+tests.Registered (tests/test_registered.py) reads it from every registered command."""
+
+import json
 import sys
 import unittest
 
 
+class Refused(Exception):
+    pass
+
+
+def options(argv):
+    """(the unittest arguments, {left-out id: reason}, whether --list was given)."""
+    rest, left_out, listing = [], {}, False
+    for arg in argv:
+        if arg == "--list":
+            listing = True
+        elif arg.startswith("--leave-out="):
+            name, sep, why = arg[len("--leave-out=") :].partition("=")
+            if not sep or not name or not why.strip():
+                raise Refused(f"{arg}: give --leave-out=Class[.test]=reason")
+            left_out[name] = why
+        else:
+            rest.append(arg)
+    return rest, left_out, listing
+
+
+def tests(suite):
+    """The test cases of suite, nested suites flattened."""
+    for t in suite:
+        if isinstance(t, unittest.TestSuite):
+            yield from tests(t)
+        else:
+            yield t
+
+
+def name(test):
+    """A test's id without the module: Class.test_method."""
+    return test.id().split(".", 1)[1] if test.id().startswith("__main__.") else test.id()
+
+
+def covers(left, test_name):
+    return test_name == left or test_name.startswith(left + ".")
+
+
+class Program(unittest.TestProgram):
+    """unittest's command line, less the left-out tests; --list reports instead of
+    running."""
+
+    def __init__(self, argv, left_out, listing):
+        self.left_out, self.listing = left_out, listing
+        super().__init__(module="__main__", argv=argv, verbosity=2, exit=False)
+
+    def createTests(self, *args, **kwargs):
+        super().createTests(*args, **kwargs)
+        selected = list(tests(self.test))
+        for left in self.left_out:
+            if not any(covers(left, name(t)) for t in selected):
+                raise Refused(f"--leave-out={left}: no such test among those selected")
+        self.run_names = []
+        kept = []
+        for t in selected:
+            if any(covers(left, name(t)) for left in self.left_out):
+                continue
+            kept.append(t)
+            self.run_names.append(name(t))
+        self.test = unittest.TestSuite(kept)
+
+    def runTests(self):
+        if self.listing:
+            every = unittest.defaultTestLoader.loadTestsFromModule(sys.modules["__main__"])
+            json.dump(
+                {
+                    "all": sorted(name(t) for t in tests(every)),
+                    "run": sorted(self.run_names),
+                    "left_out": self.left_out,
+                },
+                sys.stdout,
+            )
+            print()
+            return
+        for left, why in sorted(self.left_out.items()):
+            print(f"left out: {left}: {why}", file=sys.stderr)
+        super().runTests()
+
+
 def main(argv, last_words=None):
-    """Runs the tests that argv names (all of them by default). last_words, if given,
-    returns a line printed at the very end, whatever the outcome."""
-    result = unittest.main(argv=[sys.argv[0]] + argv, verbosity=2, exit=False).result
+    """Runs the tests that argv names (all of them by default) but those it leaves
+    out. last_words, if given, returns a line printed at the very end, whatever the
+    outcome."""
+    try:
+        rest, left_out, listing = options(argv)
+        program = Program([sys.argv[0]] + rest, left_out, listing)
+    except Refused as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        sys.exit(1)
+    if listing:
+        sys.exit(0)
+    result = program.result
     failed = not result.wasSuccessful()
     for test, reason in result.skipped:
         print(f"FAILED: {test.id()} skipped itself: {reason}", file=sys.stderr)

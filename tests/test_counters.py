@@ -4,7 +4,6 @@ standard output, standard error and the exit status.
 
     test_counters.py --program build/release/comp_forest [--emulator CMD] [--windows]
                      [--manual PAGE] [--lint mandoc] [--lint groff] [Group[.test] ...]
-    test_counters.py Documents
 
 Every program must pass every case; the program's own name (the file name of
 --program) is the prefix of its diagnostics. A test that skips itself fails the run:
@@ -37,7 +36,7 @@ except ImportError:  # not on Windows
 
 def parse_args():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--program", help="the program; every group but Documents needs it")
+    parser.add_argument("--program", help="the program; every group needs it")
     parser.add_argument("--emulator", default="", help="a command that runs the program")
     parser.add_argument("--windows", action="store_true", help="the program is a Windows build")
     parser.add_argument("--manual", help="the program's manual page, for the Manual tests")
@@ -422,12 +421,19 @@ class Memory(unittest.TestCase):
 
 class LargestM(unittest.TestCase):
     """The largest edge count, m = 2147483647, as 2147483647 loops (1, 1): 8.6 GB that
-    stream through a pipe and are never stored. Minutes long, so CTest runs it only
-    when asked (ctest --preset long). Not for comp_dfs: its lists would hold two ints
-    per edge, 16 GiB."""
+    stream through a pipe and are never stored. The program must answer within the
+    few MiB of address space it takes on any input: a table entry, a bit or a byte
+    kept per edge would be 256 MiB and more at this m. Minutes long, so CTest runs it
+    only when asked (ctest --preset long), on native builds only. Not for comp_dfs:
+    its lists would hold two ints per edge, 16 GiB."""
 
     M = 2**31 - 1
     CHUNK = 1 << 20  # edges per write
+    # The programs map about 6 MiB at their peak, whatever m is, 3 MiB of it resident:
+    # the loader, the C and C++ libraries and the streams' buffers. (A peak resident
+    # size measured from here would count this Python's own pages, which the child
+    # holds until it starts the program.)
+    ADDRESS_SPACE = 16 << 20
 
     def test_largest_m(self):
         self.assertNotIn(NAME, GROWS_WITH_M, "it would store 16 GiB of lists")
@@ -439,6 +445,9 @@ class LargestM(unittest.TestCase):
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
             bufsize=0,
+            preexec_fn=lambda: resource.setrlimit(
+                resource.RLIMIT_AS, (self.ADDRESS_SPACE, self.ADDRESS_SPACE)
+            ),
         ) as p:
 
             def send(data):  # a raw write may take only part of it
@@ -460,13 +469,15 @@ class LargestM(unittest.TestCase):
             out, err = p.stdout.read(), p.stderr.read()  # a line at most: neither pipe fills
             p.wait()
         print(f"{NAME}: {time.monotonic() - start:.0f} s", file=sys.stderr)
-        self.assertEqual((text(out), text(err), p.returncode), ("0\n", "", 0))
+        self.assertEqual(
+            (text(out), text(err), p.returncode),
+            ("0\n", "", 0),
+            f"{NAME} within {self.ADDRESS_SPACE >> 20} MiB of address space",
+        )
 
-
-PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
 
 # The tables above are the one list of the messages. Every other copy, the manual
-# pages, the Windows usage text and the READMEs, is checked against them here: a
+# pages here, the Windows usage text and the READMEs in test_documents.py: a
 # copy says "edge K: vertex V is not in 1..n" where a test expects "edge 1: vertex 4
 # is not in 1..3", so both are compared by their shape, with the numbers that come
 # from the input (an edge's number, a vertex as read, the vertex count) and the
@@ -522,11 +533,29 @@ def examples(blocks):
     return found
 
 
+# What each program's page says of its method, in its summary line and its
+# description, and no other program's page says (as words: comp_relabel's name
+# holds "label"): a page whose method paragraph or summary was copied from another
+# program's names the other's method.
+METHOD_WORDS = {
+    "comp_relabel": {"summary": "relabelling", "description": ["label", "two tables of 128"]},
+    "comp_forest": {
+        "summary": "forest of parent links",
+        "description": ["forest of parent links", "root", "one table of 128"],
+    },
+    "comp_dfs": {
+        "summary": "depth-first search",
+        "description": ["adjacency lists", "depth-first search", "Memory grows with"],
+    },
+}
+
+
 class Manual(unittest.TestCase):
     """The program's manual page (--manual, plain or gzipped) renders without warnings
-    from the linters given with --lint, is its own, and lists exactly the messages that
-    the tests above expect of it; its examples, and those of README.md with the
-    program's name put in, show what the program writes."""
+    from the linters given with --lint, is its own, its summary and description naming
+    its own method and no other's, and lists exactly the messages that the tests above
+    expect of it; its examples, and those of README.md with the program's name put in,
+    show what the program writes."""
 
     def setUp(self):
         self.assertTrue(ARGS.manual, "no --manual page given")
@@ -571,6 +600,23 @@ class Manual(unittest.TestCase):
         others = sorted({"comp_relabel", "comp_forest", "comp_dfs"} - {NAME})
         self.assertEqual(self.section("SEE ALSO"), [f".Xr {others[0]} 1 ,", f".Xr {others[1]} 1"])
 
+    def test_describes_its_own_method(self):
+        summary = " ".join(line for line in self.section("NAME") if line.startswith(".Nd "))
+        description = " ".join(self.section("DESCRIPTION"))
+        for program, words in sorted(METHOD_WORDS.items()):
+            own = program == NAME
+            for where, found, phrases in [
+                ("NAME line", summary, [words["summary"]]),
+                ("DESCRIPTION", description, words["description"]),
+            ]:
+                for phrase in phrases:
+                    with self.subTest(where=where, phrase=phrase):
+                        said = re.search(r"\b" + re.escape(phrase), found)
+                        if own:
+                            self.assertTrue(said, f"the {where} does not say how {NAME} works")
+                        else:
+                            self.assertFalse(said, f"the {where} describes {program}'s method")
+
     def test_lists_every_message(self):
         entries = [
             line[len('.It "') : -1]
@@ -605,40 +651,6 @@ class Manual(unittest.TestCase):
                     self.assertEqual(
                         (out + err).splitlines(), lines, f"{where}: {command}, input {data!r}"
                     )
-
-
-class Documents(unittest.TestCase):
-    """The messages that the READMEs and the Windows usage text show are real ones,
-    each of the program it names; the usage text shows every message."""
-
-    def shown_in(self, path):
-        with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
-            content = f.read()
-        if path.endswith(".md"):  # fenced blocks, and code spans outside them
-            fence = re.compile(r"^```[^\n]*\n(.*?)^```", re.M | re.S)
-            lines = [line for block in fence.findall(content) for line in block.splitlines()]
-            lines += re.findall(r"`([^`\n]+)`", fence.sub("", content))
-        else:
-            lines = content.splitlines()
-        return shown(lines)
-
-    def check_real(self, path):
-        listed = self.shown_in(path)
-        for name, message in listed:
-            if shape(message) not in shapes(name):
-                self.fail(f"{path} shows '{name}: {message}', which {name} never gives")
-        return [shape(message) for _, message in listed]
-
-    def test_readme(self):
-        self.check_real("README.md")
-
-    def test_installed_readme(self):
-        self.check_real("packaging/README")
-
-    def test_usage_text(self):
-        listed = set(self.check_real("packaging/usage.txt"))
-        every = set().union(*(shapes(name) for name in PROGRAMS))
-        self.assertEqual(every - listed, set(), "packaging/usage.txt does not show these")
 
 
 class Retries(unittest.TestCase):

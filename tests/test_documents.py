@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""The messages that the READMEs and the Windows usage text show, against the table
+of messages in test_counters.py, the one list of them: text only, no program runs.
+
+    test_documents.py Documents
+"""
+
+import os
+import re
+import sys
+import unittest
+
+import runner
+import test_counters as counters
+
+PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
+
+
+class Documents(unittest.TestCase):
+    """The messages that the READMEs and the Windows usage text show are real ones,
+    each of the program it names; the usage text shows every message."""
+
+    def shown_in(self, path):
+        with open(os.path.join(counters.SOURCE, path), encoding="utf-8") as f:
+            content = f.read()
+        if path.endswith(".md"):  # fenced blocks, and code spans outside them
+            fence = re.compile(r"^```[^\n]*\n(.*?)^```", re.M | re.S)
+            lines = [line for block in fence.findall(content) for line in block.splitlines()]
+            lines += re.findall(r"`([^`\n]+)`", fence.sub("", content))
+        else:
+            lines = content.splitlines()
+        return counters.shown(lines)
+
+    def check_real(self, path):
+        listed = self.shown_in(path)
+        for name, message in listed:
+            if counters.shape(message) not in counters.shapes(name):
+                self.fail(f"{path} shows '{name}: {message}', which {name} never gives")
+        return [counters.shape(message) for _, message in listed]
+
+    def test_readme(self):
+        self.check_real("README.md")
+
+    def test_installed_readme(self):
+        self.check_real("packaging/README")
+
+    def test_usage_text(self):
+        listed = set(self.check_real("packaging/usage.txt"))
+        every = set().union(*(counters.shapes(name) for name in PROGRAMS))
+        self.assertEqual(every - listed, set(), "packaging/usage.txt does not show these")
+
+
+if __name__ == "__main__":
+    runner.main(sys.argv[1:])
