@@ -1,63 +1,126 @@
 #!/usr/bin/env python3
 """Checks that each program shows the hardening that CMakeLists.txt added to it, as
-readelf reads the linked file: a flag dropped from the hardening, or lost on the way
-to the linker, fails here rather than in a package check.
+Debian's own tool for it, devscripts' hardening-check, reads the linked file: a flag
+dropped from the hardening, weakened, or lost on the way to the compiler or the
+linker, fails here rather than in a package check.
 
-    test_hardening.py --readelf /usr/bin/readelf --expect pie --expect now
-                      --expect relro --program build/release/comp_relabel ... Hardening
+    test_hardening.py --hardening-check /usr/bin/hardening-check --ar /usr/bin/ar
+                      --expect pie --expect now --expect relro --expect stackprotector
+                      --expect fortify --program build/release/comp_relabel
+                      [--objects build/release/.../comp_relabel.cpp.o] ... Hardening
+
+A fully static program defines the stack protector's and the fortified calls' code
+itself, so it names none of them for hardening-check to find: its compile side is
+read from its object files (--objects, in --program's order), put in an archive,
+the form of them that hardening-check reads.
 """
 
 import argparse
+import os
 import subprocess
+import tempfile
 import unittest
 
 import runner
 
+# What each hardening is called in hardening-check's report, and the option that
+# leaves it out of its verdict.
+REPORTED = {
+    "pie": ("Position Independent Executable", "--nopie"),
+    "stackprotector": ("Stack protected", "--nostackprotector"),
+    "fortify": ("Fortify Source functions", "--nofortify"),
+    "relro": ("Read-only relocations", "--norelro"),
+    "now": ("Immediate binding", "--nobindnow"),
+}
+# Read from the compiled code rather than from the link.
+COMPILED = {"stackprotector", "fortify"}
+# _FORTIFY_SOURCE checks these only where the compiler knows the size of the
+# destination; the C++ library's containers copy into memory whose size is known at
+# run time only, and keep the plain calls (comp_dfs's vectors: its object is the
+# same bytes with and without _FORTIFY_SOURCE). hardening-check cannot tell those
+# from calls that were not fortified, and says "only unprotected functions found".
+SIZED_ONLY = {"memcpy", "memmove", "memset"}
+
 
 def parse_args():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--readelf", required=True, help="readelf, of binutils")
-    parser.add_argument(
-        "--expect", action="append", default=[], choices=["pie", "now", "relro"], help="a hardening"
-    )
+    parser.add_argument("--hardening-check", required=True, help="devscripts' hardening-check")
+    parser.add_argument("--ar", default="ar", help="ar, of binutils, for a static program")
+    parser.add_argument("--expect", action="append", default=[], choices=sorted(REPORTED))
     parser.add_argument("--program", action="append", default=[], help="a program to check")
+    parser.add_argument(
+        "--objects", action="append", default=[], help="the object files of a program, by ;"
+    )
     return parser.parse_known_args()
 
 
 ARGS, UNITTEST_ARGS = parse_args()
 
 
-def flags(out):
-    """The words of the FLAGS and FLAGS_1 entries that readelf -d shows."""
-    words = set()
-    for line in out.splitlines():
-        if "(FLAGS)" in line or "(FLAGS_1)" in line:
-            words.update(line.split(")", 1)[1].replace("Flags:", "").split())
-    return words
+def report(path, expected):
+    """hardening-check's (status, {hardening: its verdict}, output) on path, judging
+    only the hardenings expected. Control-flow protection is never judged: the build
+    does not ask the compiler for it."""
+    skip = [option for name, (_, option) in REPORTED.items() if name not in expected]
+    # --nofortify: its verdict is judged below, which knows SIZED_ONLY.
+    p = subprocess.run(
+        [ARGS.hardening_check, "--verbose", "--nocfprotection", "--nofortify", *skip, path],
+        capture_output=True,
+        text=True,
+    )
+    titles = {title: name for name, (title, _) in REPORTED.items()}
+    verdicts, unprotected, current = {}, set(), None
+    for line in p.stdout.splitlines():
+        words = line.strip()
+        if words.startswith("unprotected:"):  # --verbose lists them below their verdict
+            if current == "fortify":
+                unprotected.add(words.split(":", 1)[1].strip())
+            continue
+        title, _, verdict = words.partition(": ")
+        current = titles.get(title)
+        if current:
+            verdicts[current] = verdict
+    return p.returncode, verdicts, unprotected, p.stdout + p.stderr
 
 
-# What readelf -d -l shows of each: a position-independent executable, every symbol
-# bound at start, and a segment made read-only after the relocations.
-SHOWN = {
-    "pie": lambda out: "PIE" in flags(out),
-    "now": lambda out: {"BIND_NOW", "NOW"} & flags(out),
-    "relro": lambda out: "GNU_RELRO" in out,
-}
+def good(name, verdict, unprotected):
+    if name == "fortify":
+        # No call that _FORTIFY_SOURCE could replace: nothing to fortify.
+        if verdict == "unknown, no protectable libc functions used":
+            return True
+        if verdict.startswith("no, only unprotected") and unprotected <= SIZED_ONLY:
+            return True
+    return verdict.startswith("yes")
+
+
+def static(program):
+    out = subprocess.run(["readelf", "-d", program], capture_output=True, text=True).stdout
+    return "There is no dynamic section" in out
 
 
 class Hardening(unittest.TestCase):
+    def check(self, path, expected, what):
+        status, verdicts, unprotected, out = report(path, expected)
+        self.assertEqual(status, 0, f"hardening-check fails {what}:\n{out}")
+        for name in sorted(expected):
+            with self.subTest(what=what, hardening=name):
+                verdict = verdicts.get(name, "")
+                self.assertTrue(good(name, verdict, unprotected), f"{what} is not {name}:\n{out}")
+
     def test_programs(self):
         self.assertTrue(ARGS.program and ARGS.expect, "give --program and --expect")
+        objects = dict(zip(ARGS.program, ARGS.objects))
         for program in ARGS.program:
-            out = subprocess.run(
-                [ARGS.readelf, "-d", "-l", "--wide", program],
-                capture_output=True,
-                text=True,
-                check=True,
-            ).stdout
-            for hardening in ARGS.expect:
-                with self.subTest(program=program, hardening=hardening):
-                    self.assertTrue(SHOWN[hardening](out), f"{program} is not {hardening}:\n{out}")
+            expected = set(ARGS.expect)
+            if not static(program):
+                self.check(program, expected, program)
+                continue
+            self.check(program, expected - COMPILED, program)
+            self.assertIn(program, objects, f"{program} is static: give its --objects")
+            with tempfile.TemporaryDirectory() as tmp:
+                archive = os.path.join(tmp, os.path.basename(program) + ".a")
+                subprocess.run([ARGS.ar, "rcS", archive, *objects[program].split(";")], check=True)
+                self.check(archive, expected & COMPILED, f"the objects of {program}")
 
 
 if __name__ == "__main__":
