@@ -31,13 +31,16 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
-  # GNU ld writes the time of the link into a PE header; the .zip's programs carry
-  # none, so that the same tree links the same bytes. (MSVC's link.exe has no such
+  # GNU ld and strip write the time into a PE header; the .zip's programs carry
+  # none, so that the same tree packs the same bytes. The linker strips them
+  # itself, and CPack does not: the strip that CMake finds for a mingw-w64 build may
+  # be the host's, which stamps the time of the strip. (MSVC's link.exe has no such
   # option: its /Brepro is undocumented.)
   if(MINGW)
     foreach(program IN LISTS COMP_PROGRAMS)
-      target_link_options(${program} PRIVATE LINKER:--no-insert-timestamp)
+      target_link_options(${program} PRIVATE LINKER:--no-insert-timestamp LINKER:--strip-all)
     endforeach()
+    set(CPACK_STRIP_FILES OFF)
   endif()
 else()
   set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
