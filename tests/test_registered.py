@@ -105,9 +105,8 @@ class Registered(unittest.TestCase):
             with self.subTest(script):
                 if script in left:
                     continue
-                self.assertIn(
-                    script,
-                    every,
+                self.assertTrue(
+                    script in every,
                     f"tests/{script}.py: no entry runs it, and configure does not leave it out",
                 )
                 silent = sorted(
