@@ -199,11 +199,12 @@ OPTIMISED = ("-O", "-O1", "-O2", "-O3", "-Os", "-Ofast", "-Oz")
 
 def check_build(build, names, judged):
     """Refuses a build (a manifest.Build) whose times would measure something else
-    than the methods: a program of names compiled without optimisation (the last -O flag wins) or built with a
-    sanitizer; where the run judges limits (judged), any build but the one they were
+    than the methods: a program of names compiled without optimisation (the last -O
+    flag wins) or built with a sanitizer; where the run judges limits (judged), any build but the one they were
     measured on; and one whose programs are not what their sources and flags make
     now (not built, older than a source, or built before the last configure), for
-    the report would name a commit that they do not hold."""
+    the report would name a commit that they do not hold; the build's other programs
+    are held to the same once built."""
     folder = build.folder
     try:
         chosen = [build.program(name) for name in names]
@@ -240,8 +241,13 @@ def check_build(build, names, judged):
             f"{want['compiler_id']} {want['major']} {want['config']} (--quick runs on any "
             "optimised build)"
         )
+    # Every program the build holds is checked, not only those this run starts: a
+    # stale one says that the build folder is not one version of the tree.
+    others = [name for name in build.built() if name not in names]
     try:
-        build.require_current(names, rebuild=f"cmake --build {build.binary_dir} --target all bench")
+        build.require_current(
+            list(names) + others, rebuild=f"cmake --build {build.binary_dir} --target all bench"
+        )
     except manifest.Refused as error:
         fail(error)
 

@@ -88,6 +88,10 @@ class Build:
     def of_kind(self, kind):
         return [p for p in self.programs.values() if p.kind == kind]
 
+    def built(self):
+        """The names of the programs whose files are there, current or not."""
+        return [name for name, p in self.programs.items() if os.path.exists(p.path)]
+
     def stale(self, names=None):
         """[(name, why)] for the programs (all of them by default) that are not current."""
         chosen = self.programs if names is None else [self.program(n).name for n in names]
