@@ -116,6 +116,8 @@ class Hardening(unittest.TestCase):
                 self.check(program, expected, program)
                 continue
             self.check(program, expected - COMPILED, program)
+            if not expected & COMPILED:
+                continue
             self.assertIn(program, objects, f"{program} is static: give its --objects")
             with tempfile.TemporaryDirectory() as tmp:
                 archive = os.path.join(tmp, os.path.basename(program) + ".a")
