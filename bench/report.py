@@ -483,6 +483,31 @@ def faster(by):
     return out
 
 
+def faster_in_words(found):
+    """The programs faster than their floor, and why that is the machine's doing: each
+    program runs all that its floor runs and more, so no method can take less time."""
+    if not found:
+        return [
+            "No: for every program and input, the third quartile of its ratio to its floor, "
+            "taken within each round, is 1 or more."
+        ]
+    lines = [
+        f"- `{p}` on {name} m = {m}: {quartiles(r, 'ratio')} `{r['floor']}`: the middle half "
+        "of its ratios lies below 1."
+        for name, m, p, r in found
+    ]
+    return lines + [
+        "",
+        "That is the machine's doing, not the method's. A program runs every instruction its "
+        "floor runs, the same reading in the same library, and its method besides (valgrind's "
+        "callgrind counts it: [benchmarking.md](benchmarking.md) gives the counts), so it "
+        "cannot take less time for less work. What moves a ratio below 1 is how the two "
+        "programs' code lies in memory and in the caches, the processor's clock, and the "
+        "other processes on the machine; read it as the size of the noise at that input, "
+        "not as a cost below reading.",
+    ]
+
+
 def times_markdown(by, keys, peers):
     lines = [
         "",
@@ -496,15 +521,7 @@ def times_markdown(by, keys, peers):
     ]
     lines += grid(by, keys, METHODS, lambda r: quartiles(r, "ratio"))
     lines += ["", "## Is any program faster than its floor?", ""]
-    found = faster(by)
-    lines += [
-        f"- `{p}` on {name} m = {m}: {quartiles(r, 'ratio')} `{r['floor']}`: the middle half "
-        "of its ratios lies below 1."
-        for name, m, p, r in found
-    ] or [
-        "No: for every program and input, the third quartile of its ratio to its floor, "
-        "taken within each round, is 1 or more."
-    ]
+    lines += faster_in_words(faster(by))
     random_keys = [k for k in keys if k[0] == "random"]
     programs = [("`comp_relabel`", "comp_relabel"), ("`comp_forest`", "comp_forest")]
     programs += [("`comp_dfs`", "comp_dfs")] + [(f"`{p}`", p) for p in peers]

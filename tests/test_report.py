@@ -70,6 +70,7 @@ class Faster(unittest.TestCase):
                 self.assertEqual(found == ["comp_relabel"], expected, (found, factors))
                 text = "\n".join(report.times_markdown(by, [("random", 10**6)], []))
                 self.assertEqual("- `comp_relabel` on random m = 1000000: 0.9" in text, expected)
+                self.assertEqual("That is the machine's doing, not the method's." in text, expected)
 
     def test_floor_is_never_faster_than_itself(self):
         by = rows_for({"comp_baseline": DRIFT})
