@@ -536,8 +536,11 @@ def shown(lines):
 
 
 # An example as the pages and the READMEs show one: a command that pipes the output of
-# echo or printf into a program, then the lines the program writes.
-EXAMPLE = re.compile(r"\$ (echo|printf) (.+) \| (comp_relabel|comp_forest|comp_dfs)")
+# echo or printf into a program, then the lines the program writes. The README runs
+# the quick start's build.
+EXAMPLE = re.compile(
+    r"\$ (echo|printf) (.+) \| (?:build/release/)?(comp_relabel|comp_forest|comp_dfs)"
+)
 
 
 def examples(blocks):
