@@ -38,7 +38,8 @@ def parse_args():
 ARGS, UNITTEST_ARGS = parse_args()
 BUILD = os.path.abspath(ARGS.build)
 PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
-PICTURES = ["method-relabel.svg", "method-forest.svg", "method-forest-worst.svg", "method-dfs.svg"]
+PICTURES = ["graph.svg", "method-relabel.svg", "method-forest.svg", "method-forest-worst.svg"]
+PICTURES += ["method-dfs.svg"]
 
 
 def draw(*args, build=BUILD):
