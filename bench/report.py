@@ -436,7 +436,8 @@ def answer_sentences(by, peers):
                 "edges, not only their number)"
             )
             joint = ", and"
-        part += f"{', but' if same else joint} holds {memory(r)}"
+        more = (holds_per_edge(r, floor) or 0) > (holds_per_edge(best, floor) or 0)
+        part += f"{', but' if same and more else ', and' if same else joint} holds {memory(r)}"
         others.append(part)
     if others:
         text.append("; ".join(others) + ".")
@@ -448,7 +449,8 @@ def answer_sentences(by, peers):
         if high is not low:
             span += f" to {read(high)} (`{high['program']}`)"
         held = sorted(holds_per_edge(r, floor) or 0 for r in libraries)
-        per_edge = f"{held[0]:.0f}" + (f" to {held[-1]:.0f}" if len(held) > 1 else "")
+        per_edge = f"{held[0]:.0f} to {held[-1]:.0f}" if held[0] != held[-1] else f"{held[0]:.0f}"
+        per_edge = f"{per_edge} bytes per edge" if held[-1] else "no memory that grows with m"
         faster = [r["program"] for r in libraries if r["read_q3"] < best["read_q1"]]
         verdict = (
             " and ".join(f"`{p}`" for p in faster) + f" faster than `{best['program']}` here"
@@ -457,7 +459,7 @@ def answer_sentences(by, peers):
         )
         text.append(
             f"The peers, written with graph libraries, take {span} the time of reading alone "
-            f"and hold {per_edge} bytes per edge: {verdict}."
+            f"and hold {per_edge}: {verdict}."
         )
     return text
 
@@ -501,7 +503,7 @@ def faster_in_words(found):
         "That is the machine's doing, not the method's. A program runs every instruction its "
         "floor runs, the same reading in the same library, and its method besides (valgrind's "
         "callgrind counts it: [benchmarking.md](benchmarking.md) gives the counts), so it "
-        "cannot take less time for less work. What moves a ratio below 1 is how the two "
+        "cannot take less time than its floor. What moves a ratio below 1 is how the two "
         "programs' code lies in memory and in the caches, the processor's clock, and the "
         "other processes on the machine; read it as the size of the noise at that input, "
         "not as a cost below reading.",

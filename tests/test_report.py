@@ -150,6 +150,21 @@ class Answer(unittest.TestCase):
             "question other than a count.",
         ),
         (
+            "alike within the spread, and alike in memory",
+            {"comp_relabel": 1.03, "comp_forest": 1.02},
+            {},
+            {},
+            "`comp_relabel` is as fast within the spread, 1.030x [1.020, 1.040], and holds no "
+            "memory that grows with m.",
+        ),
+        (
+            "peers that hold nothing per edge",
+            SHIPPED,
+            {},
+            {"comp_bgl": 3.2},
+            "(`comp_bgl`) the time of reading alone and hold no memory that grows with m:",
+        ),
+        (
             "a peer faster",
             SHIPPED,
             {"comp_bgl": 781464},
