@@ -1,0 +1,164 @@
+"""The build's manifest, <build>/manifest.json, as CMake wrote it (cmake/manifest.cmake):
+every program the build makes, where it is, what it is made from and with which
+flags, and the facts of the build. The one reader of it; the benchmark, the tools and
+the tests ask it for programs rather than work out paths of their own.
+
+    build = manifest.load("build/release")
+    build.path("comp_relabel")
+    build.require_current(["comp_relabel", "comp_baseline"])
+
+For shell scripts, `python3 tools/manifest.py BUILD NAME` prints the path of the
+program NAME of the build in BUILD, or one line on standard error and status 1.
+"""
+
+import json
+import os
+import sys
+
+KINDS = ("shipped", "floor", "peer", "static", "empty", "traced", "counted", "planted", "reference")
+
+
+class Refused(Exception):
+    """A build that cannot serve: the message is one line that says what to do."""
+
+
+class Program:
+    def __init__(self, name, entry):
+        self.name = name
+        self.path = entry["path"]
+        self.kind = entry["kind"]
+        self.variant_of = entry["variant_of"] or None
+        self.sources = list(entry["sources"])
+        self.stamp = entry["stamp"]
+        self.compile = entry["compile"]
+        self.link = entry["link"]
+
+    def why_stale(self):
+        """Why the program is not what its sources and flags make now, or None."""
+        try:
+            built = os.stat(self.path).st_mtime_ns
+        except OSError:
+            return "not built"
+        for source in self.sources:
+            try:
+                if os.stat(source).st_mtime_ns > built:
+                    return f"older than {source}"
+            except OSError:
+                return f"made from {source}, which is gone"
+        try:
+            if os.stat(self.stamp).st_mtime_ns > built:
+                return "built before the last configure, with other flags"
+        except OSError:
+            return "its flags were never written: configure again"
+        return None
+
+
+class Build:
+    def __init__(self, folder, data):
+        self.folder = folder
+        self.data = data
+        for key in (
+            "source_dir",
+            "binary_dir",
+            "generator",
+            "compiler",
+            "compiler_id",
+            "compiler_version",
+            "config",
+            "system",
+            "processor",
+            "crosscompiling",
+            "emulator",
+        ):
+            setattr(self, key, data[key])
+        self.programs = {name: Program(name, e) for name, e in sorted(data["programs"].items())}
+
+    def program(self, name):
+        try:
+            return self.programs[name]
+        except KeyError:
+            raise Refused(
+                f"{name} is not a program of the build in {self.folder}: configure it again "
+                f"(cmake -S {self.source_dir} -B {self.binary_dir})"
+            ) from None
+
+    def path(self, name):
+        return self.program(name).path
+
+    def of_kind(self, kind):
+        return [p for p in self.programs.values() if p.kind == kind]
+
+    def built(self):
+        """The names of the programs whose files are there, current or not."""
+        return [name for name, p in self.programs.items() if os.path.exists(p.path)]
+
+    def stale(self, names=None):
+        """[(name, why)] for the programs (all of them by default) that are not current."""
+        chosen = self.programs if names is None else [self.program(n).name for n in names]
+        out = []
+        for name in chosen:
+            why = self.programs[name].why_stale()
+            if why:
+                out.append((name, why))
+        return out
+
+    def require_current(self, names=None, rebuild=None):
+        """Refuses, naming every one, programs that are not current."""
+        stale = self.stale(names)
+        if stale:
+            rebuild = rebuild or f"cmake --build {self.binary_dir}"
+            listed = "; ".join(f"{name} {why}" for name, why in stale)
+            raise Refused(f"not up to date in {self.folder}: {listed}; build again ({rebuild})")
+
+    def save(self, folder, paths=None, programs=None, **facts):
+        """Writes folder/manifest.json, a copy of this one with the given programs'
+        paths replaced, {name: path}, and as a test plants a fault, other entries of
+        programs, {name: {key: value}}, and facts of the build. Returns the copy,
+        loaded."""
+        data = json.loads(json.dumps(self.data))
+        changes = {name: {"path": os.path.abspath(path)} for name, path in (paths or {}).items()}
+        for name, entry in (programs or {}).items():
+            changes.setdefault(name, {}).update(entry)
+        for name, entry in changes.items():
+            data["programs"][self.program(name).name].update(entry)
+        for key, value in facts.items():
+            if key not in data:
+                raise KeyError(key)
+            data[key] = value
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "manifest.json"), "w") as f:
+            json.dump(data, f, indent=2)
+        return Build(folder, data)
+
+
+def load(folder):
+    """The build in folder, from its manifest.json; refuses a folder without one."""
+    path = os.path.join(folder, "manifest.json")
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except FileNotFoundError:
+        raise Refused(
+            f"{path} not found: {folder} is not a build of this tree, or one made before the "
+            "manifest; configure and build it again (cmake --preset release && cmake --build "
+            "--preset release)"
+        ) from None
+    except (OSError, ValueError) as error:
+        raise Refused(f"{path} cannot be read ({error}): configure it again") from None
+    try:
+        return Build(folder, data)
+    except (KeyError, TypeError) as error:
+        raise Refused(f"{path} lacks {error}: configure it again") from None
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.exit("usage: manifest.py BUILD NAME: prints the path of the program NAME")
+    try:
+        print(load(argv[1]).path(argv[2]))
+    except Refused as error:
+        sys.exit(f"manifest.py: {error}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
