@@ -54,7 +54,7 @@ void init() {
     // i goes up only while it is below m, so it never passes the largest int.
     for (int i = 0; i < m;) {
         i++;
-        int u = 0, v = 0, w = 0;
+        int u = 0, v = 0, w = 0; // w = the number of a read that failed
         if (!(std::cin >> u))
             w = u;
         else if (!(std::cin >> v))
