@@ -431,7 +431,8 @@ def answer_sentences(by, peers):
         per_edge = f"{per_edge} bytes per edge" if held[-1] else "no memory that grows with m"
         faster = [r["program"] for r in libraries if r["read_q3"] < best["read_q1"]]
         verdict = (
-            " and ".join(f"`{p}`" for p in faster) + f" faster than `{best['program']}` here"
+            " and ".join(f"`{p}`" for p in faster)
+            + f" {'is' if len(faster) == 1 else 'are'} faster than `{best['program']}` here"
             if faster
             else "a graph library is for graphs larger than these, or a question other than a count"
         )
@@ -480,7 +481,8 @@ def faster_in_words(found):
         "",
         "That is the machine's doing, not the method's. A program runs every instruction its "
         "floor runs, the same reading in the same library, and its method besides (valgrind's "
-        "callgrind counts it: [benchmarking.md](benchmarking.md) gives the counts), so it "
+        "callgrind counts it: [benchmarking.md](benchmarking.md) gives `comp_relabel`'s "
+        "counts), so it "
         "cannot take less time than its floor. What moves a ratio below 1 is how the two "
         "programs' code lies in memory and in the caches, the processor's clock, and the "
         "other processes on the machine; read it as the size of the noise at that input, "

@@ -172,7 +172,7 @@ class Answer(unittest.TestCase):
             SHIPPED,
             {"comp_bgl": 781464},
             {"comp_bgl": 0.8},
-            "`comp_bgl` faster than `comp_relabel` here.",
+            "`comp_bgl` is faster than `comp_relabel` here.",
         ),
     ]
 
