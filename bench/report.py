@@ -450,7 +450,9 @@ METHODS = [
     ("`comp_forest` / `comp_baseline`", "comp_forest"),
     ("`comp_dfs` / `comp_dfs_floor`", "comp_dfs"),
     ("`comp_dfs_floor` / `comp_baseline`", "comp_dfs_floor"),
+    ("A/A: `comp_baseline_twin` / `comp_baseline`", "comp_baseline_twin"),
 ]
+TWIN = "comp_baseline_twin"  # a second build of comp_baseline: the noise of a ratio
 
 
 def faster(by):
@@ -464,19 +466,30 @@ def faster(by):
     return out
 
 
-def faster_in_words(found):
-    """The programs faster than their floor, and why that is the machine's doing: each
-    program runs all that its floor runs and more, so no method can take less time."""
+def faster_in_words(found, by=None):
+    """The programs faster than their floor, each with the A/A pair's ratio on the same
+    input where the run has one, and why that is the machine's doing: each program runs
+    all that its floor runs and more, so no method can take less time."""
+    by = by or {}
+    found = [f for f in found if f[2] != TWIN]
     if not found:
         return [
             "No: for every program and input, the third quartile of its ratio to its floor, "
             "taken within each round, is 1 or more."
         ]
-    lines = [
-        f"- `{p}` on {name} m = {m}: {quartiles(r, 'ratio')} `{r['floor']}`: the middle half "
-        "of its ratios lies below 1."
-        for name, m, p, r in found
-    ]
+    lines = []
+    for name, m, p, r in found:
+        line = (
+            f"- `{p}` on {name} m = {m}: {quartiles(r, 'ratio')} `{r['floor']}`: the middle "
+            "half of its ratios lies below 1"
+        )
+        twin = by.get((name, m, TWIN))
+        if twin:
+            line += (
+                f"; a second build of `comp_baseline` took {quartiles(twin, 'ratio')} of it "
+                "in the same rounds"
+            )
+        lines.append(line + ".")
     return lines + [
         "",
         "That is the machine's doing, not the method's. A program runs every instruction its "
@@ -497,13 +510,15 @@ def times_markdown(by, keys, peers):
         "",
         "Each program's time over its floor's in the same round: `comp_relabel` and "
         "`comp_forest` over `comp_baseline`, which only reads; `comp_dfs` over "
-        "`comp_dfs_floor`, which reads and stores the lists as `comp_dfs` does; and, for "
-        "what storing costs, `comp_dfs_floor` over `comp_baseline`.",
+        "`comp_dfs_floor`, which reads and stores the lists as `comp_dfs` does; for "
+        "what storing costs, `comp_dfs_floor` over `comp_baseline`; and, for the noise that "
+        "every ratio carries, `comp_baseline_twin`, a second build of `comp_baseline`, over "
+        "`comp_baseline`.",
         "",
     ]
     lines += grid(by, keys, METHODS, lambda r: quartiles(r, "ratio"))
     lines += ["", "## Is any program faster than its floor?", ""]
-    lines += faster_in_words(faster(by))
+    lines += faster_in_words(faster(by), by)
     random_keys = [k for k in keys if k[0] == "random"]
     programs = [("`comp_relabel`", "comp_relabel"), ("`comp_forest`", "comp_forest")]
     programs += [("`comp_dfs`", "comp_dfs")] + [(f"`{p}`", p) for p in peers]

@@ -75,6 +75,22 @@ class Faster(unittest.TestCase):
                 self.assertEqual("- `comp_relabel` on random m = 1000000: 0.9" in text, expected)
                 self.assertEqual("That is the machine's doing, not the method's." in text, expected)
 
+    def test_the_a_a_pair_beside_it(self):
+        # the second build of the floor is the noise, not a program faster than its floor
+        own = [0.9 * t for t in DRIFT]
+        twin = [f * t for f, t in zip([0.97, 1.03, 1.0, 0.99, 1.02, 0.98] * 2, DRIFT)]
+        by = rows_for({"comp_baseline": DRIFT, "comp_relabel": own, "comp_baseline_twin": twin})
+        text = "\n".join(report.times_markdown(by, [("random", 10**6)], []))
+        self.assertIn(
+            "- `comp_relabel` on random m = 1000000: 0.900 [0.900, 0.900] `comp_baseline`: the "
+            "middle half of its ratios lies below 1; a second build of `comp_baseline` took "
+            "1.000 [0.985, 1.020] of it in the same rounds.",
+            text,
+        )
+        by = rows_for({"comp_baseline": DRIFT, "comp_baseline_twin": own})
+        text = "\n".join(report.times_markdown(by, [("random", 10**6)], []))
+        self.assertIn("No: for every program and input", text)
+
     def test_floor_is_never_faster_than_itself(self):
         by = rows_for({"comp_baseline": DRIFT})
         self.assertEqual(report.faster(by), [])
