@@ -410,8 +410,8 @@ def answer_sentences(by, peers):
         joint = " and"
         if worst and worst["read_q1"] > r["read_q3"]:
             part += (
-                f", and {read(worst)} on `forest-worst` (its time depends on the order of the "
-                "edges, not only their number)"
+                f", and {read(worst)} on `forest-worst` (its time depends on which edges it "
+                "reads, not only on how many)"
             )
             joint = ", and"
         more = (holds_per_edge(r, floor) or 0) > (holds_per_edge(best, floor) or 0)

@@ -129,8 +129,8 @@ class Answer(unittest.TestCase):
                 "that grows with m.",
                 "`comp_dfs` takes 1.350x [1.337, 1.364] and holds 8.48 bytes per edge; "
                 "`comp_forest` takes 2.400x [2.376, 2.424], and 10.000x [9.900, 10.100] on "
-                "`forest-worst` (its time depends on the order of the edges, not only their "
-                "number), and holds no memory that grows with m.",
+                "`forest-worst` (its time depends on which edges it reads, not only on how "
+                "many), and holds no memory that grows with m.",
             ],
         )
 
