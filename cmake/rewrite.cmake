@@ -128,15 +128,19 @@ include(${VARIANTS})
 
 if(comp_faults GREATER 0)
   # Printed as it is, one fault a line and its text below it, then the error.
-  string(CONCAT report "The tests' variants of ${SHOWN} were not made: ${comp_faults} texts "
-                "they look for did not match.\n")
+  set(texts "${comp_faults} texts")
+  if(comp_faults EQUAL 1)
+    set(texts "1 text")
+  endif()
+  string(CONCAT report "The tests' variants of ${SHOWN} were not made: ${texts} they look for "
+                "did not match.\n")
   foreach(k RANGE 1 ${comp_faults})
     comp_shown(anchor "${comp_fault_anchor_${k}}")
     string(APPEND report "  ${comp_fault_cause_${k}} ${comp_fault_who_${k}}:\n    ${anchor}\n")
   endforeach()
   string(APPEND report "Follow the edit in ${SHOWN_RULES} (docs/building.md, Editing a program).")
   message(NOTICE "${report}")
-  message(FATAL_ERROR "${comp_faults} texts did not match in ${SHOWN}; nothing was made")
+  message(FATAL_ERROR "${texts} did not match in ${SHOWN}; nothing was made")
 endif()
 # Written whole each time: the command runs only when a source of it changed, and a
 # program must never be older than the files it is made from.
