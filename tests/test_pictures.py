@@ -137,7 +137,7 @@ class WrongAnswer(unittest.TestCase):
                 self.assertEqual(
                     p.stderr,
                     f"draw_methods.py: not up to date in {build}: {name} older than {source}; "
-                    f"build again (cmake --build {REAL.binary_dir})\n",
+                    f"build again (cmake --build {REAL.binary_dir} --target all trace)\n",
                 )
                 self.assertFalse(os.path.exists(out))
 

@@ -69,7 +69,11 @@ def programs(folder):
         missing = [name for name in PROGRAMS if name not in traced]
         if missing:
             fail(f"{folder} has no traced build of {', '.join(missing)}: configure it again")
-        build.require_current(PROGRAMS + [traced[name] for name in PROGRAMS])
+        # the traced copies are made by the target trace, which all leaves out
+        build.require_current(
+            PROGRAMS + [traced[name] for name in PROGRAMS],
+            rebuild=f"cmake --build {build.binary_dir} --target all trace",
+        )
     except manifest.Refused as error:
         fail(error)
     return {name: (build.path(name), build.path(traced[name])) for name in PROGRAMS}
