@@ -55,9 +55,13 @@ import manifest  # noqa: E402
 
 DOCS = os.path.join(REPO, "docs")  # the committed results: a full run only
 COUNTERS = ["comp_relabel", "comp_forest", "comp_dfs"]
-FLOORS = ["comp_baseline", "comp_dfs_floor"]
+# TWIN is a second build of comp_baseline: its ratio to it, taken in the same rounds,
+# is the noise of every ratio on that input. The gate, which judges, leaves it out.
+TWIN = "comp_baseline_twin"
+FLOORS = ["comp_baseline", "comp_dfs_floor", TWIN]
 FLOOR = {"comp_relabel": "comp_baseline", "comp_forest": "comp_baseline"}
 FLOOR.update(comp_dfs="comp_dfs_floor", comp_dfs_floor="comp_baseline")
+FLOOR[TWIN] = "comp_baseline"
 READING = "comp_baseline"
 # The peers: (name, library, how to get it on Debian).
 PEERS = [
@@ -496,7 +500,7 @@ def main():
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
 
-    timed = {p: programs[p] for p in COUNTERS + FLOORS}
+    timed = {p: programs[p] for p in COUNTERS + FLOORS if p != TWIN or mode_name != "gate"}
     calls = {p: c for p, c in programs.items() if p not in FLOORS}
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
         try:
