@@ -129,6 +129,28 @@ class Anchors(unittest.TestCase):
             want = report((cause, ["planted_forest_for"], "        while (p[u] != 0)"))
             self.assertEqual(err[: len(want)], want)
 
+    def test_plant_that_puts_an_anchor_in_twice_is_blamed(self):
+        # the source holds the text once: its plant's copy of it is the plant's fault
+        with tempfile.TemporaryDirectory() as tmp:
+            rules, variants = os.path.join(tmp, "rules.cmake"), os.path.join(tmp, "variants")
+            shutil.copy(RULES, rules)
+            walk = "        while (p[v] != 0)\\n            v = p[v];\\n"
+            with open(rules, "a") as f:
+                f.write(
+                    f'macro(plant_forest_again)\n  comp_edit("{walk}" "{walk}{walk}")\nendmacro()\n'
+                )
+            with open(variants, "w") as f:
+                f.write('comp_variant(planted_forest_again "forest_again" "traced_forest.hpp")\n')
+            status, err, written = rewrite(tmp, rules=rules, variants=variants)
+            self.assertNotEqual(status, 0)
+            self.assertEqual(written, [])
+            cause = (
+                "forest/comp_forest.cpp holds it once, but the plant put in a second copy of this "
+                "text, looked for by the steps of"
+            )
+            want = report((cause, ["planted_forest_again"], "        while (p[v] != 0)"))
+            self.assertEqual(err[: len(want)], want)
+
     def test_text_there_twice(self):
         with tempfile.TemporaryDirectory() as tmp:
             twice = ("        if (u != v)\n", "        if (u != v)\n        if (u != v)\n")
