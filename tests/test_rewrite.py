@@ -9,7 +9,15 @@ uses them (the build's list of its variants), and on edited copies:
   looks for it, and writes nothing; a text the source still holds but a plant took
   away is the plant's, and a text there twice is named too.
 
-    test_rewrite.py --cmake cmake --variants build/release/trace/src/comp_forest.variants.cmake Anchors
+- Sources: the build's manifest lists, for every variant of a program (the static
+  build, the traced, counted and planted copies, the benchmark's plants), the files of
+  the tree it is made from, the program's own source among them, and no file the
+  build makes: the variants' sources are rewritten only when they are built, so a
+  variant listed as made from its generated copy would never be older than it after
+  an edit of the program and a build of the target all.
+
+    test_rewrite.py --cmake cmake --variants build/release/trace/src/comp_forest.variants.cmake
+                    [--build build/release] Anchors | Sources
 """
 
 import argparse
@@ -17,10 +25,14 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
 import runner
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import manifest  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -33,6 +45,7 @@ def parse_args():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cmake", required=True, help="the cmake that runs the script")
     parser.add_argument("--variants", required=True, help="the build's list of the variants")
+    parser.add_argument("--build", help="the build folder, for Sources")
     return parser.parse_known_args()
 
 
@@ -163,6 +176,26 @@ class Anchors(unittest.TestCase):
                 + ':\n    "        if (u != v)\\n"\n',
                 err,
             )
+
+
+class Sources(unittest.TestCase):
+    def test_variants_are_made_from_the_tree(self):
+        build = manifest.load(ARGS.build)
+        # the presets' build folders are inside the tree
+        source_dir = os.path.realpath(build.source_dir) + os.sep
+        binary_dir = os.path.realpath(build.binary_dir) + os.sep
+        variants = [p for p in build.programs.values() if p.variant_of in build.programs]
+        self.assertTrue(variants)
+        for p in variants:
+            with self.subTest(p.name):
+                made = [
+                    s
+                    for s in map(os.path.realpath, p.sources)
+                    if not s.startswith(source_dir) or s.startswith(binary_dir)
+                ]
+                self.assertEqual(made, [], f"{p.name} is listed as made from files of the build")
+                own = build.program(p.variant_of).sources
+                self.assertEqual([s for s in own if s not in p.sources], [], p.name)
 
 
 if __name__ == "__main__":
