@@ -8,7 +8,8 @@ of the traced builds, found in the build's manifest:
   break (tools/steps.py), and nothing is drawn.
 - WrongAnswer: with a program whose answer differs from its traced build's, it
   stops, names the program and both answers, and writes nothing; and so with a
-  program or traced build older than its source, which it names.
+  program or traced build older than its source, which it names, and with a build
+  that has no traced builds (one without the tests).
 - BadInput: a file it cannot read, or one the programs refuse, gives one line that
   names the file and what is wrong; whatever the programs accept is drawn.
 
@@ -17,6 +18,7 @@ of the traced builds, found in the build's manifest:
 
 import argparse
 import filecmp
+import json
 import os
 import re
 import shutil
@@ -141,6 +143,29 @@ class WrongAnswer(unittest.TestCase):
                     f"build again (cmake --build {REAL.binary_dir} --target all trace)\n",
                 )
                 self.assertFalse(os.path.exists(out))
+
+    def test_refused_without_traced_builds(self):
+        # a build without the tests has none: configuring it again as it is would not
+        # make them
+        with tempfile.TemporaryDirectory() as tmp:
+            build = stand_in(tmp, {})
+            path = os.path.join(build, "manifest.json")
+            with open(path) as f:
+                data = json.load(f)
+            for name in TRACED.values():
+                del data["programs"][name]
+            with open(path, "w") as f:
+                json.dump(data, f)
+            out = os.path.join(tmp, "out")
+            p = draw("--out", out, build=build)
+            self.assertEqual((p.returncode, p.stdout), (1, ""))
+            self.assertEqual(
+                p.stderr,
+                f"draw_methods.py: {build} has no traced build of {', '.join(PROGRAMS)}: "
+                f"configure it with the tests (cmake -S {REAL.source_dir} -B {REAL.binary_dir} "
+                "-DBUILD_TESTING=ON)\n",
+            )
+            self.assertFalse(os.path.exists(out))
 
 
 class BadInput(unittest.TestCase):

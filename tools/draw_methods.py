@@ -70,7 +70,11 @@ def programs(folder):
         traced = {p.variant_of: p.name for p in build.of_kind("traced")}
         missing = [name for name in PROGRAMS if name not in traced]
         if missing:
-            fail(f"{folder} has no traced build of {', '.join(missing)}: configure it again")
+            # the traced copies are configured only in a build with the tests
+            fail(
+                f"{folder} has no traced build of {', '.join(missing)}: configure it with the "
+                f"tests (cmake -S {build.source_dir} -B {build.binary_dir} -DBUILD_TESTING=ON)"
+            )
         # the traced copies are made by the target trace, which all leaves out
         build.require_current(
             PROGRAMS + [traced[name] for name in PROGRAMS],
