@@ -10,7 +10,8 @@ uses them (the build's list of its variants), and on edited copies:
   away is the plant's, and a text there twice is named too.
 
 - Sources: the build's manifest lists, for every variant of a program (the static
-  build, the traced, counted and planted copies, the benchmark's plants), the files of
+  build, the traced, counted and planted copies, the benchmark's plants; not the
+  regression check's reference builds, of an old commit), the files of
   the tree it is made from, the program's own source among them, and no file the
   build makes: the variants' sources are rewritten only when they are built, so a
   variant listed as made from its generated copy would never be older than it after
@@ -184,7 +185,13 @@ class Sources(unittest.TestCase):
         # the presets' build folders are inside the tree
         source_dir = os.path.realpath(build.source_dir) + os.sep
         binary_dir = os.path.realpath(build.binary_dir) + os.sep
-        variants = [p for p in build.programs.values() if p.variant_of in build.programs]
+        # a reference build (the regression check's) is made from an old commit's source,
+        # which never changes: it is written when the build is configured
+        variants = [
+            p
+            for p in build.programs.values()
+            if p.variant_of in build.programs and p.kind != "reference"
+        ]
         self.assertTrue(variants)
         for p in variants:
             with self.subTest(p.name):
