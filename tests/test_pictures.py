@@ -8,7 +8,8 @@ of the traced builds, found in the build's manifest:
   break (tools/steps.py), and nothing is drawn.
 - WrongAnswer: with a program whose answer differs from its traced build's, it
   stops, names the program and both answers, and writes nothing; and so with a
-  program or traced build older than its source, which it names, and with a build
+  program or traced build older than its source, which it names, with a traced
+  build that writes a line other than its steps on standard error, and with a build
   that has no traced builds (one without the tests).
 - BadInput: a file it cannot read, or one the programs refuse, gives one line that
   names the file and what is wrong; whatever the programs accept is drawn.
@@ -124,6 +125,26 @@ class WrongAnswer(unittest.TestCase):
                     r"traced build printed '-?\d+\\n' \(status 0\); no picture written\n$",
                 )
                 self.assertFalse(os.path.exists(out))
+
+    def test_traced_build_with_a_diagnostic(self):
+        # the right answer and steps that keep the method, and a line on standard error
+        # that is not a step: the Method tests fail it, so no picture is drawn from it
+        with tempfile.TemporaryDirectory() as tmp:
+            script = os.path.join(tmp, "noisy.sh")
+            with open(script, "w") as f:
+                traced = REAL.path(TRACED["comp_forest"])
+                f.write(f'#!/bin/sh\n"{traced}"; s=$?\necho "{traced}: note" >&2\nexit $s\n')
+            os.chmod(script, 0o755)
+            build = stand_in(tmp, {TRACED["comp_forest"]: script})
+            out = os.path.join(tmp, "out")
+            p = draw("--out", out, build=build)
+            self.assertEqual((p.returncode, p.stdout), (1, ""))
+            self.assertRegex(
+                p.stderr,
+                r"^draw_methods.py: comp_forest's traced build wrote '[^']*: note' on standard "
+                r"error on \S+three-components.txt, besides its steps; no picture written\n$",
+            )
+            self.assertFalse(os.path.exists(out))
 
     def test_refused_stale(self):
         # a traced build, or a program, older than its source: it would draw, or
