@@ -263,7 +263,7 @@ def fmt(x, digits=3):
 
 
 def ratios_text(values):
-    """"1.112 to 2.000", or "2.000" where every value rounds the same."""
+    """ "1.112 to 2.000", or "2.000" where every value rounds the same."""
     low, high = fmt(min(values)), fmt(max(values))
     return low if low == high else f"{low} to {high}"
 
@@ -297,9 +297,7 @@ def words(program, family, series, group):
         )
     else:
         kept = [t for t in checked if t != "edges = m"]
-        out.append(
-            f"{name} follows {', '.join(kept)} exactly on all {len(group)} inputs counted."
-        )
+        out.append(f"{name} follows {', '.join(kept)} exactly on all {len(group)} inputs counted.")
     x2 = [r["steps_x2"] for r in group if r["steps_x2"] is not None]
     size = "m" if series == "m" else "n"
     span = (
@@ -565,10 +563,11 @@ def programs(build):
     return {p: [counted[p].path] for p in PROGRAMS}, timed
 
 
-def measure_all(mode_name, build, tmp, progress):
-    """Every series of the mode, counted and timed: (rows, floor rounds)."""
+def measure_all(mode_name, found, tmp, progress):
+    """Every series of the mode, counted and timed: (rows, floor rounds). found: the
+    programs, as programs() gives them."""
     mode = MODES[mode_name]
-    counted, timed = programs(build)
+    counted, timed = found
     rows, floors = [], []
     for series in ["m", "n"]:
         for family in FAMILIES:
@@ -597,11 +596,17 @@ def main():
         for program, text in readme_cells(read_csv(args.cells)).items():
             print(f"{program}: {text}")
         return
+    mode = "quick" if args.quick else "full"
     try:
+        found = programs(args.build)
         with tempfile.TemporaryDirectory(prefix="comp-cost-") as tmp:
-            rows, floors = measure_all("quick" if args.quick else "full", args.build, tmp, print)
-    except (Refused, measure.WrongAnswer, measure.Timeout) as error:
+            rows, floors = measure_all(mode, found, tmp, print)
+    except Refused as error:
         sys.exit(f"cost.py: {error}")
+    except measure.WrongAnswer as error:
+        sys.exit(f"cost.py: wrong answer from {error.name}: {error.got!r}, not {error.want!r}")
+    except measure.Timeout as error:
+        sys.exit(f"cost.py: {error.name} did not end within {error.limit:.1f} s ({error.why})")
     os.makedirs(args.out, exist_ok=True)
     lines = write_all(args.out, rows, floors)
     with open(os.path.join(args.out, "cost.md"), "w") as f:

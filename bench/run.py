@@ -45,6 +45,7 @@ import sys
 import tempfile
 import time
 
+import cost
 import inputs
 import measure
 import report
@@ -537,6 +538,10 @@ def main():
     if mode["calls"]:
         names += [p for p in LINKED if p not in names]
     programs = find_programs(args.build, names)
+    try:
+        counted = None if mode_name == "gate" else cost.programs(args.build)
+    except cost.Refused as error:
+        fail(str(error))
     peers, peer_versions, notes = find_peers(args.build) if mode["peers"] else ({}, {}, [])
     for line in notes:
         print(f"run.py: {line}", flush=True)
@@ -553,8 +558,16 @@ def main():
             rows, verdicts = measure_inputs(mode, timed, dict(peers), tmp, notes, progress, limits)
             if mode["calls"]:
                 call_rows = measure_calls(mode, calls, peers, tmp, progress)
+            if counted:
+                cost_rows = cost.measure_all(mode_name, counted, tmp, progress)
         except measure.BadTime as error:
             fail(f"{error}; no results written")
+        except cost.Refused as error:
+            fail(f"{error}; no results written")
+        except measure.WrongAnswer as error:
+            fail(f"wrong answer from {error.name} counting the cost; no results written")
+        except measure.Timeout as error:
+            timed_out(error, "an input of the cost's")
 
     if mode_name == "gate":
         enforce(verdicts, "gate failed")
@@ -565,9 +578,11 @@ def main():
     peer_names = [name for name, _, _ in PEERS if name in peer_versions]
     os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
     report.write_all(args.out, rows, call_rows, info, peer_names, notes, verdicts, mode_name)
+    with open(os.path.join(args.out, "benchmark.md"), "a") as f:
+        f.write("\n" + "\n".join(cost.write_all(args.out, *cost_rows)) + "\n")
     print(
         "wrote benchmark.md, benchmark.csv, calls.csv, rounds.csv, time.svg, ratio.svg, "
-        f"memory.svg in {args.out}"
+        f"memory.svg, cost.csv, cost-rounds.csv, cost.svg in {args.out}"
     )
     enforce(verdicts, "target not met")
 
