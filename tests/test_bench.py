@@ -6,8 +6,8 @@ links to the real programs:
   never ends; the --quick run must stop, naming it and the input, and write no
   results. And one that leaves a child holding its output open: the child must go
   with the run, and the run must not wait for it.
-- Gate: the faults the build plants from the real sources (bench/comp_relabel_rescan,
-  comp_dfs_copy, comp_dfs_twice) and a comp_forest that never ends; --gate must fail,
+- Gate: the faults the build plants from the real sources (bench/planted_relabel_rescan,
+  planted_dfs_copy, planted_dfs_twice) and a comp_forest that never ends; --gate must fail,
   naming the planted program and no other. And builds the gate must refuse before it
   times anything: unoptimised, sanitized, or not the build its limits hold for.
 
@@ -181,9 +181,9 @@ class Gate(Bench):
     # (name, the program replaced, its stand-in in the build's bench folder or a
     # script, seconds the gate may take to fail)
     PLANTED = [
-        ("rescanning-relabel", "comp_relabel", "comp_relabel_rescan", 240),
-        ("edges-kept-twice-dfs", "comp_dfs", "comp_dfs_twice", 240),
-        ("list-copying-dfs", "comp_dfs", "comp_dfs_copy", 180),
+        ("rescanning-relabel", "comp_relabel", "planted_relabel_rescan", 240),
+        ("edges-kept-twice-dfs", "comp_dfs", "planted_dfs_twice", 240),
+        ("list-copying-dfs", "comp_dfs", "planted_dfs_copy", 180),
         ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "0"), 120),
         ("forest-never-ends-in-the-rounds", "comp_forest", HANGS.replace("{runs}", "3"), 120),
     ]
@@ -191,7 +191,7 @@ class Gate(Bench):
     def test_planted(self):
         for name, program, stand_in, seconds in self.PLANTED:
             with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
-                if stand_in.startswith("comp_"):
+                if stand_in.startswith("planted_"):
                     build = planted(tmp, program, os.path.join(BUILD, "bench", stand_in))
                 else:
                     script = stand_in.format(tmp=tmp, real=os.path.join(BUILD, program))

@@ -36,6 +36,7 @@ def parse_args():
     parser.add_argument(
         "--real", action="append", default=[], help="a real program (Planted: one of each)"
     )
+    parser.add_argument("--counted", help="the counted program, for Method")
     parser.add_argument("--planted", action="append", default=[], help="a planted program")
     parser.add_argument("--emulator", default="", help="a command that runs the programs")
     parser.add_argument("--windows", action="store_true", help="the programs are a Windows build")
@@ -52,8 +53,9 @@ def name_of(path):
 
 
 def method_of(name):
-    """The program whose method a traced or planted program follows."""
-    return next(p for p in PROGRAMS if name == p or name.startswith(p + "_"))
+    """The program whose method a traced, counted or planted program follows."""
+    method = name.split("_")[1] if "_" in name else name
+    return next(p for p in PROGRAMS if name == p or p == "comp_" + method)
 
 
 # Runs under the emulator, with test_counters.py's retry rule (emulator.py).
@@ -381,16 +383,19 @@ def random_graph(rng):
 
 # Each planted method, and the rule its Method check must name.
 PLANTED = {
-    "comp_forest_reversed": R_LINK,
-    "comp_forest_halving": R_NO_CHANGE,
-    "comp_forest_skipping": R_WALK,
-    "comp_relabel_swapped": R_REWRITE,
-    "comp_relabel_descending": R_SCAN,
-    "comp_relabel_rescanning": R_NO_SCAN,
-    "comp_dfs_reversed": R_IN_ORDER,
-    "comp_dfs_descending": R_SEARCHES,
-    "comp_dfs_second_first": R_LISTS,
-    "comp_dfs_early": R_ONCE,
+    "planted_forest_reversed": R_LINK,
+    "planted_forest_halving": R_NO_CHANGE,
+    "planted_forest_skipping": R_WALK,
+    "planted_relabel_swapped": R_REWRITE,
+    "planted_relabel_descending": R_SCAN,
+    "planted_relabel_rescanning": R_NO_SCAN,
+    "planted_relabel_stopping": R_SCAN,
+    "planted_dfs_reversed": R_IN_ORDER,
+    "planted_dfs_descending": R_SEARCHES,
+    "planted_dfs_second_first": R_LISTS,
+    "planted_dfs_early": R_ONCE,
+    "planted_dfs_twice_over": R_IN_ORDER,
+    "planted_dfs_loop_once": R_LISTS,
 }
 
 

@@ -61,8 +61,9 @@ def linked_build(tmp, replace=None, traced=None):
             os.chmod(target, 0o755)
         else:
             os.symlink(os.path.join(BUILD, p), target)
-        source = (traced or {}).get(p, os.path.join(BUILD, "trace", p))
-        os.symlink(source, os.path.join(build, "trace", p))
+        name = p.replace("comp_", "traced_")
+        source = (traced or {}).get(p, os.path.join(BUILD, "trace", name))
+        os.symlink(source, os.path.join(build, "trace", name))
     return build
 
 
@@ -79,7 +80,7 @@ class Current(unittest.TestCase):
             )
 
     def test_planted_method_changes_the_picture(self):
-        planted = os.path.join(BUILD, "trace", "planted", "comp_forest_reversed")
+        planted = os.path.join(BUILD, "trace", "planted", "planted_forest_reversed")
         with tempfile.TemporaryDirectory() as tmp:
             build = linked_build(tmp, traced={"comp_forest": planted})
             out = os.path.join(tmp, "out")
@@ -88,7 +89,7 @@ class Current(unittest.TestCase):
             for name in ["method-forest.svg", "method-forest-worst.svg"]:
                 self.assertFalse(
                     filecmp.cmp(os.path.join(out, name), os.path.join(DOCS, name), shallow=False),
-                    f"{name} drawn from comp_forest_reversed is the committed one",
+                    f"{name} drawn from planted_forest_reversed is the committed one",
                 )
 
 

@@ -62,7 +62,7 @@ def traced(args, name, data, where):
     if real[2] != 0:
         lines = real[1].strip().splitlines() or [f"{name} failed with status {real[2]}"]
         fail(f"{where}: {lines[0]}")
-    out, err, status = run(os.path.join(args.trace, name), data)
+    out, err, status = run(os.path.join(args.trace, name.replace("comp_", "traced_")), data)
     if status != 0 or out != real[0]:
         fail(
             f"{name} printed {real[0]!r} for {data.decode()!r}, but its traced build printed "
