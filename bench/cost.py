@@ -553,10 +553,11 @@ def programs(build):
         if missing:
             raise Refused(
                 f"the build in {build} has no counting copy of {', '.join(missing)}: "
-                f"configure and build it again (cmake --build {build})"
+                "configure it again with the tests (-DBUILD_TESTING=ON) and build them "
+                f"(cmake --build {build} --target trace)"
             )
         names = [counted[p].name for p in PROGRAMS] + PROGRAMS + FLOORS
-        found.require_current(names, rebuild=f"cmake --build {build} --target all bench")
+        found.require_current(names, rebuild=f"cmake --build {build} --target all bench trace")
     except manifest.Refused as error:
         raise Refused(str(error)) from None
     timed = {p: [found.path(p)] for p in PROGRAMS + FLOORS}
