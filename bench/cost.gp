@@ -9,7 +9,7 @@ set output out."/cost.svg"
 set grid
 set bmargin 9
 set key at screen 0.5, 0.14 center top box maxrows 3 font ",11"
-set title "Counted unit steps per edge (127 vertices)\n{/*0.85 exact counts of each method's work: the same on any machine}"
+set title "Counted unit steps per edge (127 vertices)\n{/*0.85 exact counts, the same on any machine; a dashed line hidden under a solid one: the same counts on both inputs}"
 set xlabel "edges m"
 set logscale x
 set format x "10^{%L}"

@@ -452,28 +452,38 @@ def readme_cells(rows):
             key=lambda r: r["m"],
         )
 
+    def each(rows, ratio, digits=0):
+        """The figure over every row: one value, or its range."""
+        values = sorted({f"{ratio(r):.{digits}f}" for r in rows}, key=float)
+        return values[0] if len(values) == 1 else f"{values[0]} to {values[-1]}"
+
     out = {}
     rel = at("comp_relabel", "random")
-    if rel:
-        lasts = [r["last_join"] for r in rel]
+    joined = [r for r in rel if r["joins"]]
+    if joined:
+        big = rel[-1]
         out["comp_relabel"] = (
-            f"counted: {rel[0]['n']} slots per joining edge, 2 reads per edge; on random edges "
-            f"{rel[0]['joins']} joins, all by edge {max(lasts)}, and {fmt(per_edge(rel[-1]))} "
-            f"steps per edge at m = {rel[-1]['m']}"
+            f"counted: {each(joined, lambda r: r['slots'] / r['joins'])} slots per joining edge, "
+            f"{each(rel, lambda r: r['reads'] / r['m'])} reads per edge; on random edges "
+            f"{each(rel, lambda r: r['joins'])} joins, all by edge "
+            f"{max(r['last_join'] for r in rel)}, and {fmt(per_edge(big))} steps per edge at "
+            f"m = {big['m']}"
         )
     worst, rand = at("comp_forest", "forest-worst"), at("comp_forest", "random")
     if worst and rand:
+        big = worst[-1]
         out["comp_forest"] = (
-            f"counted: {fmt(per_edge(worst[-1]), 1)} parent tests per edge on the worst "
-            f"case at m = {worst[-1]['m']}, 2(n - 1) = {2 * (worst[-1]['n'] - 1)} links and "
-            f"2 roots; {fmt(per_edge(rand[-1]), 1)} on random edges"
+            f"counted: {fmt(per_edge(big), 1)} parent tests per edge on forest-worst at "
+            f"m = {big['m']} ({fmt(big['links'] / big['m'], 1)} links, "
+            f"{fmt((big['looks'] - big['links']) / big['m'], 0)} roots), "
+            f"{fmt(per_edge(rand[-1]), 1)} on random edges"
         )
     dfs = at("comp_dfs", "random") + at("comp_dfs", "forest-worst")
     if dfs:
-        per = sorted({fmt(per_edge(r)) for r in dfs})
         out["comp_dfs"] = (
-            f"counted: {'/'.join(per)} steps per edge (2 appends, 2 looks) at every m "
-            "on both inputs"
+            f"counted: {each(dfs, lambda r: r['appends'] / r['m'])} appends and "
+            f"{each(dfs, lambda r: r['looks'] / r['m'])} looks per edge, at every m from "
+            f"{dfs[0]['m']} to {dfs[-1]['m']} on both inputs"
         )
     return out
 

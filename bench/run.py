@@ -28,7 +28,9 @@ the first, and fails if it is still so after the last.
 
 A full run writes benchmark.md, benchmark.csv, calls.csv, rounds.csv (every
 round's time) and three plots into --out, and exits non-zero if a target is not
-met. --quick runs tiny inputs so that CI can check that the script works; its
+met. It also counts each method's unit steps with the build's counting copies
+(bench/cost.py), as m and n double: cost.csv, cost-rounds.csv, cost.svg, and the
+last section of benchmark.md. --quick runs tiny inputs so that CI can check that the script works; its
 figures mean nothing, and it refuses to write into the repository's docs/.
 --gate judges one input of 10**6 random edges against the gate's limits, the
 fastest of three runs in each round, writes nothing, and exits non-zero naming

@@ -13,7 +13,7 @@
 - Readme: the cost column of the README's table of methods quotes the figures of
   the committed docs/cost.csv, as bench/cost.py writes them.
 
-    test_cost.py [--build DIR] [Counts | Words | Readme]
+    test_cost.py [--build DIR] [--figures CSV] [Counts | Words | Readme]
 """
 
 import argparse
@@ -33,6 +33,7 @@ import inputs  # noqa: E402
 import manifest  # noqa: E402
 
 BUILD = None  # --build
+FIGURES = os.path.join(REPO, "docs", "cost.csv")  # --figures
 
 
 def components(n, edges):
@@ -287,8 +288,7 @@ class Words(unittest.TestCase):
 
 class Readme(unittest.TestCase):
     def test_cost_cells_quote_the_committed_figures(self):
-        figures = os.path.join(REPO, "docs", "cost.csv")
-        cells = cost.readme_cells(cost.read_csv(figures))
+        cells = cost.readme_cells(cost.read_csv(FIGURES))
         with open(os.path.join(REPO, "README.md")) as f:
             table = [line for line in f if line.startswith("| `comp_")]
         self.assertEqual(sorted(cells), sorted(cost.PROGRAMS))
@@ -310,6 +310,7 @@ class Readme(unittest.TestCase):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(REPO, "build", "release"))
+    parser.add_argument("--figures", default=FIGURES, help="the cost.csv the README quotes")
     args, rest = parser.parse_known_args()
-    BUILD = args.build
+    BUILD, FIGURES = args.build, args.figures
     runner.main(rest)
