@@ -348,11 +348,27 @@ def words(program, family, series, group):
                 f"depths do: {ratios_text(lk)} links an edge, at most {worst:.0%} of the "
                 "worst case's 2(n - 1)."
             )
-        if series == "m":
+        spread_ = [per_edge(r) for r in group]
+        if series == "m" and (family == "forest-worst" or max(spread_) > 1.5 * min(spread_)):
             linear = linear_from(group)
             out.append(
                 f"As m doubles, {span}, and steps(2m)/steps(m) goes {ratios_text(x2)}"
                 + (f": linear in m from m = {linear} on." if linear else ".")
+            )
+        elif series == "m":
+            # each m is a draw of its own: the ratios scatter with the trees each draws,
+            # and steps per edge that stay within a band are steps that grow as m
+            mean = (last["steps"] / first["steps"]) ** (1 / (len(group) - 1))
+            out.append(
+                f"As m doubles, steps per edge stay within {ratios_text(spread_)}"
+                f" (each m is a draw of its own, its trees set by its first edges), and "
+                f"steps(2m)/steps(m) goes {ratios_text(x2)}, {fmt(mean)} a doubling from "
+                f"m = {first['m']} to {last['m']}"
+                + (
+                    ": linear in m, at a rate set by the trees."
+                    if abs(mean - 2) <= 2 * NEAR
+                    else "."
+                )
             )
         else:
             out.append(
@@ -402,7 +418,9 @@ def markdown(rows, level="##"):
         "it is its method.",
     ]
     for program in PROGRAMS:
-        lines += ["", f"{level}# `{program}`", ""]
+        lines += (
+            [f"{level}# `{program}`", ""] if lines[-1] == "" else ["", f"{level}# `{program}`", ""]
+        )
         for series in ["m", "n"]:
             mine = [r for r in rows if r["program"] == program and r["series"] == series]
             if not mine:

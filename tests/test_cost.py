@@ -250,6 +250,22 @@ class Words(unittest.TestCase):
         # (64m - 20000) / (32m - 20000) is within 0.02 of 2 once 32m - 20000 >= 10**6
         self.assertIn("goes 2.000 to 3.667: linear in m from m = 32000 on", text)
 
+    def test_random_forest_scatters_about_a_constant(self):
+        # each m a draw of its own: 34 and 43 links an edge by turns
+        def scattered(n, m):
+            links = (32 if m // 1000 in (1, 4, 16, 64, 256, 1024, 4096) else 41) * m
+            return dict(joins=n - 1, links=links, looks=links + 2 * m)
+
+        rows = rows_of("comp_forest", "random", "m", [(127, m) for m in M], scattered)
+        text = " ".join(cost.words("comp_forest", "random", "m", rows))
+        # from 34 at m = 1000 to 43 at 8192000: (43 / 34 * 8192) ** (1 / 13) = 2.036
+        self.assertIn(
+            "steps per edge stay within 34.000 to 43.000 (each m is a draw of its own, its "
+            "trees set by its first edges), and steps(2m)/steps(m) goes 1.581 to 2.529, 2.036 "
+            "a doubling from m = 1000 to 8192000.",
+            text,
+        )
+
     def test_dfs_four_steps_an_edge(self):
         def dfs(n, m):
             return dict(appends=2 * m, looks=2 * m, searches=1)
