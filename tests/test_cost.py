@@ -10,10 +10,12 @@
 - Words: bench/cost.py's table and sentences, from synthetic counts whose right
   words are known: a rule broken is named with its input, the formula and where the
   growth departs from it follow from the figures.
+- Run: a --quick run of bench/run.py writes the section into benchmark.md from the
+  counts it writes into cost.csv, with cost-rounds.csv and cost.svg.
 - Readme: the cost column of the README's table of methods quotes the figures of
   the committed docs/cost.csv, as bench/cost.py writes them.
 
-    test_cost.py [--build DIR] [--figures CSV] [Counts | Words | Readme]
+    test_cost.py [--build DIR] [--figures CSV] [Counts | Words | Run | Readme]
 """
 
 import argparse
@@ -21,6 +23,7 @@ import os
 import random
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import runner
@@ -280,6 +283,12 @@ class Words(unittest.TestCase):
                 self.assertIn("appends = 2m, looks = 2m, searches = components exactly", text)
                 self.assertIn(ratio, text)
 
+    def test_linear_only_from_where_every_later_doubling_is(self):
+        # a doubling near 2 early on, then one far from it: linear from the third on
+        group = [dict(m=m, steps_x2=x) for m, x in zip(M, [2.0, 1.5, 2.01, 1.99, None])]
+        self.assertEqual(cost.linear_from(group), 4000)
+        self.assertIsNone(cost.linear_from(group[:2] + [dict(m=4000, steps_x2=None)]))
+
     def test_table_cells(self):
         rows = rows_of("comp_relabel", "random", "m", [(127, 1000), (127, 2000)], relabel)
         rows[0]["time_x2"] = (1.5, 1.25, 1.75)
@@ -300,6 +309,30 @@ class Words(unittest.TestCase):
             with self.subTest(name):
                 with self.assertRaises(cost.Refused):
                     cost.parse("comp_relabel", text)
+
+
+class Run(unittest.TestCase):
+    def test_quick_run_writes_the_section_from_its_counts(self):
+        with tempfile.TemporaryDirectory() as out:
+            p = subprocess.run(
+                [sys.executable, os.path.join(REPO, "bench", "run.py"), "--quick"]
+                + ["--build", BUILD, "--out", out],
+                capture_output=True,
+                text=True,
+                timeout=300,
+            )
+            self.assertEqual(p.returncode, 0, p.stderr)
+            for name in ["cost.csv", "cost-rounds.csv", "cost.svg"]:
+                self.assertTrue(os.path.exists(os.path.join(out, name)), name)
+            with open(os.path.join(out, "benchmark.md")) as f:
+                text = f.read()
+            rows = cost.read_csv(os.path.join(out, "cost.csv"))
+        # every count of the section's tables, and its words, are those of cost.csv
+        self.assertEqual(len(rows), 2 * len(cost.PROGRAMS) * (3 + len(cost.NS)))
+        self.assertTrue(text.endswith("\n".join(cost.markdown(rows)) + "\n"))
+        self.assertEqual([r["broken"] for r in rows if r["broken"]], [])
+        for program in cost.PROGRAMS:
+            self.assertIn(f"### `{program}`", text)
 
 
 class Readme(unittest.TestCase):
