@@ -19,6 +19,7 @@
 """
 
 import argparse
+import json
 import os
 import random
 import subprocess
@@ -333,6 +334,31 @@ class Run(unittest.TestCase):
         self.assertEqual([r["broken"] for r in rows if r["broken"]], [])
         for program in cost.PROGRAMS:
             self.assertIn(f"### `{program}`", text)
+
+    def test_refused_without_counting_copies(self):
+        # a build configured without the tests has none: refused before anything runs
+        with open(os.path.join(BUILD, "manifest.json")) as f:
+            data = json.load(f)
+        for name in [n for n, e in data["programs"].items() if e["kind"] == "counted"]:
+            del data["programs"][name]
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(os.path.join(tmp, "manifest.json"), "w") as f:
+                json.dump(data, f)
+            p = subprocess.run(
+                [sys.executable, os.path.join(REPO, "bench", "run.py"), "--quick"]
+                + ["--build", tmp, "--out", os.path.join(tmp, "out")],
+                capture_output=True,
+                text=True,
+                timeout=60,
+            )
+            self.assertFalse(os.path.exists(os.path.join(tmp, "out")))
+        self.assertEqual(p.returncode, 1, p.stderr)
+        self.assertIn(
+            "has no counting copy of comp_relabel, comp_forest, comp_dfs: configure it again "
+            "with the tests (-DBUILD_TESTING=ON) and build them",
+            p.stderr,
+        )
+        self.assertNotIn("[", p.stdout)  # nothing timed: no progress line
 
 
 class Readme(unittest.TestCase):
