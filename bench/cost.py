@@ -36,6 +36,7 @@ import tempfile
 
 import inputs
 import measure
+from report import spread
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
@@ -164,8 +165,9 @@ def series_sizes(mode, series):
 
 def run_series(mode, series, family, counted, timed, tmp, progress):
     """Counts every method on each input of the series, and times the programs and
-    their floors in interleaved rounds: a row per (program, input), and the rounds
-    [(program, n, m, round, seconds)]."""
+    their floors in interleaved rounds: a row per (program, input), each with its
+    rounds and its floor's, and the floors' own rounds, [(floor, family, series, n, m,
+    [seconds, one per round])]."""
     sizes = series_sizes(mode, series)
     files, rows = {}, []
     for n, m in sizes:
@@ -221,24 +223,13 @@ def run_series(mode, series, family, counted, timed, tmp, progress):
     return rows, floors
 
 
-def spread(values):
-    """(median, first quartile, third quartile)."""
-    import statistics
-
-    if len(values) < 2:
-        return values[0], values[0], values[0]
-    q1, med, q3 = statistics.quantiles(values, n=4, method="inclusive")
-    return med, q1, q3
-
-
 def doubling(rows):
     """Adds to each row the ratios to the next row of its series, program and input:
     steps_x2 (exact), and time_x2 and floor_x2, the ratio of times taken within each
     round, as (median, q1, q3). The last row of a series has None."""
-    key = lambda r: (r["series"], r["input"], r["program"])  # noqa: E731
     groups = {}
     for r in rows:
-        groups.setdefault(key(r), []).append(r)
+        groups.setdefault((r["series"], r["input"], r["program"]), []).append(r)
     for group in groups.values():
         group.sort(key=lambda r: (r["n"], r["m"]))
         for r, after in zip(group, group[1:] + [None]):
@@ -621,6 +612,9 @@ def main():
     parser.add_argument("--quick", action="store_true", help="tiny inputs: checks the script")
     parser.add_argument("--cells", metavar="CSV", help="print the README's cells from CSV")
     args = parser.parse_args()
+    docs = os.path.realpath(os.path.join(REPO, "docs"))
+    if args.quick and (os.path.realpath(args.out) + os.sep).startswith(docs + os.sep):
+        parser.error(f"--quick does not write into {docs}: the README quotes its cost.csv")
     if args.cells:
         for program, text in readme_cells(read_csv(args.cells)).items():
             print(f"{program}: {text}")
