@@ -40,10 +40,12 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     # Rewritten only when it changes, so that a configure alone remakes nothing.
     file(CONFIGURE OUTPUT ${list} CONTENT "${calls}" @ONLY)
     file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${source})
+    file(RELATIVE_PATH shown_rules ${PROJECT_SOURCE_DIR} ${rules})
     list(JOIN names ", " names)
     add_custom_command(
       OUTPUT ${outputs}
       COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DSHOWN=${shown} -DRULES=${rules}
+              -DSHOWN_RULES=${shown_rules}
               -DVARIANTS=${list} -DFOLDER=${folder} -P ${COMP_REWRITE_SCRIPT}
       DEPENDS ${source} ${rules} ${list} ${COMP_REWRITE_SCRIPT}
       COMMENT "Making ${names} from ${shown}"
@@ -52,8 +54,9 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-# The script: SOURCE, SHOWN (its path in the tree, for messages), RULES, VARIANTS
-# (the file of comp_variant() calls that comp_rewrite wrote) and FOLDER.
+# The script: SOURCE, RULES, SHOWN and SHOWN_RULES (their paths in the tree, for
+# messages), VARIANTS (the file of comp_variant() calls that comp_rewrite wrote) and
+# FOLDER.
 
 # One line for a text: its line breaks written \n, in quotes.
 function(comp_shown var text)
@@ -76,13 +79,13 @@ function(comp_edit anchor replacement)
     set(text "${text}" PARENT_SCOPE)
     return()
   elseif(NOT first EQUAL -1)
-    set(cause "the text that the ${stage} of @WHO@ look for is there more than once")
+    set(cause "more than once in ${SHOWN}, this text, looked for by the ${stage} of")
   elseif(in_source EQUAL -1)
-    set(cause "${SHOWN} no longer holds the text that the ${stage} of @WHO@ look for")
+    set(cause "${SHOWN} no longer holds this text, looked for by the ${stage} of")
   elseif(stage STREQUAL "plant")
-    set(cause "an earlier edit of the plant of @WHO@ took away the text it looks for")
+    set(cause "an earlier edit of its plant took away this text, looked for by the plant of")
   else()
-    set(cause "the plant of @WHO@ took away the text that its steps look for (the source holds it)")
+    set(cause "${SHOWN} holds it, but the plant took away this text, looked for by the steps of")
   endif()
   if(comp_faults GREATER 0)
     foreach(k RANGE 1 ${comp_faults})
@@ -124,15 +127,20 @@ include(${RULES})
 include(${VARIANTS})
 
 if(comp_faults GREATER 0)
-  set(report)
+  # Printed as it is, one fault a line and its text below it, then the error.
+  set(texts "${comp_faults} texts")
+  if(comp_faults EQUAL 1)
+    set(texts "1 text")
+  endif()
+  string(CONCAT report "The tests' variants of ${SHOWN} were not made: ${texts} they look for "
+                "did not match.\n")
   foreach(k RANGE 1 ${comp_faults})
     comp_shown(anchor "${comp_fault_anchor_${k}}")
-    string(REPLACE "@WHO@" "${comp_fault_who_${k}}" cause "${comp_fault_cause_${k}}")
-    string(APPEND report "\n${cause}:\n    ${anchor}\n")
+    string(APPEND report "  ${comp_fault_cause_${k}} ${comp_fault_who_${k}}:\n    ${anchor}\n")
   endforeach()
-  message(FATAL_ERROR "The variants of ${SHOWN} were not made: ${comp_faults} of the texts "
-                      "they look for did not match. Change the rules in ${RULES} to follow "
-                      "the edit (docs/building.md, Editing a program):\n${report}")
+  string(APPEND report "Follow the edit in ${SHOWN_RULES} (docs/building.md, Editing a program).")
+  message(NOTICE "${report}")
+  message(FATAL_ERROR "${texts} did not match in ${SHOWN}; nothing was made")
 endif()
 # Written whole each time: the command runs only when a source of it changed, and a
 # program must never be older than the files it is made from.
