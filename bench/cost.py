@@ -381,6 +381,37 @@ def words(program, family, series, group):
     return out
 
 
+APART = 0.2  # doubling ratios of the steps and of the floor this far apart tell apart
+
+
+def time_words(group, size):
+    """Where a program's steps and its floor grow apart, does its time grow as the one
+    or the other? Each doubling whose ratios of steps and of the floor's time differ by
+    APART or more goes to the one its time's median ratio lies nearer. A sentence, or
+    None where the series was not timed."""
+    timed = [r for r in group if r.get("time_x2") and r.get("floor_x2") and r["steps_x2"]]
+    if not timed:
+        return None
+    floor_like, steps_like = [], []
+    for r in timed:
+        time, floor, steps = r["time_x2"][0], r["floor_x2"][0], r["steps_x2"]
+        if abs(steps - floor) >= APART:
+            near = floor_like if abs(time - floor) < abs(time - steps) else steps_like
+            near.append(str(r[size]))
+    if not floor_like and not steps_like:
+        return (
+            f"Time: at every {size} the steps and the floor's time grow alike, within "
+            f"{APART} a doubling, so time cannot tell the method from reading."
+        )
+    said = [f"as its floor's (reading) at {size} = {', '.join(floor_like)}"] if floor_like else []
+    said += [f"as its steps (the method) at {size} = {', '.join(steps_like)}"] if steps_like else []
+    return (
+        "Time: where the steps and the floor's time grow apart, the time grows "
+        + " and ".join(said)
+        + "."
+    )
+
+
 def cell(triple, digits=2):
     if triple is None:
         return "-"
@@ -444,7 +475,8 @@ def markdown(rows, level="##"):
                     [r for r in mine if r["input"] == family], key=lambda r: (r["n"], r["m"])
                 )
                 if group:
-                    lines.append(f"- {family}: " + " ".join(words(program, family, series, group)))
+                    said = words(program, family, series, group) + [time_words(group, size)]
+                    lines.append(f"- {family}: " + " ".join(t for t in said if t))
             lines.append("")
     lines += ["![Counted steps per edge against m](cost.svg)"]
     return lines

@@ -290,6 +290,29 @@ class Words(unittest.TestCase):
         self.assertEqual(cost.linear_from(group), 4000)
         self.assertIsNone(cost.linear_from(group[:2] + [dict(m=4000, steps_x2=None)]))
 
+    def test_time_grows_as_the_floor_or_as_the_steps(self):
+        def worst(n, m):
+            links = 2 * (n - 1) * (m - n + 1)
+            return dict(joins=n - 1, links=links, looks=links + 2 * m)
+
+        rows = rows_of("comp_forest", "forest-worst", "n", [(n, 10**6) for n in cost.NS], worst)
+        # steps x2 is 2.000 up to n = 32, 1.984 at 64; the floor reads alone, 1.0: the
+        # time nearer 1 up to n = 8 (1.49 is too), nearer 2 from 16 (1.51 is too)
+        for r, t in zip(rows, [1.0, 1.1, 1.49, 1.51, 2.0, 2.2, None]):
+            r["time_x2"], r["floor_x2"] = t and (t, t - 0.1, t + 0.1), t and (1.0, 0.9, 1.1)
+        self.assertEqual(
+            cost.time_words(rows, "n"),
+            "Time: where the steps and the floor's time grow apart, the time grows as its "
+            "floor's (reading) at n = 2, 4, 8 and as its steps (the method) at n = 16, 32, 64.",
+        )
+        # a floor that grows as the steps do, as m doubles: nothing to tell apart
+        for r in rows:
+            r["floor_x2"] = r["time_x2"] and (r["steps_x2"] - 0.19, 0, 0)
+        self.assertIn("time cannot tell the method from reading", cost.time_words(rows, "n"))
+        for r in rows:
+            r["time_x2"] = r["floor_x2"] = None
+        self.assertIsNone(cost.time_words(rows, "n"))
+
     def test_table_cells(self):
         rows = rows_of("comp_relabel", "random", "m", [(127, 1000), (127, 2000)], relabel)
         rows[0]["time_x2"] = (1.5, 1.25, 1.75)
