@@ -403,7 +403,11 @@ def time_words(group, size):
             f"Time: at every {size} the steps and the floor's time grow alike, within "
             f"{APART} a doubling, so time cannot tell the method from reading."
         )
-    said = [f"as its floor's (reading) at {size} = {', '.join(floor_like)}"] if floor_like else []
+    said = (
+        [f"as its floor's (not the method) at {size} = {', '.join(floor_like)}"]
+        if floor_like
+        else []
+    )
     said += [f"as its steps (the method) at {size} = {', '.join(steps_like)}"] if steps_like else []
     return (
         "Time: where the steps and the floor's time grow apart, the time grows "
