@@ -303,7 +303,7 @@ class Words(unittest.TestCase):
         self.assertEqual(
             cost.time_words(rows, "n"),
             "Time: where the steps and the floor's time grow apart, the time grows as its "
-            "floor's (reading) at n = 2, 4, 8 and as its steps (the method) at n = 16, 32, 64.",
+            "floor's (not the method) at n = 2, 4, 8 and as its steps (the method) at n = 16, 32, 64.",
         )
         # a floor that grows as the steps do, as m doubles: nothing to tell apart
         for r in rows:
