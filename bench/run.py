@@ -58,9 +58,13 @@ import manifest  # noqa: E402
 
 DOCS = os.path.join(REPO, "docs")  # the committed results: a full run only
 COUNTERS = ["comp_relabel", "comp_forest", "comp_dfs"]
-FLOORS = ["comp_baseline", "comp_dfs_floor"]
+# TWIN is a second build of comp_baseline: its ratio to it, taken in the same rounds,
+# is the noise of every ratio on that input. The gate, which judges, leaves it out.
+TWIN = "comp_baseline_twin"
+FLOORS = ["comp_baseline", "comp_dfs_floor", TWIN]
 FLOOR = {"comp_relabel": "comp_baseline", "comp_forest": "comp_baseline"}
 FLOOR.update(comp_dfs="comp_dfs_floor", comp_dfs_floor="comp_baseline")
+FLOOR[TWIN] = "comp_baseline"
 READING = "comp_baseline"
 # The peers: (name, library, how to get it on Debian).
 PEERS = [
@@ -246,10 +250,13 @@ def check_build(build, names, judged):
         )
     # Every program the build holds is checked, not only those this run starts: a
     # stale one says that the build folder is not one version of the tree.
+    # The tests' copies (target trace, in a build with the tests) are rebuilt only when
+    # asked for, so the rebuild names them where there are any.
     others = [name for name in build.built() if name not in names]
+    targets = "all bench trace" if build.of_kind("traced") else "all bench"
     try:
         build.require_current(
-            list(names) + others, rebuild=f"cmake --build {build.binary_dir} --target all bench"
+            list(names) + others, rebuild=f"cmake --build {build.binary_dir} --target {targets}"
         )
     except manifest.Refused as error:
         fail(error)
@@ -500,7 +507,7 @@ def main():
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
 
-    timed = {p: programs[p] for p in COUNTERS + FLOORS}
+    timed = {p: programs[p] for p in COUNTERS + FLOORS if p != TWIN or mode_name != "gate"}
     calls = {p: c for p, c in programs.items() if p not in FLOORS}
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
         try:

@@ -85,6 +85,10 @@ def bench(*args, seconds=600):
     return subprocess.run(command, capture_output=True, text=True, timeout=seconds)
 
 
+# What run.py names to rebuild: the tests' copies too, in a build with them.
+TARGETS = "all bench trace" if REAL.of_kind("traced") else "all bench"
+
+
 class Bench(unittest.TestCase):
     def setUp(self):
         if REAL.stale(["comp_baseline"]):
@@ -307,7 +311,7 @@ class Gate(Bench):
                 self.assertEqual(
                     self.refused(build, mode),
                     f"run.py: not up to date in {build}: {listed}; build again "
-                    f"(cmake --build {REAL.binary_dir} --target all bench)\n",
+                    f"(cmake --build {REAL.binary_dir} --target {TARGETS})\n",
                 )
 
     def test_refused_without_manifest(self):

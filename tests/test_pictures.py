@@ -47,7 +47,8 @@ BUILD = os.path.abspath(ARGS.build)
 REAL = manifest.load(BUILD)
 PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
 TRACED = {p.variant_of: p.name for p in REAL.of_kind("traced")}
-PICTURES = ["method-relabel.svg", "method-forest.svg", "method-forest-worst.svg", "method-dfs.svg"]
+PICTURES = ["graph.svg", "method-relabel.svg", "method-forest.svg", "method-forest-worst.svg"]
+PICTURES += ["method-dfs.svg"]
 
 
 def draw(*args, build=BUILD):
@@ -137,7 +138,7 @@ class WrongAnswer(unittest.TestCase):
                 self.assertEqual(
                     p.stderr,
                     f"draw_methods.py: not up to date in {build}: {name} older than {source}; "
-                    f"build again (cmake --build {REAL.binary_dir})\n",
+                    f"build again (cmake --build {REAL.binary_dir} --target all trace)\n",
                 )
                 self.assertFalse(os.path.exists(out))
 
