@@ -8,7 +8,9 @@ of the traced builds, found in the build's manifest:
   break (tools/steps.py), and nothing is drawn.
 - WrongAnswer: with a program whose answer differs from its traced build's, it
   stops, names the program and both answers, and writes nothing; and so with a
-  program or traced build older than its source, which it names.
+  program or traced build older than its source, which it names, with a traced
+  build that writes a line other than its steps on standard error, and with a build
+  that has no traced builds (one without the tests).
 - BadInput: a file it cannot read, or one the programs refuse, gives one line that
   names the file and what is wrong; whatever the programs accept is drawn.
 
@@ -17,6 +19,7 @@ of the traced builds, found in the build's manifest:
 
 import argparse
 import filecmp
+import json
 import os
 import re
 import shutil
@@ -123,6 +126,26 @@ class WrongAnswer(unittest.TestCase):
                 )
                 self.assertFalse(os.path.exists(out))
 
+    def test_traced_build_with_a_diagnostic(self):
+        # the right answer and steps that keep the method, and a line on standard error
+        # that is not a step: the Method tests fail it, so no picture is drawn from it
+        with tempfile.TemporaryDirectory() as tmp:
+            script = os.path.join(tmp, "noisy.sh")
+            with open(script, "w") as f:
+                traced = REAL.path(TRACED["comp_forest"])
+                f.write(f'#!/bin/sh\n"{traced}"; s=$?\necho "{traced}: note" >&2\nexit $s\n')
+            os.chmod(script, 0o755)
+            build = stand_in(tmp, {TRACED["comp_forest"]: script})
+            out = os.path.join(tmp, "out")
+            p = draw("--out", out, build=build)
+            self.assertEqual((p.returncode, p.stdout), (1, ""))
+            self.assertRegex(
+                p.stderr,
+                r"^draw_methods.py: comp_forest's traced build wrote '[^']*: note' on standard "
+                r"error on \S+three-components.txt, besides its steps; no picture written\n$",
+            )
+            self.assertFalse(os.path.exists(out))
+
     def test_refused_stale(self):
         # a traced build, or a program, older than its source: it would draw, or
         # check the picture against, another version of the method
@@ -141,6 +164,29 @@ class WrongAnswer(unittest.TestCase):
                     f"build again (cmake --build {REAL.binary_dir} --target all trace)\n",
                 )
                 self.assertFalse(os.path.exists(out))
+
+    def test_refused_without_traced_builds(self):
+        # a build without the tests has none: configuring it again as it is would not
+        # make them
+        with tempfile.TemporaryDirectory() as tmp:
+            build = stand_in(tmp, {})
+            path = os.path.join(build, "manifest.json")
+            with open(path) as f:
+                data = json.load(f)
+            for name in TRACED.values():
+                del data["programs"][name]
+            with open(path, "w") as f:
+                json.dump(data, f)
+            out = os.path.join(tmp, "out")
+            p = draw("--out", out, build=build)
+            self.assertEqual((p.returncode, p.stdout), (1, ""))
+            self.assertEqual(
+                p.stderr,
+                f"draw_methods.py: {build} has no traced build of {', '.join(PROGRAMS)}: "
+                f"configure it with the tests (cmake -S {REAL.source_dir} -B {REAL.binary_dir} "
+                "-DBUILD_TESTING=ON)\n",
+            )
+            self.assertFalse(os.path.exists(out))
 
 
 class BadInput(unittest.TestCase):
