@@ -45,12 +45,17 @@ import sys
 import tempfile
 import time
 
+import calls
 import inputs
+import judge
 import measure
 import report
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(REPO, "tools"))
+import manifest  # noqa: E402
+
 DOCS = os.path.join(REPO, "docs")  # the committed results: a full run only
 COUNTERS = ["comp_relabel", "comp_forest", "comp_dfs"]
 FLOORS = ["comp_baseline", "comp_dfs_floor"]
@@ -67,8 +72,8 @@ PEER_SECONDS = 60  # a peer stops before a size whose run would take longer
 PEER_BYTES = 4 << 30  # or use more memory
 # What one call costs: the .deb's programs (the release build's), the tarball's
 # (fully static) and the empty programs, each against the empty static process.
-LINKED = list(report.LINKED)
-CALL_FLOOR = {p: report.CALL_REFERENCE for p in LINKED + ["comp_bgl", "networkx", "igraph"]}
+LINKED = list(calls.LINKED)
+CALL_FLOOR = {p: calls.CALL_REFERENCE for p in LINKED + ["comp_bgl", "networkx", "igraph"]}
 
 # Each mode: the inputs (family, m), rounds per input (fewer for the largest), runs
 # per program in a round (the fastest counts: see measure.rounds), peak memory runs
@@ -96,10 +101,19 @@ MODES = {
         peers=True,
     ),
     "gate": dict(
-        inputs=[("random", 10**6)],
+        inputs=[("random", 10**6), ("forest-worst", 10**5)],
         rounds=lambda m: 11,
         repeats=3,
         peaks=3,
+        more=2,
+        calls=None,
+        peers=False,
+    ),
+    "regression": dict(
+        inputs=[("random", 10**6)],
+        rounds=lambda m: 11,
+        repeats=3,
+        peaks=0,
         more=2,
         calls=None,
         peers=False,
@@ -146,6 +160,18 @@ GATE = [
 ]
 
 
+# The regression check: each shipped program and each floor against its own
+# reference build, the same source at the commit that docs/benchmark.md's full run
+# measured, built by this build with its flags (bench/CMakeLists.txt). The two run
+# the same work on the same core in the same rounds, so their ratio is tight: main
+# against itself lies within 2 % here, pinned and busy. 5 % slower is inconclusive
+# or missed, and fails; 10 % is missed.
+REFERENCE = dict(comp_relabel="reference_relabel", comp_forest="reference_forest")
+REFERENCE.update(comp_dfs="reference_dfs", comp_baseline="reference_baseline")
+REFERENCE.update(comp_dfs_floor="reference_dfs_floor")
+REGRESSION = [("time", p, 1.05) for p in COUNTERS + FLOORS]
+
+
 # --help: the whole text above but the usage line, which argparse writes itself.
 DESCRIPTION = "\n\n".join(p for p in __doc__.strip().split("\n\n") if not p.startswith("    "))
 
@@ -177,6 +203,11 @@ def parse_args():
     mode.add_argument("--quick", action="store_true", help="tiny inputs, to check the script")
     mode.add_argument(
         "--gate", action="store_true", help="one large input against the gate's limits"
+    )
+    mode.add_argument(
+        "--regression",
+        action="store_true",
+        help="each program and floor against its reference build, within 5 %%",
     )
     args = parser.parse_args()
     out = os.path.realpath(args.out)
@@ -372,7 +403,11 @@ def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
     """Times every program, floor and peer on every input of the mode: a row each,
     and the verdicts on limits, judged on the largest random input."""
     rows, verdicts, last = [], [], {}  # last: peer -> its row at the largest m so far
-    judged = max(m for family, m in mode["inputs"] if family == "random")
+    # time on the largest random input; memory, which can grow with m, on the largest
+    # of each family
+    largest = {}
+    for family, m in mode["inputs"]:
+        largest[family] = max(m, largest.get(family, 0))
     for family, m in mode["inputs"]:
         path = os.path.join(tmp, f"{family}-{m}.txt")
         answer = inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m))
@@ -393,8 +428,10 @@ def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
             peaks.update(measure.peak_input(peer_commands, *run, 1, m, limit))
             count, repeats = mode["rounds"](m), mode["repeats"]
             times = measure.time_input(commands, *run, count, m, limit, repeats)
-            if limits and family == "random" and m == judged:
-                verdicts = settle(mode, limits, own, run, m, limit, times, peaks, progress)
+            chosen = [x for x in limits if x[0] == "memory" or family == "random"]
+            if chosen and m == largest[family]:
+                where = (family, m)
+                verdicts += settle(mode, chosen, own, run, where, limit, times, peaks, progress)
         except measure.WrongAnswer as error:
             wrong_answer(error, family, m, path)
         except measure.Timeout as error:
@@ -410,18 +447,17 @@ def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
     return rows, verdicts
 
 
-def settle(mode, limits, commands, run, m, limit, times, peaks, progress):
-    """The verdicts on the input run = (path, answer, floors), taking more rounds of
-    every program and floor while the spread leaves one open, up to the mode's
-    "more" times: each time as many rounds as the first, pooled with them."""
-    for more in range(mode["more"] + 1):
-        verdicts = judge(times, peaks, m, limits)
-        open_ = {v["what"] for v in verdicts if v["outcome"] == "inconclusive"}
-        if not open_ or more == mode["more"]:
-            return verdicts
-        for v in verdicts:
-            if v["outcome"] == "inconclusive":
-                progress(f"{report.verdict_line(v)}: more rounds")
+def settle(mode, limits, commands, run, where, limit, times, peaks, progress):
+    """The verdicts on the input run = (path, answer, floors), where = (family, m),
+    taking more rounds of every program and floor while the spread leaves one open, up
+    to the mode's "more" times: each time as many rounds as the first, pooled with
+    them."""
+    family, m = where
+
+    def judged():
+        return judge.judge(times, peaks, family, m, limits, FLOOR, READING)
+
+    def extend(open_, more):
         seed = m + more + 1  # other orders than the first rounds'
         if "time" in open_:
             extra = measure.time_input(
@@ -433,6 +469,8 @@ def settle(mode, limits, commands, run, m, limit, times, peaks, progress):
             extra = measure.peak_input(commands, *run, mode["peaks"], seed, limit)
             for p in extra:
                 peaks[p] += extra[p]
+
+    return judge.settle(judged, extend, mode["more"], progress)
 
 
 def peer_too_big(peer, row, m, notes, progress):
@@ -457,7 +495,7 @@ def measure_calls(mode, programs, peers, tmp, progress):
     static process timed in the same rounds."""
     count, runs, peer_count, peer_runs = mode["calls"]
     graphs = inputs.small_graphs(tmp, count)
-    reference = report.CALL_REFERENCE
+    reference = calls.CALL_REFERENCE
     rows, peer_limits = [], {p: PEER_LIMIT for p in peers}
     # the peers' rounds time the reference again, against them; only its first is reported
     for commands, chosen, rounds, shown in [
@@ -466,7 +504,7 @@ def measure_calls(mode, programs, peers, tmp, progress):
     ]:
         try:
             limit = measure.limits(commands, CALL_FLOOR, chosen[0][0], 400, peer_limits)
-            times = measure.time_calls(commands, chosen, report.EMPTY, rounds, len(chosen), limit)
+            times = measure.time_calls(commands, chosen, calls.EMPTY, rounds, len(chosen), limit)
         except measure.WrongAnswer as error:
             fail(
                 f"wrong answer from {error.name} on a small graph: expected {error.want!r}, "
@@ -476,61 +514,114 @@ def measure_calls(mode, programs, peers, tmp, progress):
             timed_out(error, "a small graph")
         for p in commands:
             if p in shown:
-                row = report.call_row(p, times, CALL_FLOOR[p], len(chosen))
+                row = calls.row(p, times, CALL_FLOOR[p], len(chosen))
                 rows.append(row)
-                progress(f"calls {p}: {report.call_summary(row)}")
+                progress(f"calls {p}: {calls.summary(row)}")
     return rows
 
 
-def judge(times, peaks, m, limits):
-    """The verdict on each limit from the rounds of one input: times and peaks are
-    {name: [seconds or KiB, one per round]}. Each verdict's keys: what, program, m,
-    floor, figure (the median), spread (first and third quartiles), limit, rounds,
-    outcome ("met", "missed" or "inconclusive") and met (outcome == "met")."""
-    out = []
-    for what, program, limit in limits:
-        if what == "time":
-            floor = FLOOR[program]
-            values = [t / f for t, f in zip(times[program], times[floor])]
-        else:
-            floor = READING
-            values = [(k - f) * 1024 / m for k, f in zip(peaks[program], peaks[floor])]
-        figure, q1, q3 = report.spread(values)
-        outcome = "met" if q3 <= limit else "missed" if q1 > limit else "inconclusive"
-        out.append(
-            dict(
-                what=what,
-                program=program,
-                m=m,
-                floor=floor,
-                figure=figure,
-                spread=(q1, q3),
-                limit=limit,
-                rounds=len(values),
-                outcome=outcome,
-                met=outcome == "met",
-            )
-        )
-    return out
-
-
-def enforce(verdicts, failure):
+def enforce(verdicts, failure, hint=""):
     """Prints each verdict; stops with failure and the ones not met, if any: missed,
-    or still inconclusive after the last rounds."""
+    or still inconclusive after the last rounds, and the hint."""
     for v in verdicts:
-        print(report.verdict_line(v))
-    failed = [report.verdict_line(v) for v in verdicts if v["outcome"] != "met"]
+        print(judge.verdict_line(v))
+    failed = judge.failed(verdicts)
     if failed:
-        fail(f"{failure}: " + "; ".join(failed))
+        fail(f"{failure}: " + "; ".join(failed) + hint)
+
+
+def reference_commit(build):
+    """The commit of the reference builds, as each one's source names it on its first
+    line; stops unless every one names the commit of docs/benchmark.md's full run."""
+    docs = os.path.join(REPO, "docs", "benchmark.md")
+    with open(docs) as f:
+        want = next(
+            (line.split()[2].rstrip(",") for line in f if line.startswith("- commit: ")), "?"
+        )
+    try:
+        chosen = [build.program(REFERENCE[p]) for p in COUNTERS + FLOORS]
+    except manifest.Refused:
+        fail(
+            f"{build.folder} has no reference builds: configure it from a git checkout that "
+            f"holds commit {want}, the one docs/benchmark.md's full run measured"
+        )
+    for p in chosen:
+        with open(p.sources[0]) as f:
+            have = f.readline().split()[-1]
+        if have != want:
+            fail(
+                f"{p.name} in {build.folder} is built from commit {have}, and docs/benchmark.md "
+                f"names {want}: configure again (cmake --build {build.folder} --target bench)"
+            )
+    return want
+
+
+def regression(mode, folder):
+    """Each shipped program and each floor against its reference build, in the same
+    interleaved rounds on the same pinned core; stops naming each one not within the
+    limit."""
+    build = manifest.load(folder)
+    commit = reference_commit(build)
+    names = COUNTERS + FLOORS + [REFERENCE[p] for p in COUNTERS + FLOORS]
+    try:
+        build.require_current(names, rebuild=f"cmake --build {folder} --target all bench")
+    except manifest.Refused as error:
+        fail(error)
+    commands = {p: [build.path(p)] for p in names}
+    floors = FLOORS + [REFERENCE[p] for p in FLOORS]
+    start = time.monotonic()
+
+    def progress(line):
+        print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
+
+    (family, m), count, repeats = mode["inputs"][0], mode["rounds"](0), mode["repeats"]
+    with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
+        path = os.path.join(tmp, f"{family}-{m}.txt")
+        answer = inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m))
+        measure.pin()
+        run = (path, answer, floors)
+        try:
+            limit = measure.limits(commands, {p: READING for p in names if p != READING}, path, m)
+            times = measure.time_input(commands, *run, count, m, limit, repeats)
+
+            def judged():
+                return judge.judge(times, {}, family, m, REGRESSION, REFERENCE, READING)
+
+            def extend(open_, more):
+                extra = measure.time_input(commands, *run, count, m + more + 1, limit, repeats)
+                for p in extra:
+                    times[p] += extra[p]
+
+            verdicts = judge.settle(judged, extend, mode["more"], progress)
+        except measure.WrongAnswer as error:
+            wrong_answer(error, family, m, path)
+        except measure.Timeout as error:
+            timed_out(error, f"{family} m={m}")
+        except measure.BadTime as error:
+            fail(f"{error}; nothing judged")
+    hint = (
+        f"; each is judged against its own source at commit {commit}, which docs/benchmark.md's "
+        "full run measured: a change of speed that is meant moves the reference by committing "
+        "a new full run (python3 bench/run.py --out docs)"
+    )
+    enforce(verdicts, "regression failed", hint)
+    print(
+        f"regression: every program and floor within {REGRESSION[0][2]}x its build at commit "
+        f"{commit} ({time.monotonic() - start:.0f} s)"
+    )
 
 
 def main():
     args = parse_args()
     mode_name = "quick" if args.quick else "gate" if args.gate else "full"
+    if args.regression:
+        mode_name = "regression"
     mode = MODES[mode_name]
-    compiler = check_build(args.build, judged=mode_name != "quick")
+    compiler = check_build(args.build, judged=mode_name not in ("quick", "regression"))
     if not shutil.which("/usr/bin/time"):
         fail("/usr/bin/time not found: it reports peak memory (Debian: apt install time)")
+    if mode_name == "regression":
+        return regression(mode, args.build)
     if mode_name != "gate" and not shutil.which("gnuplot"):
         fail("gnuplot not found: it draws the plots (Debian: apt install gnuplot-nox)")
     names = COUNTERS + FLOORS
@@ -546,13 +637,13 @@ def main():
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
 
     timed = {p: programs[p] for p in COUNTERS + FLOORS}
-    calls = {p: c for p, c in programs.items() if p not in FLOORS}
+    called = {p: c for p, c in programs.items() if p not in FLOORS}
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
         try:
             limits = {"gate": GATE, "full": TARGETS}.get(mode_name, [])
             rows, verdicts = measure_inputs(mode, timed, dict(peers), tmp, notes, progress, limits)
             if mode["calls"]:
-                call_rows = measure_calls(mode, calls, peers, tmp, progress)
+                call_rows = measure_calls(mode, called, peers, tmp, progress)
         except measure.BadTime as error:
             fail(f"{error}; no results written")
 

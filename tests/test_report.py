@@ -30,6 +30,7 @@ import runner
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RUN = os.path.join(REPO, "bench", "run.py")
 sys.path.insert(0, os.path.join(REPO, "bench"))
+import calls  # noqa: E402
 import report  # noqa: E402
 import run  # noqa: E402
 
@@ -100,9 +101,9 @@ class Rounds(unittest.TestCase):
     def test_every_round_with_its_number(self):
         times = {"comp_baseline": DRIFT, "comp_relabel": [0.9 * t for t in DRIFT]}
         rows = list(rows_for(times).values())
-        calls = [report.call_row("comp_empty", {"comp_empty": [2e-3, 3e-3]}, "comp_empty", 5)]
+        call_rows = [calls.row("comp_empty", {"comp_empty": [2e-3, 3e-3]}, "comp_empty", 5)]
         with tempfile.TemporaryDirectory() as tmp:
-            report.write_rounds(os.path.join(tmp, "rounds.csv"), rows, calls)
+            report.write_rounds(os.path.join(tmp, "rounds.csv"), rows, call_rows)
             report.write_csv(os.path.join(tmp, "benchmark.csv"), rows)
             with open(os.path.join(tmp, "rounds.csv")) as f:
                 lines = list(csv.DictReader(f))
@@ -128,9 +129,9 @@ class Calls(unittest.TestCase):
         factors.update(comp_relabel_static=1.1, comp_forest_static=1.1, comp_dfs_static=1.2)
         factors.update(comp_empty_streams_static=1.1, comp_empty=1.2, comp_empty_static=1.0)
         times = {p: [f * t for t in ref] for p, f in factors.items()}
-        rows = [report.call_row(p, times, "comp_empty_static", 1000) for p in times]
+        rows = [calls.row(p, times, "comp_empty_static", 1000) for p in times]
         self.assertEqual(
-            report.calls_in_words(rows),
+            calls.in_words(rows),
             "A call costs, over `comp_empty_static`: the tarballs' programs 1.10x to 1.20x; "
             "the .deb's programs 2.50x to 2.80x. Linked with shared libraries, an empty program "
             "that constructs the streams costs 1.300 ms a call more than the same linked "
