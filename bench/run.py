@@ -2,7 +2,8 @@
 """Benchmarks the three counters against their floors, and against peers written
 with the graph libraries a user would otherwise reach for.
 
-    python3 bench/run.py [--build build/release] [--out build/bench] [--quick | --gate]
+    python3 bench/run.py [--build build/release] [--out build/bench]
+                         [--quick | --gate | --regression]
 
 It needs a Release build with the benchmark's programs:
 cmake --preset release && cmake --build --preset release --target bench.
@@ -21,18 +22,26 @@ past its limit stops the run before anything is written. The script refuses, bef
 it times anything, a build that CMake's build-info.json shows unoptimised or
 sanitized.
 
-The targets are judged on the largest random input, time and peak memory, each by
-the quartiles of its rounds: met when both lie at or below the limit, missed when
-both lie above, and otherwise inconclusive, which takes more rounds, pooled with
-the first, and fails if it is still so after the last.
+The targets are judged on the largest random input, time and peak memory, and on
+the largest forest-worst input, peak memory, each by the quartiles of its rounds:
+met when both lie at or below the limit, missed when both lie above, and otherwise
+inconclusive, which takes more rounds, pooled with the first, and fails if it is
+still so after the last.
 
 A full run writes benchmark.md, benchmark.csv, calls.csv, rounds.csv (every
 round's time) and three plots into --out, and exits non-zero if a target is not
 met. --quick runs tiny inputs so that CI can check that the script works; its
 figures mean nothing, and it refuses to write into the repository's docs/.
---gate judges one input of 10**6 random edges against the gate's limits, the
-fastest of three runs in each round, writes nothing, and exits non-zero naming
-each program not within its limits. docs/benchmarking.md says how it measures.
+--gate judges 10**6 random edges against the gate's limits, time and memory, and
+the memory of 10**6 edges of forest-worst, the fastest of three runs in each round,
+writes nothing, and exits non-zero naming each program not within its limits.
+
+--regression times each shipped program and floor against its reference build, the
+same source at the commit that docs/benchmark.md's full run measured (built by the
+target bench), on 10**6 random edges in the same interleaved rounds, the fastest of
+three runs in each: a program or floor more than 5 % slower than its reference
+fails. A deliberate change of speed moves the reference by committing a new full
+run. docs/benchmarking.md says how it measures.
 """
 
 import argparse
@@ -84,7 +93,7 @@ CALL_FLOOR = {p: calls.CALL_REFERENCE for p in LINKED + ["comp_bgl", "networkx",
 MODES = {
     "full": dict(
         inputs=[(f, 10**k) for f in ["random", "forest-worst"] for k in range(3, 8)],
-        rounds=lambda m: 9 if m >= 10**7 else 11,
+        rounds=lambda family, m: 9 if m >= 10**7 else 11,
         repeats=1,
         peaks=3,
         more=2,
@@ -93,7 +102,7 @@ MODES = {
     ),
     "quick": dict(
         inputs=[("random", 100), ("random", 1000), ("forest-worst", 1000)],
-        rounds=lambda m: 2,
+        rounds=lambda family, m: 2,
         repeats=1,
         peaks=1,
         more=0,
@@ -101,8 +110,9 @@ MODES = {
         peers=True,
     ),
     "gate": dict(
-        inputs=[("random", 10**6), ("forest-worst", 10**5)],
-        rounds=lambda m: 11,
+        inputs=[("random", 10**6), ("forest-worst", 10**6)],
+        # forest-worst is judged on memory alone: one round checks its answers
+        rounds=lambda family, m: 11 if family == "random" else 1,
         repeats=3,
         peaks=3,
         more=2,
@@ -111,7 +121,7 @@ MODES = {
     ),
     "regression": dict(
         inputs=[("random", 10**6)],
-        rounds=lambda m: 11,
+        rounds=lambda family, m: 11,
         repeats=3,
         peaks=0,
         more=2,
@@ -124,10 +134,11 @@ MODES = {
 # hundred times comp_baseline's time and more.
 PEER_LIMIT = 3 * PEER_SECONDS
 
-# The targets of a full run, and the gate's limits: (what, program, limit), judged
-# on the largest random input. "time" is the ratio to the program's floor, taken in
-# each round; "memory" the peak above comp_baseline's, in bytes per edge, in each
-# peak run. A limit is met when the whole interquartile range of the rounds lies at
+# The targets of a full run, and the gate's limits: (what, program, limit[, inputs]),
+# each judged on the largest input of each family it names: "time" on random by
+# default, "memory", which can grow with m whatever the order of the edges, on every
+# family. "time" is the ratio to the program's floor, taken in each round; "memory"
+# the peak above comp_baseline's, in bytes per edge, in each peak run. A limit is met when the whole interquartile range of the rounds lies at
 # or below it, and missed when all of it lies above.
 #
 # They were measured with g++ 12 (Debian 12.2.0) on a Release build (-O3), and hold
@@ -137,26 +148,35 @@ PEER_LIMIT = 3 * PEER_SECONDS
 # figures mean nothing, takes any optimised build.
 MEASURED_WITH = dict(compiler_id="GNU", major="12", config="Release")
 # comp_dfs keeps two ints an edge and the lists' spare capacity, 8 to 11 bytes an
-# edge here; keeping every edge once more passes 17. The others keep no edge: a
-# page more or less is 0.004 bytes an edge at m = 10**6.
+# edge here on random edges; keeping every edge once more passes 17. On forest-worst
+# all 2 m entries go to one list, which doubles as it grows and holds both copies
+# while it moves: 13.4 bytes an edge at m = 10**7, 8.3 at 10**6; 16 is what doubling
+# can cost. The others keep no edge: a page more or less is 0.004 bytes an edge at
+# m = 10**6.
 TARGETS = [
     ("time", "comp_relabel", 1.2),
     ("time", "comp_forest", 3.0),
     ("time", "comp_dfs", 1.15),
     ("memory", "comp_relabel", 0.1),
     ("memory", "comp_forest", 0.1),
-    ("memory", "comp_dfs", 12.0),
+    ("memory", "comp_dfs", 12.0, ["random"]),
+    ("memory", "comp_dfs", 16.0, ["forest-worst"]),
 ]
 # The gate's, on m = 10**6, where a run takes a tenth of a second: wider for
 # comp_forest and comp_dfs, whose rounds spread more on a busy machine, and for the
-# flat memory, where the allocator's arenas count more against fewer edges.
+# flat memory, where the allocator's arenas count more against fewer edges (peaks of
+# comp_relabel and comp_forest lay up to 0.13 bytes an edge above comp_baseline's
+# here). Memory is judged on both inputs, random and forest-worst, where a comp_forest
+# that kept its loop edges would hold 4 bytes an edge. comp_dfs held 8.4 to 9.0 bytes
+# an edge on both, the lists' spare capacity being fixed at a fixed m: 10 leaves a
+# byte, where 12 let a tenth more per edge pass.
 GATE = [
     ("time", "comp_relabel", 1.2),
     ("time", "comp_forest", 3.5),
     ("time", "comp_dfs", 1.3),
     ("memory", "comp_relabel", 0.25),
     ("memory", "comp_forest", 0.25),
-    ("memory", "comp_dfs", 12.0),
+    ("memory", "comp_dfs", 10.0),
 ]
 
 
@@ -401,7 +421,8 @@ def timed_out(error, where):
 
 def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
     """Times every program, floor and peer on every input of the mode: a row each,
-    and the verdicts on limits, judged on the largest random input."""
+    and the verdicts on limits, judged on the largest input of each family (time on
+    random only)."""
     rows, verdicts, last = [], [], {}  # last: peer -> its row at the largest m so far
     # time on the largest random input; memory, which can grow with m, on the largest
     # of each family
@@ -426,9 +447,9 @@ def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
             peaks = measure.peak_input(own, *run, mode["peaks"], m, limit)
             peer_commands = {p: c for p, c in commands.items() if p in peers}
             peaks.update(measure.peak_input(peer_commands, *run, 1, m, limit))
-            count, repeats = mode["rounds"](m), mode["repeats"]
+            count, repeats = mode["rounds"](family, m), mode["repeats"]
             times = measure.time_input(commands, *run, count, m, limit, repeats)
-            chosen = [x for x in limits if x[0] == "memory" or family == "random"]
+            chosen = [x[:3] for x in limits if family in judged_on(x)]
             if chosen and m == largest[family]:
                 where = (family, m)
                 verdicts += settle(mode, chosen, own, run, where, limit, times, peaks, progress)
@@ -447,6 +468,13 @@ def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
     return rows, verdicts
 
 
+def judged_on(limit):
+    """The families whose largest input a limit is judged on."""
+    if len(limit) > 3:
+        return limit[3]
+    return ["random"] if limit[0] == "time" else list(inputs.FAMILIES)
+
+
 def settle(mode, limits, commands, run, where, limit, times, peaks, progress):
     """The verdicts on the input run = (path, answer, floors), where = (family, m),
     taking more rounds of every program and floor while the spread leaves one open, up
@@ -461,7 +489,7 @@ def settle(mode, limits, commands, run, where, limit, times, peaks, progress):
         seed = m + more + 1  # other orders than the first rounds'
         if "time" in open_:
             extra = measure.time_input(
-                commands, *run, mode["rounds"](m), seed, limit, mode["repeats"]
+                commands, *run, mode["rounds"](family, m), seed, limit, mode["repeats"]
             )
             for p in extra:
                 times[p] += extra[p]
@@ -560,7 +588,10 @@ def regression(mode, folder):
     """Each shipped program and each floor against its reference build, in the same
     interleaved rounds on the same pinned core; stops naming each one not within the
     limit."""
-    build = manifest.load(folder)
+    try:
+        build = manifest.load(folder)
+    except manifest.Refused as error:
+        fail(error)
     commit = reference_commit(build)
     names = COUNTERS + FLOORS + [REFERENCE[p] for p in COUNTERS + FLOORS]
     try:
@@ -574,7 +605,11 @@ def regression(mode, folder):
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
 
-    (family, m), count, repeats = mode["inputs"][0], mode["rounds"](0), mode["repeats"]
+    (family, m), count, repeats = (
+        mode["inputs"][0],
+        mode["rounds"](*mode["inputs"][0]),
+        mode["repeats"],
+    )
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
         path = os.path.join(tmp, f"{family}-{m}.txt")
         answer = inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m))
@@ -617,11 +652,11 @@ def main():
     if args.regression:
         mode_name = "regression"
     mode = MODES[mode_name]
-    compiler = check_build(args.build, judged=mode_name not in ("quick", "regression"))
-    if not shutil.which("/usr/bin/time"):
-        fail("/usr/bin/time not found: it reports peak memory (Debian: apt install time)")
     if mode_name == "regression":
         return regression(mode, args.build)
+    compiler = check_build(args.build, judged=mode_name != "quick")
+    if not shutil.which("/usr/bin/time"):
+        fail("/usr/bin/time not found: it reports peak memory (Debian: apt install time)")
     if mode_name != "gate" and not shutil.which("gnuplot"):
         fail("gnuplot not found: it draws the plots (Debian: apt install gnuplot-nox)")
     names = COUNTERS + FLOORS

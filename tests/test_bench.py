@@ -184,6 +184,7 @@ class Gate(Bench):
         ("rescanning-relabel", "comp_relabel", "comp_relabel_rescan", 240),
         ("edges-kept-twice-dfs", "comp_dfs", "comp_dfs_twice", 240),
         ("list-copying-dfs", "comp_dfs", "comp_dfs_copy", 180),
+        ("loop-edges-kept-forest", "comp_forest", "planted_forest_loops", 120),
         ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "0"), 120),
         ("forest-never-ends-in-the-rounds", "comp_forest", HANGS.replace("{runs}", "3"), 120),
     ]
@@ -191,7 +192,7 @@ class Gate(Bench):
     def test_planted(self):
         for name, program, stand_in, seconds in self.PLANTED:
             with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
-                if stand_in.startswith("comp_"):
+                if stand_in.startswith(("comp_", "planted_")):
                     build = planted(tmp, program, os.path.join(BUILD, "bench", stand_in))
                 else:
                     script = stand_in.format(tmp=tmp, real=os.path.join(BUILD, program))
@@ -322,6 +323,90 @@ class Gate(Bench):
                 self.assertRegex(
                     self.refused(build), rf"^run.py: {build} is .*{re.escape(named)}.*\n$"
                 )
+
+
+class Regression(Bench):
+    """run.py --regression: each shipped program and floor against its reference
+    build, the same source at the commit of the committed full run."""
+
+    def manifest(self, tmp, change):
+        """A build folder in tmp whose manifest is the real one's after change(data)."""
+        with open(os.path.join(BUILD, "manifest.json")) as f:
+            data = json.load(f)
+        change(data)
+        folder = os.path.join(tmp, "build")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "manifest.json"), "w") as f:
+            json.dump(data, f)
+        return folder
+
+    def test_main_against_itself(self):
+        p = bench("--regression", "--build", BUILD, seconds=300)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertRegex(
+            p.stdout.splitlines()[-1],
+            r"^regression: every program and floor within 1.05x its build at commit [0-9a-f]{40} "
+            r"\(\d+ s\)$",
+        )
+        verdicts = [line for line in p.stdout.splitlines() if " time at random " in line]
+        self.assertEqual(len(verdicts), 5, p.stdout)
+
+    def test_planted(self):
+        # comp_dfs with std::cin tied to std::cout again, in the place of comp_dfs
+        def tied(data):
+            data["programs"]["comp_dfs"]["path"] = data["programs"]["planted_dfs_tied"]["path"]
+
+        with tempfile.TemporaryDirectory() as tmp:
+            p = bench("--regression", "--build", self.manifest(tmp, tied), seconds=300)
+        self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+        verdict = (
+            r"comp_dfs time at random m = 1000000: \d\.\d+x reference_dfs \[[^]]*\], "
+            r"limit 1.05x: (MISSED|INCONCLUSIVE) \(\d+ rounds\)"
+        )
+        self.assertRegex(
+            p.stderr,
+            rf"^run.py: regression failed: {verdict}; each is judged against its own source at "
+            r"commit [0-9a-f]{40}, which docs/benchmark.md's full run measured: a change of "
+            r"speed that is meant moves the reference by committing a new full run "
+            r"\(python3 bench/run.py --out docs\)\n$",
+        )
+
+    def test_refused(self):
+        def without(data):
+            for name in list(data["programs"]):
+                if name.startswith("reference_"):
+                    del data["programs"][name]
+
+        def another_commit(data):
+            data["programs"]["reference_forest"]["sources"] = [other]
+
+        with tempfile.TemporaryDirectory() as tmp:
+            other = os.path.join(tmp, "reference_forest.cpp")
+            with open(other, "w") as f:
+                f.write("// forest/comp_forest.cpp at commit 0123abc\n")
+            for name, change, refusal in [
+                (
+                    "no reference",
+                    without,
+                    r"has no reference builds: configure it from a git "
+                    r"checkout that holds commit [0-9a-f]{40}, the one docs/benchmark.md's full run "
+                    r"measured",
+                ),
+                (
+                    "another commit",
+                    another_commit,
+                    r"reference_forest in \S+ is built from commit "
+                    r"0123abc, and docs/benchmark.md names [0-9a-f]{40}: configure again",
+                ),
+            ]:
+                with self.subTest(name), tempfile.TemporaryDirectory() as build_tmp:
+                    p = bench("--regression", "--build", self.manifest(build_tmp, change))
+                    self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+                    self.assertEqual(p.stdout, "")
+                    self.assertRegex(
+                        p.stderr,
+                        rf"^run.py: \S+ {refusal}" if name[0] == "n" else rf"^run.py: {refusal}",
+                    )
 
 
 if __name__ == "__main__":
