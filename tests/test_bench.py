@@ -210,7 +210,7 @@ class Gate(Bench):
                     r"comp_\w+'s first run, \d\.\d+ s, plus 1 s\); killed it; no results written"
                 )
                 verdict = (
-                    rf"{program} (time|memory) at random m = \d+: [^;]*: "
+                    rf"{program} (time|memory) at (random|forest-worst) m = \d+: [^;]*: "
                     r"(MISSED|INCONCLUSIVE) \(\d+ rounds\)"
                 )
                 self.assertRegex(
