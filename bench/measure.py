@@ -61,12 +61,12 @@ def pin():
     """Runs this process, and so every child it starts, on the CPU that was idlest
     over a quarter of a second. A program and its floor then run on the same core:
     on a shared machine the cores differ in speed by more than the faults the gate
-    looks for, and a child left to the scheduler lands on any of them. Returns the
-    CPU, or None where the system offers no choice. Each call chooses again among
-    the CPUs this process was allowed when it started."""
+    looks for, and a child left to the scheduler lands on any of them. Where the
+    system offers no choice, it leaves the process where it is. Each call chooses
+    again among the CPUs this process was allowed when it started."""
     allowed = ALLOWED
     if len(allowed) < 2:
-        return None
+        return
 
     def idle():
         with open("/proc/stat") as f:
@@ -78,10 +78,9 @@ def pin():
         time.sleep(0.25)
         after = idle()
     except (OSError, IndexError, ValueError):
-        return None
+        return
     cpu = max(allowed & after.keys(), key=lambda c: after[c] - before.get(c, 0))
     os.sched_setaffinity(0, {cpu})
-    return cpu
 
 
 def spawn(command, path, limit):

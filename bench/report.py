@@ -3,10 +3,10 @@ written from them."""
 
 import csv
 import datetime
-import json
 import os
 import platform
 import subprocess
+import sys
 import tempfile
 
 import calls
@@ -14,6 +14,9 @@ import judge
 from tables import quartiles, table
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
+import manifest  # noqa: E402
+
 PER_EDGE_FROM = 10**5  # below, a page of 4 KiB would be tens of bytes an edge
 # How far the peaks of programs that hold nothing per edge lie from the floor's, either
 # way, at every m: their code, their libraries' pages, the allocator's first chunk.
@@ -92,19 +95,6 @@ def cpu():
     return text or platform.machine()
 
 
-def source_dir(build):
-    """The source tree that the build folder was configured from, as its CMakeCache.txt
-    names it; this script's own tree where it names none."""
-    try:
-        with open(os.path.join(build, "CMakeCache.txt")) as f:
-            for line in f:
-                if line.startswith("CMAKE_HOME_DIRECTORY:"):
-                    return line.rstrip("\n").split("=", 1)[1]
-    except OSError:
-        pass
-    return os.path.dirname(HERE)
-
-
 def commit(source):
     """The commit of the tree at source, and whether it had changes that the commit
     does not hold."""
@@ -123,24 +113,18 @@ def commit(source):
     return f"{head}, with uncommitted changes to {len(changed)} files ({files})"
 
 
-def build_info(build):
-    """What CMake wrote about each program's build, or None for an older build."""
-    try:
-        with open(os.path.join(build, "build-info.json")) as f:
-            return json.load(f)
-    except (OSError, ValueError):
-        return None
-
-
 def load():
     return "{:.2f} {:.2f} {:.2f}".format(*os.getloadavg())
 
 
-def machine(compiler, peer_versions, build, load_start):
-    """The provenance of a run, as (name, text) lines. Called when the run ends."""
+def machine(names, peer_versions, build, load_start):
+    """The provenance of a run, as (name, text) lines: the build in folder build, as
+    its manifest describes it, and the flags of the programs names. Called when the
+    run ends. Raises manifest.Refused for a folder without a manifest."""
+    built = manifest.load(build)
     mem = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30
     info = {
-        "commit": commit(source_dir(build)),
+        "commit": commit(built.source_dir),
         "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
         "cpu": cpu(),
         "cores": os.cpu_count(),
@@ -148,22 +132,17 @@ def machine(compiler, peer_versions, build, load_start):
         "system": f"{platform.system()} {platform.release()}",
         "load average (1, 5, 15 min) at start": load_start,
         "load average at end": load(),
+        "compiler": f"{built.compiler_id} {built.compiler_version}",
+        "configuration": built.config,
     }
-    built = build_info(build)
-    if built is None:
-        info["compiler"] = output([compiler, "--version"]) if compiler else "?"
-        info["build"] = f"{build}/build-info.json not found: flags not known"
-    else:
-        info["compiler"] = f"{built.get('compiler_id')} {built.get('compiler_version')}"
-        info["configuration"] = built.get("config", "?")
-        # one line per set of flags, naming the programs built with it
-        by_flags = {}
-        for name, flags in sorted(built.get("programs", {}).items()):
-            key = (flags.get("compile", "?"), flags.get("link", "?"))
-            by_flags.setdefault(key, []).append(name)
-        for (compile_flags, link_flags), names in by_flags.items():
-            label = "flags of " + ", ".join(names)
-            info[label] = f"compile `{compile_flags}`; link `{link_flags or '(none)'}`"
+    # one line per set of flags, naming the programs built with it
+    by_flags = {}
+    for name in sorted(names):
+        p = built.program(name)
+        by_flags.setdefault((p.compile, p.link), []).append(name)
+    for (compile_flags, link_flags), named in by_flags.items():
+        label = "flags of " + ", ".join(named)
+        info[label] = f"compile `{compile_flags}`; link `{link_flags or '(none)'}`"
     info.update((f"peer {name}", v) for name, v in peer_versions.items())
     return info
 

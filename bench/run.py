@@ -19,8 +19,8 @@ tarball's, fully static) and for empty programs, each read against an empty stat
 process in the same rounds. Every run's answer is checked, and every run has a
 time limit, 20 times its floor's first run plus a second; a wrong answer or a run
 past its limit stops the run before anything is written. The script refuses, before
-it times anything, a build that CMake's build-info.json shows unoptimised or
-sanitized.
+it times anything, a build that its manifest (manifest.json) shows unoptimised or
+sanitized, or with a program older than its sources or its flags.
 
 The targets are judged on the largest random input, time and peak memory, and on
 the largest forest-worst input, peak memory, each by the quartiles of its rounds:
@@ -45,7 +45,6 @@ run. docs/benchmarking.md says how it measures.
 """
 
 import argparse
-import json
 import os
 import shutil
 import statistics
@@ -243,121 +242,62 @@ def fail(message):
     sys.exit(f"run.py: {message}")
 
 
-def build_info(build):
-    """What the build's programs were built with, as CMake wrote it when it generated
-    the build: {"compiler_id", "compiler_version", "config", "programs": {name:
-    {"compile": flags, "link": flags}}}."""
-    path = os.path.join(build, "build-info.json")
-    try:
-        with open(path) as f:
-            return json.load(f)
-    except OSError:
-        fail(
-            f"{path} not found: {build} is not a build of this tree, or an older one; "
-            "configure it again (cmake --preset release)"
-        )
-    except ValueError as error:
-        fail(f"{path} cannot be read: {error}; configure again")
-
-
 OPTIMISED = ("-O", "-O1", "-O2", "-O3", "-Os", "-Ofast", "-Oz")
 
 
-def check_build(build, judged):
-    """Refuses a build whose times would measure something else than the methods: a
-    program compiled without optimisation (the last -O flag wins) or built with a
-    sanitizer; and, where the run judges limits (judged), any build but the one they
-    were measured on. Returns the compiler's path, for its --version."""
-    info = build_info(build)
+def check_build(build, names, judged):
+    """Refuses a build (a manifest.Build) whose times would measure something else
+    than the methods: a program of names compiled without optimisation (the last -O
+    flag wins) or built with a sanitizer; where the run judges limits (judged), any build but the one they were
+    measured on; and one whose programs are not what their sources and flags make
+    now (not built, older than a source, or built before the last configure), for
+    the report would name a commit that they do not hold; the build's other programs
+    are held to the same once built."""
+    folder = build.folder
+    try:
+        chosen = [build.program(name) for name in names]
+    except manifest.Refused as error:
+        fail(error)
     found = {}  # what was found: [the programs it was found in]
-    for name, flags in sorted(info["programs"].items()):
-        level = [f for f in flags["compile"].split() if f.startswith("-O")]
+    for p in chosen:
+        level = [f for f in p.compile.split() if f.startswith("-O")]
         if not level or level[-1] not in OPTIMISED:
-            found.setdefault(f"compiled with {level[-1] if level else 'no -O flag'}", []).append(
-                name
-            )
-        both = (flags["compile"] + " " + flags["link"]).split()
+            what = f"compiled with {level[-1] if level else 'no -O flag'}"
+            found.setdefault(what, []).append(p.name)
+        both = (p.compile + " " + p.link).split()
         for sanitizer in sorted({f for f in both if f.startswith("-fsanitize=")}):
-            found.setdefault(f"built with {sanitizer}", []).append(name)
+            found.setdefault(f"built with {sanitizer}", []).append(p.name)
     if found:
-        every = len(info["programs"])
         found = [
-            f"{'every program' if len(names) == every else ', '.join(names)} {what}"
-            for what, names in found.items()
+            f"{'every program' if len(found_in) == len(chosen) else ', '.join(found_in)} {what}"
+            for what, found_in in found.items()
         ]
         fail(
-            f"{build} is not an optimised build without sanitizers ({'; '.join(found)}): its "
+            f"{folder} is not an optimised build without sanitizers ({'; '.join(found)}): its "
             "times would measure the checks and the lack of optimisation, not the methods; "
             "use a Release build (cmake --preset release)"
         )
     want = MEASURED_WITH
-    have = f"{info['compiler_id']} {info['compiler_version']} {info['config']}"
+    have = f"{build.compiler_id} {build.compiler_version} {build.config}"
     if judged and (
-        info["compiler_id"] != want["compiler_id"]
-        or info["compiler_version"].split(".")[0] != want["major"]
-        or info["config"] != want["config"]
+        build.compiler_id != want["compiler_id"]
+        or build.compiler_version.split(".")[0] != want["major"]
+        or build.config != want["config"]
     ):
         fail(
-            f"{build} is a {have} build; the limits hold for the build they were measured on, "
+            f"{folder} is a {have} build; the limits hold for the build they were measured on, "
             f"{want['compiler_id']} {want['major']} {want['config']} (--quick runs on any "
             "optimised build)"
         )
-    # build-info.json tells what the last configure asked for, not what the programs
-    # were built with: reconfigured and not built again, they keep their old flags.
-    # A program's build-info/NAME.flags is rewritten when its flags change, and the
-    # program is linked again after it.
-    built, older = 0, []
-    for name in sorted(info["programs"]):
-        paths = [os.path.join(build, f, name) for f in ["", "bench"]]
-        paths = [p for p in paths if os.access(p, os.X_OK)]
-        stamp = os.path.join(build, "build-info", f"{name}.flags")
-        built += bool(paths)
-        if paths and (
-            not os.path.exists(stamp) or os.stat(paths[0]).st_mtime_ns < os.stat(stamp).st_mtime_ns
-        ):
-            older.append(name)
-    if older:
-        fail(
-            f"{build} is configured with other flags than "
-            f"{'every program' if len(older) == built else ', '.join(older)} was built with: "
-            f"build again (cmake --build {build} --target all bench)"
+    # Every program the build holds is checked, not only those this run starts: a
+    # stale one says that the build folder is not one version of the tree.
+    others = [name for name in build.built() if name not in names]
+    try:
+        build.require_current(
+            list(names) + others, rebuild=f"cmake --build {build.binary_dir} --target all bench"
         )
-    # A program older than its source was built from another version of it: the
-    # report would name the tree's commit for a program that it does not hold.
-    source = report.source_dir(build)
-    sources = {p: os.path.join(source, p.split("_")[1], f"{p}.cpp") for p in COUNTERS}
-    sources.update((p, os.path.join(source, "bench", f"{p}.cpp")) for p in FLOORS)
-    older = []
-    for name, path in sorted(sources.items()):
-        program = os.path.join(build, name if name in COUNTERS else os.path.join("bench", name))
-        if os.path.exists(program) and os.path.exists(path):
-            if os.stat(program).st_mtime_ns < os.stat(path).st_mtime_ns:
-                older.append(name)
-    if older:
-        fail(
-            f"{', '.join(older)} in {build} {'is' if len(older) == 1 else 'are'} older than "
-            f"{'its source' if len(older) == 1 else 'their sources'} in {source}: build again "
-            f"(cmake --build {build} --target all bench)"
-        )
-    cache = os.path.join(build, "CMakeCache.txt")
-    with open(cache) if os.path.exists(cache) else open(os.devnull) as f:
-        for line in f:
-            if line.startswith("CMAKE_CXX_COMPILER:"):
-                return line.rstrip("\n").split("=", 1)[1]
-    return ""
-
-
-def find_programs(build, names):
-    """{name: [path]} for the programs of the build; stops if one is missing."""
-    out = {}
-    for name in names:
-        path = os.path.abspath(os.path.join(build, name))
-        if not os.access(path, os.X_OK):
-            path = os.path.abspath(os.path.join(build, "bench", name))
-        if not os.access(path, os.X_OK):
-            fail(f"{name} not found in {build}; build it (cmake --build {build} --target bench)")
-        out[name] = [path]
-    return out
+    except manifest.Refused as error:
+        fail(error)
 
 
 def interpreter(module):
@@ -382,10 +322,9 @@ def find_peers(build):
     commands, versions, missing = {}, {}, []
     for name, library, install in PEERS:
         if name == "comp_bgl":
-            path = os.path.abspath(os.path.join(build, "bench", name))
-            if os.access(path, os.X_OK):
-                commands[name] = [path]
-                version = report.output([path, "--version"])
+            if name in build.programs:
+                commands[name] = [build.path(name)]
+                version = report.output(commands[name] + ["--version"])
                 versions[name] = f"{version}, built by the compiler above"
         else:
             python, version = interpreter(name)
@@ -584,20 +523,14 @@ def reference_commit(build):
     return want
 
 
-def regression(mode, folder):
+def regression(mode, build):
     """Each shipped program and each floor against its reference build, in the same
     interleaved rounds on the same pinned core; stops naming each one not within the
-    limit."""
-    try:
-        build = manifest.load(folder)
-    except manifest.Refused as error:
-        fail(error)
+    limit. Any optimised build will do: the two builds of a program share its
+    compiler and flags."""
     commit = reference_commit(build)
     names = COUNTERS + FLOORS + [REFERENCE[p] for p in COUNTERS + FLOORS]
-    try:
-        build.require_current(names, rebuild=f"cmake --build {folder} --target all bench")
-    except manifest.Refused as error:
-        fail(error)
+    check_build(build, names, judged=False)
     commands = {p: [build.path(p)] for p in names}
     floors = FLOORS + [REFERENCE[p] for p in FLOORS]
     start = time.monotonic()
@@ -652,18 +585,24 @@ def main():
     if args.regression:
         mode_name = "regression"
     mode = MODES[mode_name]
+    try:
+        build = manifest.load(args.build)
+    except manifest.Refused as error:
+        fail(error)
     if mode_name == "regression":
-        return regression(mode, args.build)
-    compiler = check_build(args.build, judged=mode_name != "quick")
+        return regression(mode, build)
+    names = COUNTERS + FLOORS
+    if mode["calls"]:
+        names += [p for p in LINKED if p not in names]
+    if mode["peers"] and "comp_bgl" in build.programs:
+        names.append("comp_bgl")  # every program the run starts is checked, the peer too
+    check_build(build, names, judged=mode_name != "quick")
     if not shutil.which("/usr/bin/time"):
         fail("/usr/bin/time not found: it reports peak memory (Debian: apt install time)")
     if mode_name != "gate" and not shutil.which("gnuplot"):
         fail("gnuplot not found: it draws the plots (Debian: apt install gnuplot-nox)")
-    names = COUNTERS + FLOORS
-    if mode["calls"]:
-        names += [p for p in LINKED if p not in names]
-    programs = find_programs(args.build, names)
-    peers, peer_versions, notes = find_peers(args.build) if mode["peers"] else ({}, {}, [])
+    programs = {name: [build.path(name)] for name in names if name != "comp_bgl"}
+    peers, peer_versions, notes = find_peers(build) if mode["peers"] else ({}, {}, [])
     for line in notes:
         print(f"run.py: {line}", flush=True)
     start, load_start = time.monotonic(), report.load()
@@ -687,7 +626,7 @@ def main():
         print(f"gate: every program within its limits ({time.monotonic() - start:.0f} s)")
         return
 
-    info = report.machine(compiler, peer_versions, args.build, load_start)
+    info = report.machine(names, peer_versions, args.build, load_start)
     peer_names = [name for name, _, _ in PEERS if name in peer_versions]
     os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
     report.write_all(args.out, rows, call_rows, info, peer_names, notes, verdicts, mode_name)

@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
-"""Runs bench/run.py with a counter replaced by a faulty one, in a build folder of
-links to the real programs:
+"""Runs bench/run.py with a counter replaced by a faulty one, in a build folder whose
+manifest is the real build's with that program's path changed:
 
 - WrongAnswer: a comp_forest that prints a wrong answer, the right one and fails, or
   never ends; the --quick run must stop, naming it and the input, and write no
   results. And one that leaves a child holding its output open: the child must go
   with the run, and the run must not wait for it.
 - Gate: the faults the build plants from the real sources (bench/comp_relabel_rescan,
-  comp_dfs_copy, comp_dfs_twice) and a comp_forest that never ends; --gate must fail,
-  naming the planted program and no other. And builds the gate must refuse before it
-  times anything: unoptimised, sanitized, or not the build its limits hold for.
+  comp_dfs_copy, comp_dfs_twice, planted_forest_loops, whose memory grows on
+  forest-worst alone) and a comp_forest that never ends; --gate must fail, naming the
+  planted program and no other. And builds the gate must refuse before it
+  times anything: unoptimised, sanitized, not the build its limits hold for, without
+  a manifest, or with a program older than its sources or its flags.
+- Regression: main against its reference builds passes; comp_dfs with std::cin tied
+  to std::cout again (bench/planted_dfs_tied, a fifth slower) fails, naming it alone;
+  a build without reference builds, or with those of another commit than
+  docs/benchmark.md names, is refused.
 
-    test_bench.py --build build/release [WrongAnswer | Gate]
+    test_bench.py --build build/release [WrongAnswer | Gate | Regression]
 """
 
 import argparse
@@ -30,6 +36,10 @@ import runner
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN = os.path.join(HERE, "..", "bench", "run.py")
+sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+sys.path.insert(0, os.path.join(HERE, "..", "bench"))
+import manifest  # noqa: E402
+import run  # noqa: E402
 
 
 def parse_args():
@@ -42,37 +52,24 @@ ARGS, UNITTEST_ARGS = parse_args()
 BUILD = os.path.abspath(ARGS.build)
 
 
-BUILD_FILES = ["CMakeCache.txt", "build-info.json"]
+REAL = manifest.load(BUILD)
+# what the tests run: the gate's programs, the call workload's and the faults planted
+USED = run.COUNTERS + run.FLOORS + [p for p in run.LINKED if p not in run.COUNTERS]
+USED += ["comp_relabel_rescan", "comp_dfs_copy", "comp_dfs_twice", "planted_forest_loops"]
+USED += ["planted_dfs_tied"] + [run.REFERENCE[p] for p in run.COUNTERS + run.FLOORS]
 
 
-def planted(tmp, name, target=None, script=None):
-    """A build folder in tmp whose every program links to the real one, but for
-    name, which links to target or is the shell script (None: no program is
-    replaced)."""
-    build = os.path.join(tmp, "build")
-    for folder in ["", "bench"]:
-        os.makedirs(os.path.join(build, folder), exist_ok=True)
-        for entry in os.listdir(os.path.join(BUILD, folder)):
-            real = os.path.join(BUILD, folder, entry)
-            if os.path.isfile(real) and (os.access(real, os.X_OK) or entry in BUILD_FILES):
-                os.symlink(real, os.path.join(build, folder, entry))
-    # what each program's flags were when it was last linked, one link a file, so
-    # that a test can make one of them newer than its program
-    os.makedirs(os.path.join(build, "build-info"))
-    for entry in os.listdir(os.path.join(BUILD, "build-info")):
-        os.symlink(
-            os.path.join(BUILD, "build-info", entry), os.path.join(build, "build-info", entry)
-        )
-    if name is None:
-        return build
-    fake = os.path.join(build, name)
-    os.remove(fake)
-    if script is None:
-        os.symlink(target, fake)
-    else:
-        with open(fake, "w") as f:
+def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
+    """A build folder in tmp whose manifest is the real build's, but for name, which
+    is the program at target or the shell script; programs ({name: {key: value}})
+    and facts change other entries of the manifest as manifest.Build.save does."""
+    if script is not None:
+        target = os.path.join(tmp, f"{name}.sh")
+        with open(target, "w") as f:
             f.write(f"#!/bin/sh\n{script}\n")
-        os.chmod(fake, 0o755)
+        os.chmod(target, 0o755)
+    build = os.path.join(tmp, "build")
+    REAL.save(build, paths={name: target} if name else None, programs=programs, **facts)
     return build
 
 
@@ -97,10 +94,15 @@ def bench(*args, seconds=600):
 
 class Bench(unittest.TestCase):
     def setUp(self):
-        if not os.access(os.path.join(BUILD, "bench", "comp_baseline"), os.X_OK):
+        if REAL.stale(["comp_baseline"]):
             self.skipTest(
                 f"the benchmark's programs are not built: cmake --build {ARGS.build} --target bench"
             )
+        # a stand-in older than its source would test another version of the program
+        try:
+            REAL.require_current(USED, rebuild=f"cmake --build {ARGS.build} --target all bench")
+        except manifest.Refused as error:
+            self.fail(error)
 
 
 class WrongAnswer(Bench):
@@ -150,7 +152,7 @@ class WrongAnswer(Bench):
         with tempfile.TemporaryDirectory() as tmp:
             script = (
                 f'[ "$(cat /proc/$PPID/comm)" = time ] || {{ sleep 600 & echo $! >>{tmp}/sleeping; }}\n'
-                f"exec {os.path.join(BUILD, 'comp_forest')}"
+                f"exec {REAL.path('comp_forest')}"
             )
             build = planted(tmp, "comp_forest", script=script)
             try:
@@ -192,10 +194,10 @@ class Gate(Bench):
     def test_planted(self):
         for name, program, stand_in, seconds in self.PLANTED:
             with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
-                if stand_in.startswith(("comp_", "planted_")):
-                    build = planted(tmp, program, os.path.join(BUILD, "bench", stand_in))
+                if stand_in in REAL.programs:
+                    build = planted(tmp, program, REAL.path(stand_in))
                 else:
-                    script = stand_in.format(tmp=tmp, real=os.path.join(BUILD, program))
+                    script = stand_in.format(tmp=tmp, real=REAL.path(program))
                     build = planted(tmp, program, script=script)
                 start = time.monotonic()
                 p = bench("--gate", "--build", build, seconds=seconds)
@@ -220,7 +222,7 @@ class Gate(Bench):
                     with open(os.path.join(tmp, "sleeping")) as f:
                         self.assertFalse(alive(int(f.read())), "the hung run's child lives on")
 
-    # (name, what to change in build-info.json, what the refusal names)
+    # (name, what to change in the manifest, what the refusal names)
     REFUSED = [
         ("O0-last", dict(compile="-O3 -DNDEBUG -O0"), "comp_relabel compiled with -O0"),
         ("no-O", dict(compile="-DNDEBUG"), "comp_relabel compiled with no -O flag"),
@@ -230,60 +232,104 @@ class Gate(Bench):
         ("clang", dict(compiler_id="Clang", compiler_version="14.0.6"), "Clang 14.0.6 Release"),
     ]
 
-    def refused(self, build):
-        """The gate's output when it refuses build: status 1, and one line on stderr,
-        returned, with nothing timed, not even a progress line."""
-        p = bench("--gate", "--build", build)
+    def refused(self, build, mode="--gate"):
+        """The run's output when it refuses build: status 1, and one line on stderr,
+        returned, with nothing timed, not even a progress line, and nothing written."""
+        out = os.path.join(os.path.dirname(build), "out")
+        p = bench(mode, "--build", build, "--out", out)
         self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
         self.assertEqual(p.stdout, "")
+        self.assertFalse(os.path.exists(out))
         return p.stderr
 
-    def test_refused_stale_build(self):
-        # configured again with other flags, not built since: build-info.json tells
-        # the new flags, the program keeps the old ones
-        with tempfile.TemporaryDirectory() as tmp:
-            build = planted(tmp, None)
-            stamp = os.path.join(build, "build-info", "comp_forest.flags")
-            os.remove(stamp)
-            with open(stamp, "w") as f:
-                f.write("-O0\n\n")
-            self.assertEqual(
-                self.refused(build),
-                f"run.py: {build} is configured with other flags than comp_forest was built "
-                f"with: build again (cmake --build {build} --target all bench)\n",
-            )
+    def test_refused_stale(self):
+        # Programs that are not what their sources and flags make now: the report
+        # would name a commit that they do not hold, or flags they were not built
+        # with. (name, the run, {program: the change}, why each is refused)
+        flags, source = "{tmp}/comp_forest.flags", "{tmp}/source/dfs/comp_dfs.cpp"
+        relabel = "{tmp}/source/relabel/comp_relabel.cpp"
+        cases = [
+            # configured again with other flags, not built since
+            (
+                "built-before-the-configure",
+                "--gate",
+                {"comp_forest": dict(stamp=flags)},
+                ["comp_forest built before the last configure, with other flags"],
+            ),
+            # its source edited, or another commit checked out
+            (
+                "older-than-its-source",
+                "--gate",
+                {"comp_dfs": dict(sources=[source])},
+                [f"comp_dfs older than {source}"],
+            ),
+            (
+                "not-built",
+                "--gate",
+                {"comp_baseline": dict(path="{tmp}/none")},
+                ["comp_baseline not built"],
+            ),
+            # comp_relabel.cpp edited and only the target all built again: the
+            # tarball's program, which the call workload runs, is the old one
+            (
+                "static-older-than-its-source",
+                "--quick",
+                {"comp_relabel_static": dict(sources=[relabel])},
+                [f"comp_relabel_static older than {relabel}"],
+            ),
+            (
+                "a-stale-stand-in",
+                "--gate",
+                {"comp_relabel": dict(sources=[relabel], path=REAL.path("comp_relabel_rescan"))},
+                [f"comp_relabel older than {relabel}"],
+            ),
+            (
+                "several",
+                "--quick",
+                {
+                    "comp_dfs": dict(sources=[source]),
+                    "comp_relabel_static": dict(sources=[relabel]),
+                },
+                [f"comp_dfs older than {source}", f"comp_relabel_static older than {relabel}"],
+            ),
+        ]
+        for name, mode, changes, why in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                for method in ["dfs", "relabel"]:
+                    os.makedirs(os.path.join(tmp, "source", method))
+                    real = os.path.join(HERE, "..", method, f"comp_{method}.cpp")
+                    shutil.copy(real, os.path.join(tmp, "source", method))
+                with open(flags.format(tmp=tmp), "w") as f:
+                    f.write("-O0\n\n")
+                programs = {
+                    program: {
+                        key: [v.format(tmp=tmp) for v in value]
+                        if isinstance(value, list)
+                        else value.format(tmp=tmp)
+                        for key, value in change.items()
+                    }
+                    for program, change in changes.items()
+                }
+                build = planted(tmp, programs=programs)
+                listed = "; ".join(w.format(tmp=tmp) for w in why)
+                self.assertEqual(
+                    self.refused(build, mode),
+                    f"run.py: not up to date in {build}: {listed}; build again "
+                    f"(cmake --build {REAL.binary_dir} --target all bench)\n",
+                )
 
-    def test_refused_older_than_source(self):
-        # built, then its source changed (edited, or another commit checked out): the
-        # report would name a commit that the program does not hold
+    def test_refused_without_manifest(self):
         with tempfile.TemporaryDirectory() as tmp:
-            build = planted(tmp, None)
-            source = os.path.join(tmp, "source")
-            os.makedirs(os.path.join(source, "dfs"))
-            shutil.copy(
-                os.path.join(HERE, "..", "dfs", "comp_dfs.cpp"), os.path.join(source, "dfs")
-            )
-            cache = os.path.join(build, "CMakeCache.txt")
-            with open(cache) as f:
-                text = re.sub(r"(?m)^(CMAKE_HOME_DIRECTORY:\w+=).*$", rf"\g<1>{source}", f.read())
-            os.remove(cache)
-            with open(cache, "w") as f:
-                f.write(text)
-            self.assertEqual(
-                self.refused(build),
-                f"run.py: comp_dfs in {build} is older than its source in {source}: build again "
-                f"(cmake --build {build} --target all bench)\n",
+            self.assertRegex(
+                self.refused(tmp),
+                rf"^run.py: {tmp}/manifest.json not found: .*configure and build it again "
+                r"\(cmake --preset release && cmake --build --preset release\)\n$",
             )
 
     def test_refused_configures(self):
         # flags from the environment, as CMake takes them at the first configure: the
         # words after the compiler's name in CXX come first on every command line
-        cache = {}
-        with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
-            for line in f:
-                key, _, value = line.rstrip("\n").partition("=")
-                cache[key.split(":")[0]] = value
-        compiler = cache["CMAKE_CXX_COMPILER"]
+        compiler = REAL.compiler
         for name, env, named in [
             ("CXX", dict(CXX=f"{compiler} -fsanitize=address"), "built with -fsanitize=address"),
             (
@@ -294,8 +340,8 @@ class Gate(Bench):
         ]:
             with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
                 build = os.path.join(tmp, "build")
-                configure = [cache["CMAKE_COMMAND"], "-S", os.path.join(HERE, ".."), "-B", build]
-                configure += ["-G", cache["CMAKE_GENERATOR"], "-DCMAKE_BUILD_TYPE=Release"]
+                configure = ["cmake", "-S", REAL.source_dir, "-B", build, "-G", REAL.generator]
+                configure += ["-DCMAKE_BUILD_TYPE=Release"]
                 c = subprocess.run(
                     configure, capture_output=True, text=True, env={**os.environ, **env}
                 )
@@ -307,19 +353,10 @@ class Gate(Bench):
     def test_refused_builds(self):
         for name, change, named in self.REFUSED:
             with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
-                build = planted(tmp, None)
-                with open(os.path.join(BUILD, "build-info.json")) as f:
-                    info = json.load(f)
-                info.update(compiler_id="GNU", compiler_version="12.2.0", config="Release")
-                for key, value in change.items():
-                    if key in ("compile", "link"):
-                        info["programs"]["comp_relabel"][key] = value
-                    else:
-                        info[key] = value
-                info_path = os.path.join(build, "build-info.json")
-                os.remove(info_path)
-                with open(info_path, "w") as f:
-                    json.dump(info, f)
+                facts = dict(compiler_id="GNU", compiler_version="12.2.0", config="Release")
+                flags = {k: v for k, v in change.items() if k in ("compile", "link")}
+                facts.update((k, v) for k, v in change.items() if k not in flags)
+                build = planted(tmp, programs={"comp_relabel": flags}, **facts)
                 self.assertRegex(
                     self.refused(build), rf"^run.py: {build} is .*{re.escape(named)}.*\n$"
                 )
@@ -330,7 +367,8 @@ class Regression(Bench):
     build, the same source at the commit of the committed full run."""
 
     def manifest(self, tmp, change):
-        """A build folder in tmp whose manifest is the real one's after change(data)."""
+        """A build folder in tmp whose manifest is the real one's after change(data):
+        one that manifest.Build.save cannot make, without some programs."""
         with open(os.path.join(BUILD, "manifest.json")) as f:
             data = json.load(f)
         change(data)
@@ -353,11 +391,9 @@ class Regression(Bench):
 
     def test_planted(self):
         # comp_dfs with std::cin tied to std::cout again, in the place of comp_dfs
-        def tied(data):
-            data["programs"]["comp_dfs"]["path"] = data["programs"]["planted_dfs_tied"]["path"]
-
         with tempfile.TemporaryDirectory() as tmp:
-            p = bench("--regression", "--build", self.manifest(tmp, tied), seconds=300)
+            build = planted(tmp, "comp_dfs", REAL.path("planted_dfs_tied"))
+            p = bench("--regression", "--build", build, seconds=300)
         self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
         verdict = (
             r"comp_dfs time at random m = 1000000: \d\.\d+x reference_dfs \[[^]]*\], "

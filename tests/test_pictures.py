@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Runs tools/draw_methods.py, which draws the pictures of the methods from the traces
-of the traced builds (build/trace):
+of the traced builds, found in the build's manifest:
 
 - Current: the pictures drawn now are byte for byte the committed ones in docs/, and
   a planted method (comp_forest hanging the first root below the second) draws a
   different picture.
 - WrongAnswer: with a program whose answer differs from its traced build's, it
-  stops, names the program and both answers, and writes nothing.
+  stops, names the program and both answers, and writes nothing; and so with a
+  program or traced build older than its source, which it names.
 - BadInput: a file it cannot read, or one the programs refuse, gives one line that
   names the file and what is wrong; whatever the programs accept is drawn.
 
@@ -25,6 +26,9 @@ import unittest
 import runner
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+import manifest  # noqa: E402
+
 DRAW = os.path.join(HERE, "..", "tools", "draw_methods.py")
 DOCS = os.path.join(HERE, "..", "docs")
 
@@ -37,7 +41,9 @@ def parse_args():
 
 ARGS, UNITTEST_ARGS = parse_args()
 BUILD = os.path.abspath(ARGS.build)
+REAL = manifest.load(BUILD)
 PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
+TRACED = {p.variant_of: p.name for p in REAL.of_kind("traced")}
 PICTURES = ["method-relabel.svg", "method-forest.svg", "method-forest-worst.svg", "method-dfs.svg"]
 
 
@@ -47,22 +53,11 @@ def draw(*args, build=BUILD):
     )
 
 
-def linked_build(tmp, replace=None, traced=None):
-    """A build folder in tmp of links to the real programs and their traced builds;
-    replace maps a program to a shell script standing in for it, traced maps a traced
-    program to another traced build."""
+def stand_in(tmp, paths):
+    """A build folder in tmp whose manifest is the real build's with the paths of
+    some programs replaced: {name: path}."""
     build = os.path.join(tmp, "build")
-    os.makedirs(os.path.join(build, "trace"))
-    for p in PROGRAMS:
-        target = os.path.join(build, p)
-        if replace and p in replace:
-            with open(target, "w") as f:
-                f.write(replace[p])
-            os.chmod(target, 0o755)
-        else:
-            os.symlink(os.path.join(BUILD, p), target)
-        source = (traced or {}).get(p, os.path.join(BUILD, "trace", p))
-        os.symlink(source, os.path.join(build, "trace", p))
+    REAL.save(build, paths=paths)
     return build
 
 
@@ -79,9 +74,9 @@ class Current(unittest.TestCase):
             )
 
     def test_planted_method_changes_the_picture(self):
-        planted = os.path.join(BUILD, "trace", "planted", "comp_forest_reversed")
+        planted = REAL.path("comp_forest_reversed_traced")
         with tempfile.TemporaryDirectory() as tmp:
-            build = linked_build(tmp, traced={"comp_forest": planted})
+            build = stand_in(tmp, {TRACED["comp_forest"]: planted})
             out = os.path.join(tmp, "out")
             p = draw("--out", out, build=build)
             self.assertEqual(p.returncode, 0, p.stderr)  # its answers are right
@@ -98,9 +93,11 @@ class WrongAnswer(unittest.TestCase):
         # and for comp_forest on the worst-case chain too, whichever comes first.
         for wrong in PROGRAMS:
             with self.subTest(wrong), tempfile.TemporaryDirectory() as tmp:
-                real = os.path.join(BUILD, wrong)
-                script = f'#!/bin/sh\necho $(( $("{real}") + 1 ))\n'
-                build = linked_build(tmp, replace={wrong: script})
+                script = os.path.join(tmp, f"{wrong}.sh")
+                with open(script, "w") as f:
+                    f.write(f'#!/bin/sh\necho $(( $("{REAL.path(wrong)}") + 1 ))\n')
+                os.chmod(script, 0o755)
+                build = stand_in(tmp, {wrong: script})
                 out = os.path.join(tmp, "out")
                 p = draw("--out", out, build=build)
                 self.assertEqual(p.returncode, 1)
@@ -108,6 +105,25 @@ class WrongAnswer(unittest.TestCase):
                     p.stderr,
                     rf"^draw_methods.py: {wrong} printed '-?\d+\\n' for '8 7\\n.*', but its "
                     r"traced build printed '-?\d+\\n' \(status 0\); no picture written\n$",
+                )
+                self.assertFalse(os.path.exists(out))
+
+    def test_refused_stale(self):
+        # a traced build, or a program, older than its source: it would draw, or
+        # check the picture against, another version of the method
+        for name in [TRACED["comp_forest"], "comp_dfs"]:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                source = os.path.join(tmp, "edited.cpp")
+                shutil.copy(REAL.program(name).sources[0], source)
+                build = os.path.join(tmp, "build")
+                REAL.save(build, programs={name: {"sources": [source]}})
+                out = os.path.join(tmp, "out")
+                p = draw("--out", out, build=build)
+                self.assertEqual((p.returncode, p.stdout), (1, ""))
+                self.assertEqual(
+                    p.stderr,
+                    f"draw_methods.py: not up to date in {build}: {name} older than {source}; "
+                    f"build again (cmake --build {REAL.binary_dir})\n",
                 )
                 self.assertFalse(os.path.exists(out))
 

@@ -9,8 +9,9 @@
 - Rounds: every round's time reaches rounds.csv, one line each with its round.
 - Calls: the cost of a call in words, per package, against the empty static
   process, and the share of it that loading the shared libraries takes.
-- Provenance: the commit, the build's flags from build-info.json, the CPU's
-  model fields and the load average at start and end.
+- Provenance: the commit, the flags of the run's programs from the build's
+  manifest, the CPU's model fields and the load average at start and end; a folder
+  without a manifest refused.
 - Options: bench/run.py's help, in full with its defaults, from any folder, and
   --quick refused into the repository's docs/ before anything runs.
 
@@ -30,7 +31,9 @@ import runner
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RUN = os.path.join(REPO, "bench", "run.py")
 sys.path.insert(0, os.path.join(REPO, "bench"))
+sys.path.insert(0, os.path.join(REPO, "tools"))
 import calls  # noqa: E402
+import manifest  # noqa: E402
 import report  # noqa: E402
 import run  # noqa: E402
 
@@ -141,22 +144,40 @@ class Calls(unittest.TestCase):
         )
 
 
+def write_manifest(folder, source, flags):
+    """A manifest of a build in folder from the tree source, as CMake writes it, of
+    programs built with flags: {name: (compile, link)}."""
+    programs = {
+        name: dict(
+            path=os.path.join(folder, name),
+            kind="shipped",
+            variant_of="",
+            sources=[],
+            stamp=os.path.join(folder, f"{name}.flags"),
+            compile=compile_flags,
+            link=link_flags,
+        )
+        for name, (compile_flags, link_flags) in flags.items()
+    }
+    facts = dict(source_dir=source, binary_dir=folder, generator="Ninja", compiler="c++")
+    facts.update(compiler_id="GNU", compiler_version="12.2.0", config="Release")
+    facts.update(system="Linux", processor="x86_64", crosscompiling=False, emulator=[])
+    with open(os.path.join(folder, "manifest.json"), "w") as f:
+        json.dump(dict(facts, programs=programs), f)
+
+
 class Provenance(unittest.TestCase):
     def test_commit_flags_cpu_load(self):
-        built = {
-            "compiler_id": "GNU",
-            "compiler_version": "12.2.0",
-            "config": "Release",
-            "programs": {
-                "comp_relabel": {"compile": "-O3 -DNDEBUG", "link": ""},
-                "comp_forest": {"compile": "-O3 -DNDEBUG", "link": ""},
-                "comp_relabel_static": {"compile": "-O3 -DNDEBUG", "link": "-static"},
-            },
+        flags = {
+            "comp_relabel": ("-O3 -DNDEBUG", ""),
+            "comp_forest": ("-O3 -DNDEBUG", ""),
+            "comp_relabel_static": ("-O3 -DNDEBUG", "-static"),
+            "traced_relabel": ("-O3 -DNDEBUG -g", ""),  # in the build, not in the run
         }
         with tempfile.TemporaryDirectory() as build:
-            with open(os.path.join(build, "build-info.json"), "w") as f:
-                json.dump(built, f)
-            info = report.machine("c++", {}, build, "1.00 2.00 3.00")
+            write_manifest(build, REPO, flags)
+            names = ["comp_relabel", "comp_forest", "comp_relabel_static"]
+            info = report.machine(names, {}, build, "1.00 2.00 3.00")
         self.assertRegex(info["commit"], r"^[0-9a-f]{40}, (clean tree|with uncommitted changes)")
         self.assertEqual(info["compiler"], "GNU 12.2.0")
         self.assertEqual(info["configuration"], "Release")
@@ -166,6 +187,7 @@ class Provenance(unittest.TestCase):
         self.assertEqual(
             info["flags of comp_relabel_static"], "compile `-O3 -DNDEBUG`; link `-static`"
         )
+        self.assertEqual([k for k in info if "traced_relabel" in k], [])
         self.assertEqual(info["load average (1, 5, 15 min) at start"], "1.00 2.00 3.00")
         self.assertRegex(info["load average at end"], r"^\d+\.\d\d \d+\.\d\d \d+\.\d\d$")
         cpuinfo = ""
@@ -185,15 +207,22 @@ class Provenance(unittest.TestCase):
             subprocess.run(["git", "init", "-q", source], check=True)
             subprocess.run(git + ["commit", "-q", "--allow-empty", "-m", "a"], check=True)
             head = report.output(["git", "-C", source, "rev-parse", "HEAD"])
-            with open(os.path.join(build, "CMakeCache.txt"), "w") as f:
-                f.write(f"CMAKE_HOME_DIRECTORY:INTERNAL={source}\n")
-            info = report.machine("", {}, build, "1.00 2.00 3.00")
+            write_manifest(build, source, {})
+            info = report.machine([], {}, build, "1.00 2.00 3.00")
         self.assertEqual(info["commit"], f"{head}, clean tree")
 
-    def test_without_build_info(self):
+    def test_refused_without_manifest(self):
+        # a folder that is no build, or one made before the manifest: one line that
+        # says how to build again, and no provenance made up
         with tempfile.TemporaryDirectory() as build:
-            info = report.machine("", {}, build, "1.00 2.00 3.00")
-        self.assertEqual(info["build"], f"{build}/build-info.json not found: flags not known")
+            with self.assertRaises(manifest.Refused) as refused:
+                report.machine([], {}, build, "1.00 2.00 3.00")
+        self.assertEqual(
+            str(refused.exception),
+            f"{build}/manifest.json not found: {build} is not a build of this tree, or one "
+            "made before the manifest; configure and build it again (cmake --preset release "
+            "&& cmake --build --preset release)",
+        )
 
 
 class Options(unittest.TestCase):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws how each counter works on one small graph, step by step, in input order:
 
-    python3 tools/draw_methods.py [--build build/release] [--trace DIR] [--out docs] [GRAPH]
+    python3 tools/draw_methods.py [--build build/release] [--out docs] [GRAPH]
 
 GRAPH (default examples/three-components.txt) is in the programs' input format, and
 whatever the programs accept is drawn: each program judges the file, and its
@@ -11,9 +11,10 @@ edge), method-forest-worst.svg (a chain, the forest's worst case) and method-dfs
 (the adjacency lists, then the searches, one list entry at a time).
 
 Every step drawn is one that a program took: each picture is drawn from the trace
-that the traced build of the program (the build's trace/ folder, made from the
-program's own source) writes on standard error. The program itself runs on the
-same input, and if the traced build's answer differs from it, nothing is written.
+that the traced build of the program (made from the program's own source, and
+found, as the program is, in the build's manifest) writes on standard error. The
+program itself runs on the same input, and if the traced build's answer differs
+from it, nothing is written; neither runs unless it is newer than its sources.
 The trees are laid out by Graphviz's dot (Debian: graphviz); the tables are written
 here. The same input and the same dot give the same bytes.
 """
@@ -25,8 +26,11 @@ import re
 import subprocess
 import sys
 
+import manifest
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
 WORST = 5  # vertices of the worst-case chain
 
 # Okabe and Ito's colours, which colour-blind readers tell apart; nothing is told by
@@ -48,21 +52,35 @@ def graph_text(n, edges):
 
 def run(path, data):
     """(stdout, stderr, status) of the program at path on data."""
-    if not os.access(path, os.X_OK):
-        fail(f"{path} not found; build first (cmake --build --preset release)")
     p = subprocess.run([path], input=data, capture_output=True, timeout=60)
     return p.stdout.decode(), p.stderr.decode(), p.returncode
+
+
+def programs(folder):
+    """{name: (its path, its traced build's path)} from the manifest of the build in
+    folder; stops unless every one is current: a picture drawn from an old traced
+    build would show an old method."""
+    try:
+        build = manifest.load(folder)
+        traced = {p.variant_of: p.name for p in build.of_kind("traced")}
+        missing = [name for name in PROGRAMS if name not in traced]
+        if missing:
+            fail(f"{folder} has no traced build of {', '.join(missing)}: configure it again")
+        build.require_current(PROGRAMS + [traced[name] for name in PROGRAMS])
+    except manifest.Refused as error:
+        fail(error)
+    return {name: (build.path(name), build.path(traced[name])) for name in PROGRAMS}
 
 
 def traced(args, name, data, where):
     """The answer and the trace, [(word, [values])], of the traced build of name on
     data, after checking that the program itself accepts data and prints the same
     answer line. where names data in messages: the graph file, or the chain."""
-    real = run(os.path.join(args.build, name), data)
+    real = run(args.programs[name][0], data)
     if real[2] != 0:
         lines = real[1].strip().splitlines() or [f"{name} failed with status {real[2]}"]
         fail(f"{where}: {lines[0]}")
-    out, err, status = run(os.path.join(args.trace, name), data)
+    out, err, status = run(args.programs[name][1], data)
     if status != 0 or out != real[0]:
         fail(
             f"{name} printed {real[0]!r} for {data.decode()!r}, but its traced build printed "
@@ -537,15 +555,12 @@ def main():
         help="folder with the built programs (default: build/release of the repository)",
     )
     parser.add_argument(
-        "--trace", help="folder with the traced programs (default: the build's trace/)"
-    )
-    parser.add_argument(
         "--out",
         default=os.path.join(ROOT, "docs"),
         help="folder for the pictures (default: docs/ of the repository)",
     )
     args = parser.parse_args()
-    args.trace = args.trace or os.path.join(args.build, "trace")
+    args.programs = programs(args.build)
     data = read_input(args.graph)
 
     # Each program judges the input as it judges any: what it accepts is drawn.

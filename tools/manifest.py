@@ -6,10 +6,14 @@ the tests ask it for programs rather than work out paths of their own.
     build = manifest.load("build/release")
     build.path("comp_relabel")
     build.require_current(["comp_relabel", "comp_baseline"])
+
+For shell scripts, `python3 tools/manifest.py BUILD NAME` prints the path of the
+program NAME of the build in BUILD, or one line on standard error and status 1.
 """
 
 import json
 import os
+import sys
 
 KINDS = ("shipped", "floor", "peer", "static", "empty", "traced", "counted", "planted", "reference")
 
@@ -84,6 +88,10 @@ class Build:
     def of_kind(self, kind):
         return [p for p in self.programs.values() if p.kind == kind]
 
+    def built(self):
+        """The names of the programs whose files are there, current or not."""
+        return [name for name, p in self.programs.items() if os.path.exists(p.path)]
+
     def stale(self, names=None):
         """[(name, why)] for the programs (all of them by default) that are not current."""
         chosen = self.programs if names is None else [self.program(n).name for n in names]
@@ -102,12 +110,21 @@ class Build:
             listed = "; ".join(f"{name} {why}" for name, why in stale)
             raise Refused(f"not up to date in {self.folder}: {listed}; build again ({rebuild})")
 
-    def save(self, folder, paths=None):
+    def save(self, folder, paths=None, programs=None, **facts):
         """Writes folder/manifest.json, a copy of this one with the given programs'
-        paths replaced: {name: path}. Returns the copy, loaded."""
+        paths replaced, {name: path}, and as a test plants a fault, other entries of
+        programs, {name: {key: value}}, and facts of the build. Returns the copy,
+        loaded."""
         data = json.loads(json.dumps(self.data))
-        for name, path in (paths or {}).items():
-            data["programs"][self.program(name).name]["path"] = os.path.abspath(path)
+        changes = {name: {"path": os.path.abspath(path)} for name, path in (paths or {}).items()}
+        for name, entry in (programs or {}).items():
+            changes.setdefault(name, {}).update(entry)
+        for name, entry in changes.items():
+            data["programs"][self.program(name).name].update(entry)
+        for key, value in facts.items():
+            if key not in data:
+                raise KeyError(key)
+            data[key] = value
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "manifest.json"), "w") as f:
             json.dump(data, f, indent=2)
@@ -132,3 +149,16 @@ def load(folder):
         return Build(folder, data)
     except (KeyError, TypeError) as error:
         raise Refused(f"{path} lacks {error}: configure it again") from None
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.exit("usage: manifest.py BUILD NAME: prints the path of the program NAME")
+    try:
+        print(load(argv[1]).path(argv[2]))
+    except Refused as error:
+        sys.exit(f"manifest.py: {error}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
