@@ -500,7 +500,7 @@ def enforce(verdicts, failure, hint=""):
 def reference_commit(build):
     """The commit of the reference builds, as each one's source names it on its first
     line; stops unless every one names the commit of docs/benchmark.md's full run."""
-    docs = os.path.join(REPO, "docs", "benchmark.md")
+    docs = os.path.join(build.source_dir, "docs", "benchmark.md")
     with open(docs) as f:
         want = next(
             (line.split()[2].rstrip(",") for line in f if line.startswith("- commit: ")), "?"
@@ -513,12 +513,16 @@ def reference_commit(build):
             f"holds commit {want}, the one docs/benchmark.md's full run measured"
         )
     for p in chosen:
-        with open(p.sources[0]) as f:
-            have = f.readline().split()[-1]
+        try:
+            with open(p.sources[0]) as f:
+                have = (f.readline().split() or ["?"])[-1]
+        except OSError:
+            have = "? (its source is gone)"
         if have != want:
             fail(
                 f"{p.name} in {build.folder} is built from commit {have}, and docs/benchmark.md "
-                f"names {want}: configure again (cmake --build {build.folder} --target bench)"
+                f"names {want}: build again, which configures again (cmake --build "
+                f"{build.folder} --target bench)"
             )
     return want
 

@@ -420,29 +420,26 @@ class Regression(Bench):
             other = os.path.join(tmp, "reference_forest.cpp")
             with open(other, "w") as f:
                 f.write("// forest/comp_forest.cpp at commit 0123abc\n")
+            commit = r"[0-9a-f]{40}"
             for name, change, refusal in [
                 (
                     "no reference",
                     without,
-                    r"has no reference builds: configure it from a git "
-                    r"checkout that holds commit [0-9a-f]{40}, the one docs/benchmark.md's full run "
-                    r"measured",
+                    rf"\S+ has no reference builds: configure it from a git checkout that holds "
+                    rf"commit {commit}, the one docs/benchmark.md's full run measured",
                 ),
                 (
                     "another commit",
                     another_commit,
-                    r"reference_forest in \S+ is built from commit "
-                    r"0123abc, and docs/benchmark.md names [0-9a-f]{40}: configure again",
+                    r"reference_forest in \S+ is built from commit 0123abc, and docs/benchmark.md "
+                    rf"names {commit}: build again, which configures again \(cmake --build ",
                 ),
             ]:
                 with self.subTest(name), tempfile.TemporaryDirectory() as build_tmp:
                     p = bench("--regression", "--build", self.manifest(build_tmp, change))
                     self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
                     self.assertEqual(p.stdout, "")
-                    self.assertRegex(
-                        p.stderr,
-                        rf"^run.py: \S+ {refusal}" if name[0] == "n" else rf"^run.py: {refusal}",
-                    )
+                    self.assertRegex(p.stderr, rf"^run.py: {refusal}")
 
 
 if __name__ == "__main__":
