@@ -137,8 +137,9 @@ PEER_LIMIT = 3 * PEER_SECONDS
 # each judged on the largest input of each family it names: "time" on random by
 # default, "memory", which can grow with m whatever the order of the edges, on every
 # family. "time" is the ratio to the program's floor, taken in each round; "memory"
-# the peak above comp_baseline's, in bytes per edge, in each peak run. A limit is met when the whole interquartile range of the rounds lies at
-# or below it, and missed when all of it lies above.
+# the peak above comp_baseline's, in bytes per edge, in each peak run. A limit is met
+# when the whole interquartile range of the rounds lies at or below it, and missed
+# when all of it lies above (bench/judge.py).
 #
 # They were measured with g++ 12 (Debian 12.2.0) on a Release build (-O3), and hold
 # for that compiler only: another compiler, or another optimisation, makes other
