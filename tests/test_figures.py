@@ -5,7 +5,8 @@ are known by hand, without running any program:
 - Csv: every column of benchmark.csv and calls.csv, from rows made by report.row
   and calls.row: medians and quartiles of the times, of the ratios taken within each
   round against the program's floor and against reading alone, peaks, bytes per
-  edge, edges a second; a call's time, ratio and time above the reference.
+  edge, edges a second; a call's time, ratio and time above the reference; and the
+  line a run prints of each row.
 - CallTable: the per-call table of benchmark.md, a row per program with its package,
   its linking and its figures.
 - Plots: the data files report.series writes for bench/plot.gp, a line per m in order
@@ -99,6 +100,18 @@ class Csv(unittest.TestCase):
 
     def test_calls_csv(self):
         self.assert_csv(self.written(report.write_csv, call_rows()), CALLS_CSV)
+
+    def test_progress_lines(self):
+        # what a run prints of each row as it goes, from the same figures
+        by = {r["program"]: r for r in rows() + call_rows()}
+        self.assertEqual(
+            report.summary(by["comp_dfs"]),
+            "0.4500 s, 1.050x comp_dfs_floor [1.000, 1.100], peak 10.9 MiB",
+        )
+        self.assertEqual(
+            calls.summary(by["comp_relabel"]),
+            "3.000 ms a call, 2.200x [2.000, 2.500] comp_empty_static, +2.000 ms [+1.200, +2.000]",
+        )
 
 
 class CallTable(unittest.TestCase):
