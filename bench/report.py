@@ -195,7 +195,8 @@ def grid(by, keys, columns, cell):
 def markdown(rows, call_rows, info, peers, notes, verdicts, mode):
     by = {(r["input"], r["m"], r["program"]): r for r in rows}
     keys = sorted({(r["input"], r["m"]) for r in rows}, key=lambda k: (k[0] != "random", k))
-    lines = intro_markdown(info, sorted({r["rounds"] for r in rows}), mode)
+    answer = answer_sentences(by, peers)
+    lines = intro_markdown(info, sorted({r["rounds"] for r in rows}), mode, answer)
     lines += targets_markdown(verdicts)
     lines += times_markdown(by, keys, peers)
     lines += memory_markdown(by, keys, peers)
@@ -207,13 +208,15 @@ def markdown(rows, call_rows, info, peers, notes, verdicts, mode):
     return "\n".join(lines) + "\n"
 
 
-def intro_markdown(info, rounds, mode):
+def intro_markdown(info, rounds, mode, answer=()):
     lines = ["# Benchmark results", ""]
     if mode == "quick":
         lines += [
             "**A --quick run: tiny inputs, to check the script; its figures mean nothing.**",
             "",
         ]
+    if answer:
+        lines += [" ".join(answer), ""]
     lines += [
         "Written by `bench/run.py`; [benchmarking.md](benchmarking.md) says how it measures. "
         "Every round's time is in `rounds.csv` beside this file, the summaries in "
@@ -239,6 +242,13 @@ def targets_markdown(verdicts):
     lines = ["", "## Targets", ""]
     if not verdicts:
         return lines + ["Not judged in this mode."]
+    lines += [
+        "The limits are not advice on which program to use: they are how much time and "
+        "memory above its floor each method may cost before the run fails, so that a change "
+        "that slows a method, or makes it hold memory per edge that it should not, is "
+        "caught. A target met says that the method costs what it should.",
+        "",
+    ]
     body = []
     for v in verdicts:
         if v["what"] == "time":
@@ -264,6 +274,95 @@ def targets_markdown(verdicts):
     return lines + table(head, body, ["---", "---", "---:", "---:", "---"])
 
 
+SHIPPED = ["comp_relabel", "comp_forest", "comp_dfs"]
+
+
+def holds_per_edge(r, floor):
+    """Bytes per edge above reading alone, or None where the peak is within what the
+    process's own size varies by (or the input is too small to tell): as above_floor."""
+    kib = r["peak_kib"] - floor["peak_kib"]
+    if r["m"] < PER_EDGE_FROM or kib <= FIXED_KIB:
+        return None
+    return kib * 1024 / r["m"]
+
+
+def answer_sentences(by, peers):
+    """Which program to use, in two or three sentences, from the figures on the largest
+    random input: the one that takes least time over reading alone, where two are alike
+    within their quartiles the one whose memory does not grow with m; what the others
+    cost, and on forest-worst where that is beyond the spread of their random figure;
+    and what the peers cost. A run whose figures change the answer changes the words."""
+    ms = [m for name, m, p in by if name == "random" and p in SHIPPED]
+    if not ms:
+        return []
+    m = max(ms)
+    floor = by.get(("random", m, "comp_baseline"))
+    if floor is None:
+        return []
+    found = [by[("random", m, p)] for p in SHIPPED if ("random", m, p) in by]
+
+    def read(r):
+        return f"{r['read_ratio']:.3f}x [{r['read_q1']:.3f}, {r['read_q3']:.3f}]"
+
+    def alike(a, b):
+        return a["read_q1"] <= b["read_q3"] and b["read_q1"] <= a["read_q3"]
+
+    def memory(r):
+        b = holds_per_edge(r, floor)
+        return "no memory that grows with m" if b is None else f"{b:.2f} bytes per edge"
+
+    fastest = min(found, key=lambda r: r["read_ratio"])
+    near = [r for r in found if alike(r, fastest)]
+    best = min(near, key=lambda r: (holds_per_edge(r, floor) or 0, r["read_ratio"]))
+    within = ", within the spread," if best["read_q1"] <= 1 <= best["read_q3"] else ""
+    size = f"10^{len(str(m)) - 1}"
+    text = [
+        f"**Which one to use:** `{best['program']}`. On {size} random edges over 127 vertices "
+        f"it takes{within} {read(best)} the time of reading alone and holds {memory(best)}."
+    ]
+    others = []
+    for r in sorted((r for r in found if r is not best), key=lambda r: r["read_ratio"]):
+        worst = by.get(("forest-worst", m, r["program"]))
+        same = alike(r, best)
+        part = f"`{r['program']}` " + (
+            f"is as fast within the spread, {read(r)}" if same else f"takes {read(r)}"
+        )
+        joint = " and"
+        if worst and worst["read_q1"] > r["read_q3"]:
+            part += (
+                f", and {read(worst)} on `forest-worst` (its time depends on which edges it "
+                "reads, not only on how many)"
+            )
+            joint = ", and"
+        more = (holds_per_edge(r, floor) or 0) > (holds_per_edge(best, floor) or 0)
+        part += f"{', but' if same and more else ', and' if same else joint} holds {memory(r)}"
+        others.append(part)
+    if others:
+        text.append("; ".join(others) + ".")
+    libraries = [by[("random", m, p)] for p in peers if ("random", m, p) in by]
+    if libraries:
+        low = min(libraries, key=lambda r: r["read_ratio"])
+        high = max(libraries, key=lambda r: r["read_ratio"])
+        span = f"{read(low)} (`{low['program']}`)"
+        if high is not low:
+            span += f" to {read(high)} (`{high['program']}`)"
+        held = sorted(holds_per_edge(r, floor) or 0 for r in libraries)
+        per_edge = f"{held[0]:.0f} to {held[-1]:.0f}" if held[0] != held[-1] else f"{held[0]:.0f}"
+        per_edge = f"{per_edge} bytes per edge" if held[-1] else "no memory that grows with m"
+        faster = [r["program"] for r in libraries if r["read_q3"] < best["read_q1"]]
+        verdict = (
+            " and ".join(f"`{p}`" for p in faster)
+            + f" {'is' if len(faster) == 1 else 'are'} faster than `{best['program']}` here"
+            if faster
+            else "a graph library is for graphs larger than these, or a question other than a count"
+        )
+        text.append(
+            f"The peers, written with graph libraries, take {span} the time of reading alone "
+            f"and hold {per_edge}: {verdict}."
+        )
+    return text
+
+
 READ = ("read_ratio", "read_q1", "read_q3")
 SECONDS = ("median_s", "q1_s", "q3_s")
 METHODS = [
@@ -271,7 +370,9 @@ METHODS = [
     ("`comp_forest` / `comp_baseline`", "comp_forest"),
     ("`comp_dfs` / `comp_dfs_floor`", "comp_dfs"),
     ("`comp_dfs_floor` / `comp_baseline`", "comp_dfs_floor"),
+    ("A/A: `comp_baseline_twin` / `comp_baseline`", "comp_baseline_twin"),
 ]
+TWIN = "comp_baseline_twin"  # a second build of comp_baseline: the noise of a ratio
 
 
 def faster(by):
@@ -285,6 +386,43 @@ def faster(by):
     return out
 
 
+def faster_in_words(found, by=None):
+    """The programs faster than their floor, each with the A/A pair's ratio on the same
+    input where the run has one, and why that is the machine's doing: each program runs
+    all that its floor runs and more, so no method can take less time."""
+    by = by or {}
+    found = [f for f in found if f[2] != TWIN]
+    if not found:
+        return [
+            "No: for every program and input, the third quartile of its ratio to its floor, "
+            "taken within each round, is 1 or more."
+        ]
+    lines = []
+    for name, m, p, r in found:
+        line = (
+            f"- `{p}` on {name} m = {m}: {quartiles(r, 'ratio')} `{r['floor']}`: the middle "
+            "half of its ratios lies below 1"
+        )
+        twin = by.get((name, m, TWIN))
+        if twin:
+            line += (
+                f"; a second build of `comp_baseline` took {quartiles(twin, 'ratio')} of it "
+                "in the same rounds"
+            )
+        lines.append(line + ".")
+    return lines + [
+        "",
+        "That is the machine's doing, not the method's. A program runs every instruction its "
+        "floor runs, the same reading in the same library, and its method besides (valgrind's "
+        "callgrind counts it: [benchmarking.md](benchmarking.md) gives `comp_relabel`'s "
+        "counts), so it "
+        "cannot take less time than its floor. What moves a ratio below 1 is how the two "
+        "programs' code lies in memory and in the caches, the processor's clock, and the "
+        "other processes on the machine; read it as the size of the noise at that input, "
+        "not as a cost below reading.",
+    ]
+
+
 def times_markdown(by, keys, peers):
     lines = [
         "",
@@ -292,21 +430,15 @@ def times_markdown(by, keys, peers):
         "",
         "Each program's time over its floor's in the same round: `comp_relabel` and "
         "`comp_forest` over `comp_baseline`, which only reads; `comp_dfs` over "
-        "`comp_dfs_floor`, which reads and stores the lists as `comp_dfs` does; and, for "
-        "what storing costs, `comp_dfs_floor` over `comp_baseline`.",
+        "`comp_dfs_floor`, which reads and stores the lists as `comp_dfs` does; for "
+        "what storing costs, `comp_dfs_floor` over `comp_baseline`; and, for the noise that "
+        "every ratio carries, `comp_baseline_twin`, a second build of `comp_baseline`, over "
+        "`comp_baseline`.",
         "",
     ]
     lines += grid(by, keys, METHODS, lambda r: quartiles(r, "ratio"))
     lines += ["", "## Is any program faster than its floor?", ""]
-    found = faster(by)
-    lines += [
-        f"- `{p}` on {name} m = {m}: {quartiles(r, 'ratio')} `{r['floor']}`: the middle half "
-        "of its ratios lies below 1."
-        for name, m, p, r in found
-    ] or [
-        "No: for every program and input, the third quartile of its ratio to its floor, "
-        "taken within each round, is 1 or more."
-    ]
+    lines += faster_in_words(faster(by), by)
     random_keys = [k for k in keys if k[0] == "random"]
     programs = [("`comp_relabel`", "comp_relabel"), ("`comp_forest`", "comp_forest")]
     programs += [("`comp_dfs`", "comp_dfs")] + [(f"`{p}`", p) for p in peers]

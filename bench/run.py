@@ -66,9 +66,13 @@ import manifest  # noqa: E402
 
 DOCS = os.path.join(REPO, "docs")  # the committed results: a full run only
 COUNTERS = ["comp_relabel", "comp_forest", "comp_dfs"]
-FLOORS = ["comp_baseline", "comp_dfs_floor"]
+# TWIN is a second build of comp_baseline: its ratio to it, taken in the same rounds,
+# is the noise of every ratio on that input. The gate, which judges, leaves it out.
+TWIN = "comp_baseline_twin"
+FLOORS = ["comp_baseline", "comp_dfs_floor", TWIN]
 FLOOR = {"comp_relabel": "comp_baseline", "comp_forest": "comp_baseline"}
 FLOOR.update(comp_dfs="comp_dfs_floor", comp_dfs_floor="comp_baseline")
+FLOOR[TWIN] = "comp_baseline"
 READING = "comp_baseline"
 # The peers: (name, library, how to get it on Debian).
 PEERS = [
@@ -189,7 +193,8 @@ GATE = [
 REFERENCE = dict(comp_relabel="reference_relabel", comp_forest="reference_forest")
 REFERENCE.update(comp_dfs="reference_dfs", comp_baseline="reference_baseline")
 REFERENCE.update(comp_dfs_floor="reference_dfs_floor")
-REGRESSION = [("time", p, 1.05) for p in COUNTERS + FLOORS]
+REGRESSED = COUNTERS + ["comp_baseline", "comp_dfs_floor"]
+REGRESSION = [("time", p, 1.05) for p in REGRESSED]
 
 
 # --help: the whole text above but the usage line, which argparse writes itself.
@@ -507,7 +512,7 @@ def reference_commit(build):
             (line.split()[2].rstrip(",") for line in f if line.startswith("- commit: ")), "?"
         )
     try:
-        chosen = [build.program(REFERENCE[p]) for p in COUNTERS + FLOORS]
+        chosen = [build.program(REFERENCE[p]) for p in REGRESSED]
     except manifest.Refused:
         fail(
             f"{build.folder} has no reference builds: configure it from a git checkout that "
@@ -534,10 +539,11 @@ def regression(mode, build):
     limit. Any optimised build will do: the two builds of a program share its
     compiler and flags."""
     commit = reference_commit(build)
-    names = COUNTERS + FLOORS + [REFERENCE[p] for p in COUNTERS + FLOORS]
+    names = REGRESSED + [REFERENCE[p] for p in REGRESSED]
     check_build(build, names, judged=False)
     commands = {p: [build.path(p)] for p in names}
-    floors = FLOORS + [REFERENCE[p] for p in FLOORS]
+    floors = [p for p in REGRESSED if p not in COUNTERS]  # their answers are not checked
+    floors += [REFERENCE[p] for p in floors]
     start = time.monotonic()
 
     def progress(line):
@@ -615,7 +621,7 @@ def main():
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
 
-    timed = {p: programs[p] for p in COUNTERS + FLOORS}
+    timed = {p: programs[p] for p in COUNTERS + FLOORS if p != TWIN or mode_name != "gate"}
     called = {p: c for p, c in programs.items() if p not in FLOORS}
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
         try:

@@ -12,6 +12,7 @@
 // search is recursive; its depth is at most the size of one component, so at
 // most 127 frames.
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -29,6 +30,9 @@ void init() {
     // A read that fails leaves the stream bad where the library reads the file
     // itself (libstdc++), and stdin in error where it reads through C's stdio
     // (libc++, MSVC); the end of input or a token that is not a number only fails it.
+    // So does a number that does not fit in an int, which stores INT_MAX or INT_MIN:
+    // a token that is not a number stores 0 and the end of input nothing, so each
+    // number read starts at 0 for its failure to be told apart.
     if (!(std::cin >> n) || n < 0 || n >= MAX) {
         if (std::cin.bad() || std::ferror(stdin))
             std::cerr << "comp_dfs: read error\n";
@@ -39,6 +43,10 @@ void init() {
     if (!(std::cin >> m)) {
         if (std::cin.bad() || std::ferror(stdin))
             std::cerr << "comp_dfs: read error\n";
+        else if (m == INT_MAX)
+            std::cerr << "comp_dfs: edge count too large: more than " << INT_MAX << '\n';
+        else if (m == INT_MIN)
+            std::cerr << "comp_dfs: edge count too small: less than " << INT_MIN << '\n';
         else
             std::cerr << "comp_dfs: edge count missing or not a number\n";
         std::exit(1);
@@ -46,10 +54,20 @@ void init() {
     // i goes up only while it is below m, so it never passes the largest int.
     for (int i = 0; i < m;) {
         i++;
-        int u, v;
-        if (!(std::cin >> u >> v)) {
+        int u = 0, v = 0, w = 0; // w = the number of a read that failed
+        if (!(std::cin >> u))
+            w = u;
+        else if (!(std::cin >> v))
+            w = v;
+        if (!std::cin) {
             if (std::cin.bad() || std::ferror(stdin))
                 std::cerr << "comp_dfs: read error\n";
+            else if (w == INT_MAX)
+                std::cerr << "comp_dfs: edge " << i << ": vertex number too large: more than "
+                          << INT_MAX << '\n';
+            else if (w == INT_MIN)
+                std::cerr << "comp_dfs: edge " << i << ": vertex number too small: less than "
+                          << INT_MIN << '\n';
             else
                 std::cerr << "comp_dfs: edge " << i << ": vertex number missing or not a number\n";
             std::exit(1);

@@ -11,6 +11,7 @@
 // time is O(n^2 + m): n - 1 scans of n slots, and two reads for every other edge.
 // Memory is two tables of MAX ints whatever m is, since edges are not stored.
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -23,11 +24,14 @@ int main() {
 
     int c[MAX]; // c[i] = label of i's component, one of its vertices; set for 1..n only
     int s[MAX]; // s[l] = number of vertices labelled l
-    int n, m, e, i, u, v, x, y, cnt;
+    int n, m = 0, e, i, u = 0, v = 0, w = 0, x, y, cnt; // w = the number of a read that failed
 
     // A read that fails leaves the stream bad where the library reads the file
     // itself (libstdc++), and stdin in error where it reads through C's stdio
     // (libc++, MSVC); the end of input or a token that is not a number only fails it.
+    // So does a number that does not fit in an int, which stores INT_MAX or INT_MIN:
+    // a token that is not a number stores 0 and the end of input nothing, so each
+    // number read starts at 0 for its failure to be told apart.
     if (!(std::cin >> n) || n < 0 || n >= MAX) {
         if (std::cin.bad() || std::ferror(stdin))
             std::cerr << "comp_relabel: read error\n";
@@ -38,6 +42,10 @@ int main() {
     if (!(std::cin >> m)) {
         if (std::cin.bad() || std::ferror(stdin))
             std::cerr << "comp_relabel: read error\n";
+        else if (m == INT_MAX)
+            std::cerr << "comp_relabel: edge count too large: more than " << INT_MAX << '\n';
+        else if (m == INT_MIN)
+            std::cerr << "comp_relabel: edge count too small: less than " << INT_MIN << '\n';
         else
             std::cerr << "comp_relabel: edge count missing or not a number\n";
         return 1;
@@ -49,9 +57,19 @@ int main() {
     // e goes up only while it is below m, so it never passes the largest int.
     for (e = 0; e < m;) {
         e++;
-        if (!(std::cin >> u >> v)) {
+        if (!(std::cin >> u))
+            w = u;
+        else if (!(std::cin >> v))
+            w = v;
+        if (!std::cin) {
             if (std::cin.bad() || std::ferror(stdin))
                 std::cerr << "comp_relabel: read error\n";
+            else if (w == INT_MAX)
+                std::cerr << "comp_relabel: edge " << e << ": vertex number too large: more than "
+                          << INT_MAX << '\n';
+            else if (w == INT_MIN)
+                std::cerr << "comp_relabel: edge " << e << ": vertex number too small: less than "
+                          << INT_MIN << '\n';
             else
                 std::cerr << "comp_relabel: edge " << e
                           << ": vertex number missing or not a number\n";

@@ -56,7 +56,7 @@ REAL = manifest.load(BUILD)
 # what the tests run: the gate's programs, the call workload's and the faults planted
 USED = run.COUNTERS + run.FLOORS + [p for p in run.LINKED if p not in run.COUNTERS]
 USED += ["comp_relabel_rescan", "comp_dfs_copy", "comp_dfs_twice", "planted_forest_loops"]
-USED += ["planted_dfs_tied"] + [run.REFERENCE[p] for p in run.COUNTERS + run.FLOORS]
+USED += ["planted_dfs_tied"] + [run.REFERENCE[p] for p in run.REGRESSED]
 
 
 def planted(tmp, name=None, target=None, script=None, programs=None, **facts):

@@ -120,6 +120,8 @@ ANSWERS = [
     ("isolated-127", "127 0\n", 126),
     ("negative-m-reads-no-pairs", "4 -3\n", 3),
     ("negative-m-then-junk", "4 -1 junk\n", 3),
+    # the smallest int fits: read as such, not as a number too small
+    ("smallest-int-m-reads-no-pairs", "4 -2147483648 99999999999\n", 3),
     ("zero-m-then-junk", "2 0 x\n", 1),
     # small graphs
     ("cycle", "3 3\n1 2\n2 3\n3 1\n", 0),
@@ -185,8 +187,20 @@ BAD_INPUT = [
     ),
     ("m-missing", "3", "edge count missing or not a number"),
     ("m-not-a-number", "3 two", "edge count missing or not a number"),
-    ("m-overflows-int", "3 99999999999", "edge count missing or not a number"),
-    ("m-underflows-int", "3 -99999999999", "edge count missing or not a number"),
+    # a number that does not fit is named as one, not as a number missing; the read
+    # stores the limit it passed, which a number of exactly that size does not fail
+    ("m-overflows-int", "3 99999999999 1 2", "edge count too large: more than 2147483647"),
+    (
+        "m-overflows-long-long",
+        "3 99999999999999999999999",
+        "edge count too large: more than 2147483647",
+    ),
+    ("m-underflows-int", "3 -99999999999", "edge count too small: less than -2147483648"),
+    (
+        "m-largest-int-then-too-few",
+        "3 2147483647 1 2",
+        "edge 2: vertex number missing or not a number",
+    ),
     ("edge-missing", "3 1", "edge 1: vertex number missing or not a number"),
     ("edge-half-missing", "3 1 1", "edge 1: vertex number missing or not a number"),
     ("edge-second-missing", "3 2\n1 2\n", "edge 2: vertex number missing or not a number"),
@@ -194,7 +208,34 @@ BAD_INPUT = [
     ("edge-input-ends-early", "3 2000000000 1 2", "edge 2: vertex number missing or not a number"),
     ("edge-not-a-number", "3 1 1 a", "edge 1: vertex number missing or not a number"),
     ("edge-sign-alone", "3 1 1 -", "edge 1: vertex number missing or not a number"),
-    ("edge-overflows-int", "3 1 1 99999999999", "edge 1: vertex number missing or not a number"),
+    (
+        "edge-first-overflows-int",
+        "3 1 99999999999 1",
+        "edge 1: vertex number too large: more than 2147483647",
+    ),
+    (
+        "edge-second-overflows-int",
+        "3 1 1 99999999999",
+        "edge 1: vertex number too large: more than 2147483647",
+    ),
+    (
+        "edge-second-underflows-int",
+        "3 2 1 2 1 -99999999999",
+        "edge 2: vertex number too small: less than -2147483648",
+    ),
+    # the first number fits, at the limit a number too large would store; the second is missing
+    (
+        "edge-largest-int-then-end",
+        "3 1 2147483647",
+        "edge 1: vertex number missing or not a number",
+    ),
+    (
+        "edge-smallest-int-then-word",
+        "3 1 -2147483648 x",
+        "edge 1: vertex number missing or not a number",
+    ),
+    # both fit: the range check names the first
+    ("edge-largest-int", "3 1 2147483647 1", "edge 1: vertex 2147483647 is not in 1..3"),
     ("edge-vertex-zero", "3 1 0 1", "edge 1: vertex 0 is not in 1..3"),
     ("edge-vertex-negative", "3 1 -1 2", "edge 1: vertex -1 is not in 1..3"),
     # each bound of the range check on its own, the other endpoint in range; a vertex
@@ -495,8 +536,11 @@ def shown(lines):
 
 
 # An example as the pages and the READMEs show one: a command that pipes the output of
-# echo or printf into a program, then the lines the program writes.
-EXAMPLE = re.compile(r"\$ (echo|printf) (.+) \| (comp_relabel|comp_forest|comp_dfs)")
+# echo or printf into a program, then the lines the program writes. The README runs
+# the quick start's build.
+EXAMPLE = re.compile(
+    r"\$ (echo|printf) (.+) \| (?:build/release/)?(comp_relabel|comp_forest|comp_dfs)"
+)
 
 
 def examples(blocks):

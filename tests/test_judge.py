@@ -61,7 +61,9 @@ MEMORY = [
     ("a page above in half the rounds", [0, 0, 0, 4, 4], 0.25, "inconclusive"),
     ("loop edges kept, 4 bytes an edge", [4, 4, 4, 4, 4], 0.25, "missed"),
 ]
-# The regression check: a program against its own reference build, limit 1.05
+# The regression check: each shipped program and floor against its own reference
+# build, limit 1.05
+FIVE = ["comp_relabel", "comp_forest", "comp_dfs", "comp_baseline", "comp_dfs_floor"]
 REGRESSION = [
     ("main against itself", [0.98, 0.99, 1.0, 1.01, 1.02], "met"),
     ("2 % slower", [1.0, 1.01, 1.02, 1.03, 1.04], "met"),
@@ -151,9 +153,9 @@ class Verdicts(unittest.TestCase):
         # every shipped program and floor, against its reference build and no other
         self.assertEqual(
             [(what, p, limit) for what, p, limit in run.REGRESSION],
-            [("time", p, 1.05) for p in run.COUNTERS + run.FLOORS],
+            [("time", p, 1.05) for p in FIVE],
         )
-        for program in run.COUNTERS + run.FLOORS:
+        for program in FIVE:
             reference = run.REFERENCE[program]
             self.assertEqual(reference, "reference_" + program[len("comp_") :])
             for name, ratios, outcome in REGRESSION:

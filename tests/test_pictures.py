@@ -44,7 +44,8 @@ BUILD = os.path.abspath(ARGS.build)
 REAL = manifest.load(BUILD)
 PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
 TRACED = {p.variant_of: p.name for p in REAL.of_kind("traced")}
-PICTURES = ["method-relabel.svg", "method-forest.svg", "method-forest-worst.svg", "method-dfs.svg"]
+PICTURES = ["graph.svg", "method-relabel.svg", "method-forest.svg", "method-forest-worst.svg"]
+PICTURES += ["method-dfs.svg"]
 
 
 def draw(*args, build=BUILD):

@@ -4,6 +4,9 @@
 - Faster: a program is faster than its floor when the whole middle half of its
   ratios, each taken within a round, lies below 1, however much the floor drifts
   from round to round; a program that merely matches its floor is not.
+- Answer: the report opens with which program to use, in words that follow from
+  the figures: the fastest over reading alone, of two alike within their quartiles
+  the one whose memory does not grow; the others' costs; the peers'.
 - Memory: a program's peak above the floor's shows as bytes per edge only when it
   is above by more than the process's own size varies; at or below, it says so.
 - Rounds: every round's time reaches rounds.csv, one line each with its round.
@@ -15,7 +18,7 @@
 - Options: bench/run.py's help, in full with its defaults, from any folder, and
   --quick refused into the repository's docs/ before anything runs.
 
-    test_report.py [Faster | Memory | Rounds | Calls | Provenance | Options]
+    test_report.py [Faster | Answer | Memory | Rounds | Calls | Provenance | Options]
 """
 
 import csv
@@ -71,10 +74,139 @@ class Faster(unittest.TestCase):
                 self.assertEqual(found == ["comp_relabel"], expected, (found, factors))
                 text = "\n".join(report.times_markdown(by, [("random", 10**6)], []))
                 self.assertEqual("- `comp_relabel` on random m = 1000000: 0.9" in text, expected)
+                self.assertEqual("That is the machine's doing, not the method's." in text, expected)
+
+    def test_the_a_a_pair_beside_it(self):
+        # the second build of the floor is the noise, not a program faster than its floor
+        own = [0.9 * t for t in DRIFT]
+        twin = [f * t for f, t in zip([0.97, 1.03, 1.0, 0.99, 1.02, 0.98] * 2, DRIFT)]
+        by = rows_for({"comp_baseline": DRIFT, "comp_relabel": own, "comp_baseline_twin": twin})
+        text = "\n".join(report.times_markdown(by, [("random", 10**6)], []))
+        self.assertIn(
+            "- `comp_relabel` on random m = 1000000: 0.900 [0.900, 0.900] `comp_baseline`: the "
+            "middle half of its ratios lies below 1; a second build of `comp_baseline` took "
+            "1.000 [0.985, 1.020] of it in the same rounds.",
+            text,
+        )
+        by = rows_for({"comp_baseline": DRIFT, "comp_baseline_twin": own})
+        text = "\n".join(report.times_markdown(by, [("random", 10**6)], []))
+        self.assertIn("No: for every program and input", text)
 
     def test_floor_is_never_faster_than_itself(self):
         by = rows_for({"comp_baseline": DRIFT})
         self.assertEqual(report.faster(by), [])
+
+
+def spread_of(factor):
+    """A program's time in each round as a factor of the floor's: the median factor, the
+    quartiles 1 % either side of it."""
+    return [factor * f for f in [0.98, 0.99, 1.0, 1.01, 1.02] * 2 + [1.0]]
+
+
+def answer_rows(factors, peaks, worst=None, m=10**7):
+    """Rows of the random input at m, and of forest-worst for the programs in worst,
+    each program's time its factor of comp_baseline's in every round."""
+    by = {}
+    for name, table in [("random", factors), ("forest-worst", worst or {})]:
+        times = {"comp_baseline": DRIFT}
+        times.update({p: [f * t for f, t in zip(spread_of(x), DRIFT)] for p, x in table.items()})
+        peak = {p: 3200 + peaks.get(p, 0) for p in times}
+        for p in times:
+            by[(name, m, p)] = report.row(name, m, p, times, peak, "comp_baseline", "comp_baseline")
+    return by
+
+
+class Answer(unittest.TestCase):
+    SHIPPED = {"comp_relabel": 1.02, "comp_forest": 2.4, "comp_dfs": 1.35}
+    LISTS = {"comp_dfs": 82800}  # KiB above the floor's peak at 10^7 edges: 8.48 bytes an edge
+
+    def test_the_committed_answer(self):
+        by = answer_rows(self.SHIPPED, self.LISTS, worst={"comp_forest": 10.0})
+        self.assertEqual(
+            report.answer_sentences(by, []),
+            [
+                "**Which one to use:** `comp_relabel`. On 10^7 random edges over 127 vertices "
+                "it takes 1.020x [1.010, 1.030] the time of reading alone and holds no memory "
+                "that grows with m.",
+                "`comp_dfs` takes 1.350x [1.337, 1.364] and holds 8.48 bytes per edge; "
+                "`comp_forest` takes 2.400x [2.376, 2.424], and 10.000x [9.900, 10.100] on "
+                "`forest-worst` (its time depends on which edges it reads, not only on how "
+                "many), and holds no memory that grows with m.",
+            ],
+        )
+
+    # (name, factors of the shipped programs, KiB above the floor, peers' factors, the words)
+    CASES = [
+        (
+            "as long as reading, within the spread",
+            {"comp_relabel": 1.0, "comp_forest": 2.4},
+            {},
+            {},
+            "it takes, within the spread, 1.000x [0.990, 1.010] the time of reading alone",
+        ),
+        (
+            "comp_dfs faster beyond the spread",
+            {"comp_relabel": 1.3, "comp_dfs": 1.1},
+            LISTS,
+            {},
+            "**Which one to use:** `comp_dfs`.",
+        ),
+        (
+            "comp_dfs faster, but alike within the spread and holding the lists",
+            {"comp_relabel": 1.03, "comp_dfs": 1.02},
+            LISTS,
+            {},
+            "`comp_dfs` is as fast within the spread, 1.020x [1.010, 1.030], but holds 8.48 "
+            "bytes per edge.",
+        ),
+        (
+            "the peers slower, with what they hold",
+            SHIPPED,
+            {"comp_bgl": 781464, "igraph": 2345264},
+            {"comp_bgl": 3.2, "igraph": 17.8},
+            "The peers, written with graph libraries, take 3.200x [3.168, 3.232] (`comp_bgl`) "
+            "to 17.800x [17.622, 17.978] (`igraph`) the time of reading alone and hold 80 to "
+            "240 bytes per edge: a graph library is for graphs larger than these, or a "
+            "question other than a count.",
+        ),
+        (
+            "alike within the spread, and alike in memory",
+            {"comp_relabel": 1.03, "comp_forest": 1.02},
+            {},
+            {},
+            "`comp_relabel` is as fast within the spread, 1.030x [1.020, 1.040], and holds no "
+            "memory that grows with m.",
+        ),
+        (
+            "peers that hold nothing per edge",
+            SHIPPED,
+            {},
+            {"comp_bgl": 3.2},
+            "(`comp_bgl`) the time of reading alone and hold no memory that grows with m:",
+        ),
+        (
+            "a peer faster",
+            SHIPPED,
+            {"comp_bgl": 781464},
+            {"comp_bgl": 0.8},
+            "`comp_bgl` is faster than `comp_relabel` here.",
+        ),
+    ]
+
+    def test_words_follow_the_figures(self):
+        for name, factors, peaks, peers, words in self.CASES:
+            with self.subTest(name):
+                by = answer_rows({**factors, **peers}, peaks)
+                text = " ".join(report.answer_sentences(by, list(peers)))
+                self.assertIn(words, text)
+
+    def test_opens_the_report(self):
+        by = answer_rows(self.SHIPPED, self.LISTS)
+        text = report.markdown(list(by.values()), [], {"commit": "x"}, [], [], [], "full")
+        lines = text.splitlines()
+        self.assertEqual(lines[0], "# Benchmark results")
+        self.assertEqual(lines[2], " ".join(report.answer_sentences(by, [])))
+        self.assertLess(lines.index(lines[2]), lines.index("## Targets"))
 
 
 class Memory(unittest.TestCase):

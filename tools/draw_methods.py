@@ -5,10 +5,12 @@
 
 GRAPH (default examples/three-components.txt) is in the programs' input format, and
 whatever the programs accept is drawn: each program judges the file, and its
-diagnostic is relayed when it refuses it. Writes method-relabel.svg (the label
-table after each edge), method-forest.svg (the forest of parent links after each
-edge), method-forest-worst.svg (a chain, the forest's worst case) and method-dfs.svg
-(the adjacency lists, then the searches, one list entry at a time).
+diagnostic is relayed when it refuses it. Writes graph.svg (the graph itself, its
+edges numbered and its components set apart as comp_relabel's labels end),
+method-relabel.svg (the label table after each edge), method-forest.svg (the forest
+of parent links after each edge), method-forest-worst.svg (a chain, the forest's
+worst case) and method-dfs.svg (the adjacency lists, then the searches, one list
+entry at a time).
 
 Every step drawn is one that a program took: each picture is drawn from the trace
 that the traced build of the program (made from the program's own source, and
@@ -221,6 +223,80 @@ def ending(page, count_line, program, answer):
 
 
 # The pictures.
+
+
+def component_panel(part, steps):
+    """One component as dot source: its vertices and the edges between them, each
+    edge marked with its number; a loop leaves its vertex to the right."""
+    body = [f'{i} [label="{i}" fillcolor="{TINTS[0]}"]' for i in part]
+    for e, u, v, *_ in steps:
+        if u in part:
+            loop = ' headport="n" tailport="e"' if u == v else ""
+            body.append(
+                f'{u} -> {v} [dir=none label=" {e}" fontcolor="{VERMILION}" fontsize=12{loop}]'
+            )
+    return dot(dot_graph("\n".join(body), nodesep=0.35, ranksep=0.45, margin=0))
+
+
+def draw_graph(name, start, steps, answer):
+    """The graph itself: its vertices, its edges with their numbers in input order,
+    and its components set apart, each the vertices that share a label at the end of
+    comp_relabel's trace; beside it the numbers as comp_relabel read them."""
+    n, labels = len(start), steps[-1][6] if steps else start
+    groups = {}
+    for i, label in enumerate(labels, 1):
+        groups.setdefault(label, []).append(i)
+    parts = sorted(groups.values())
+    loops = [str(e) for e, u, v, *_ in steps if u == v]
+    inside = [str(e) for e, u, v, x, y, *_ in steps if u != v and x == y]
+    page = Page(840)
+    page.line(f"The graph of {name}", 16, "bold")
+    page.line(
+        f"{n} vertices and {len(steps)} edges, each marked with its number in input order; "
+        f"{len(parts)} component{'s' if len(parts) != 1 else ''}, each in a dashed box.",
+        13,
+    )
+    notes = []
+    if loops:
+        notes.append(
+            f"edge {loops[0]} is a loop"
+            if len(loops) == 1
+            else f"edges {', '.join(loops)} are loops"
+        )
+    if inside:
+        notes.append(
+            f"edge {inside[0]} joins two vertices already connected"
+            if len(inside) == 1
+            else f"edges {', '.join(inside)} join vertices already connected"
+        )
+    if notes:
+        page.line("; ".join(notes).capitalize() + ".", 13)
+    top = page.y + 14
+    read = [(f"{n} {len(steps)}", "n m")] + [(f"{u} {v}", f"edge {e}") for e, u, v, *_ in steps]
+    page.text(12, top + 14, "as read", 12, "bold", MONO, fill=GREY)
+    for k, (numbers, what) in enumerate(read):
+        page.text(12, top + 34 + 18 * k, numbers, 13, font=MONO)
+        page.text(80, top + 34 + 18 * k, what, 11, font=MONO, fill=GREY)
+    # The components side by side, in rows that fit the page, each in its own box.
+    left, pad, gap = 170, 14, 22
+    x, y, height = left, top, 0
+    for k, part in enumerate(parts, 1):
+        title = f"component {k}: {{{', '.join(map(str, part))}}}"
+        panel = component_panel(part, steps)
+        w, h = panel[:2]
+        box = max(w + 2 * pad, 6.8 * len(title) + 20)
+        if x > left and x + box > page.width - 12:
+            x, y, height = left, y + height + gap, 0
+        page.rect(x, y, box, h + 2 * pad + 22, stroke=GREY, dash="5,3")
+        page.text(x + 10, y + 17, title, 12)
+        page.y = y + 22 + pad
+        page.embed(x + (box - w) / 2, panel)
+        x, height = x + box + gap, max(height, h + 2 * pad + 22)
+    page.y = max(top + 34 + 18 * len(read), y + height) + 4
+    ending(
+        page, f"{len(parts)} components, so the answer is {len(parts)} - 1", "each program", answer
+    )
+    return page.svg()
 
 
 def draw_relabel(start, steps, answer):
@@ -571,7 +647,9 @@ def main():
             f"{args.graph}: {len(start)} vertices and {len(edges)} edges: too big or too small to draw; "
             "1 to 20 vertices and at most 40 edges, please"
         )
-    pictures = {"method-relabel.svg": draw_relabel(start, steps, answer)}
+    name = os.path.relpath(args.graph, ROOT) if args.graph.startswith(ROOT) else args.graph
+    pictures = {"graph.svg": draw_graph(name, start, steps, answer)}
+    pictures["method-relabel.svg"] = draw_relabel(start, steps, answer)
     n = len(start)
     answer, forest = traced(args, "comp_forest", data, args.graph)
     pictures["method-forest.svg"] = draw_forest(n, forest_steps(forest), answer)
