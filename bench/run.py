@@ -297,10 +297,13 @@ def check_build(build, names, judged):
         )
     # Every program the build holds is checked, not only those this run starts: a
     # stale one says that the build folder is not one version of the tree.
+    # The tests' copies (target trace, in a build with the tests) are rebuilt only when
+    # asked for, so the rebuild names them where there are any.
     others = [name for name in build.built() if name not in names]
+    targets = "all bench trace" if build.of_kind("traced") else "all bench"
     try:
         build.require_current(
-            list(names) + others, rebuild=f"cmake --build {build.binary_dir} --target all bench"
+            list(names) + others, rebuild=f"cmake --build {build.binary_dir} --target {targets}"
         )
     except manifest.Refused as error:
         fail(error)

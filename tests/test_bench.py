@@ -6,8 +6,8 @@ manifest is the real build's with that program's path changed:
   never ends; the --quick run must stop, naming it and the input, and write no
   results. And one that leaves a child holding its output open: the child must go
   with the run, and the run must not wait for it.
-- Gate: the faults the build plants from the real sources (bench/comp_relabel_rescan,
-  comp_dfs_copy, comp_dfs_twice, planted_forest_loops, whose memory grows on
+- Gate: the faults the build plants from the real sources (bench/planted_relabel_rescan,
+  planted_dfs_copy, planted_dfs_twice, planted_forest_loops, whose memory grows on
   forest-worst alone) and a comp_forest that never ends; --gate must fail, naming the
   planted program and no other. And builds the gate must refuse before it
   times anything: unoptimised, sanitized, not the build its limits hold for, without
@@ -55,8 +55,8 @@ BUILD = os.path.abspath(ARGS.build)
 REAL = manifest.load(BUILD)
 # what the tests run: the gate's programs, the call workload's and the faults planted
 USED = run.COUNTERS + run.FLOORS + [p for p in run.LINKED if p not in run.COUNTERS]
-USED += ["comp_relabel_rescan", "comp_dfs_copy", "comp_dfs_twice", "planted_forest_loops"]
-USED += ["planted_dfs_tied"] + [run.REFERENCE[p] for p in run.REGRESSED]
+USED += ["planted_relabel_rescan", "planted_dfs_copy", "planted_dfs_twice"]
+USED += ["planted_forest_loops", "planted_dfs_tied"] + [run.REFERENCE[p] for p in run.REGRESSED]
 
 
 def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
@@ -90,6 +90,10 @@ def alive(pid):
 def bench(*args, seconds=600):
     command = [sys.executable, RUN, *args]
     return subprocess.run(command, capture_output=True, text=True, timeout=seconds)
+
+
+# What run.py names to rebuild: the tests' copies too, in a build with them.
+TARGETS = "all bench trace" if REAL.of_kind("traced") else "all bench"
 
 
 class Bench(unittest.TestCase):
@@ -183,9 +187,9 @@ class Gate(Bench):
     # (name, the program replaced, its stand-in in the build's bench folder or a
     # script, seconds the gate may take to fail)
     PLANTED = [
-        ("rescanning-relabel", "comp_relabel", "comp_relabel_rescan", 240),
-        ("edges-kept-twice-dfs", "comp_dfs", "comp_dfs_twice", 240),
-        ("list-copying-dfs", "comp_dfs", "comp_dfs_copy", 180),
+        ("rescanning-relabel", "comp_relabel", "planted_relabel_rescan", 240),
+        ("edges-kept-twice-dfs", "comp_dfs", "planted_dfs_twice", 240),
+        ("list-copying-dfs", "comp_dfs", "planted_dfs_copy", 180),
         ("loop-edges-kept-forest", "comp_forest", "planted_forest_loops", 120),
         ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "0"), 120),
         ("forest-never-ends-in-the-rounds", "comp_forest", HANGS.replace("{runs}", "3"), 120),
@@ -280,7 +284,7 @@ class Gate(Bench):
             (
                 "a-stale-stand-in",
                 "--gate",
-                {"comp_relabel": dict(sources=[relabel], path=REAL.path("comp_relabel_rescan"))},
+                {"comp_relabel": dict(sources=[relabel], path=REAL.path("planted_relabel_rescan"))},
                 [f"comp_relabel older than {relabel}"],
             ),
             (
@@ -315,7 +319,7 @@ class Gate(Bench):
                 self.assertEqual(
                     self.refused(build, mode),
                     f"run.py: not up to date in {build}: {listed}; build again "
-                    f"(cmake --build {REAL.binary_dir} --target all bench)\n",
+                    f"(cmake --build {REAL.binary_dir} --target {TARGETS})\n",
                 )
 
     def test_refused_without_manifest(self):

@@ -1,23 +1,29 @@
 #!/usr/bin/env python3
-"""Checks that each counter keeps its method, step by step, from the trace its traced
-build (build/trace, made from the program's own source) writes on standard error.
+"""Checks that each counter keeps its method, step by step and in cost, from the trace
+its traced copy (build/trace, made from the program's own source) writes on standard
+error. The rules are those of tools/steps.py, the one reader of the trace, which
+tools/draw_methods.py draws with too.
 
-    test_method.py --program build/release/trace/comp_forest
-                   --real build/release/comp_forest [--emulator CMD] [--windows] Method
-    test_method.py --real build/release/comp_relabel ... --planted build/release/trace/planted/comp_forest_reversed ... Planted
+    test_method.py --program build/release/trace/traced_forest
+                   --real build/release/comp_forest
+                   --counted build/release/trace/counted_forest [--emulator CMD] [--windows] Method
+    test_method.py --real build/release/comp_relabel ...
+                   --planted build/release/trace/planted/planted_forest_reversed ... Planted
 
 - Method: on each fixture, every step of the trace keeps the rules of the program's
-  method, the answer is what the method ends with, and the traced build prints the
-  real program's answer.
+  method, the answer is what the method ends with, and the traced copy prints the
+  real program's answer; the steps, counted, keep the method's cost rule, and the
+  counted copy (trace/counted_*, one line of totals at exit) prints the answer and
+  exactly the traced copy's totals.
 - Planted: each planted method (made from the real source at build time, traced the
   same way) gives every right answer, on the fixtures and on seeded random graphs,
-  and fails the Method checks with the rule it breaks.
+  and fails the Method checks with the rule it breaks; those that cost otherwise
+  fail the cost rule too.
 - Retries: under an emulator a run is tried again only for a hang or status 1 with
   no output, and once (test_counters.py's rule); the count ends the output.
 """
 
 import argparse
-import collections
 import os
 import random
 import shlex
@@ -29,6 +35,26 @@ import unittest
 import emulator
 import runner
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import steps  # noqa: E402
+from steps import (  # noqa: E402
+    R_COST_DFS,
+    R_COST_FOREST,
+    R_COST_RELABEL,
+    R_COUNT,
+    R_COUNTED,
+    R_IN_ORDER,
+    R_LINK,
+    R_LISTS,
+    R_NO_CHANGE,
+    R_NO_SCAN,
+    R_ONCE,
+    R_REWRITE,
+    R_SCAN,
+    R_SEARCHES,
+    R_WALK,
+)
+
 
 def parse_args():
     parser = argparse.ArgumentParser()
@@ -36,6 +62,7 @@ def parse_args():
     parser.add_argument(
         "--real", action="append", default=[], help="a real program (Planted: one of each)"
     )
+    parser.add_argument("--counted", help="the counted program, for Method")
     parser.add_argument("--planted", action="append", default=[], help="a planted program")
     parser.add_argument("--emulator", default="", help="a command that runs the programs")
     parser.add_argument("--windows", action="store_true", help="the programs are a Windows build")
@@ -44,7 +71,6 @@ def parse_args():
 
 ARGS, UNITTEST_ARGS = parse_args()
 EMULATOR = shlex.split(ARGS.emulator)
-PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
 
 
 def name_of(path):
@@ -52,8 +78,9 @@ def name_of(path):
 
 
 def method_of(name):
-    """The program whose method a traced or planted program follows."""
-    return next(p for p in PROGRAMS if name == p or name.startswith(p + "_"))
+    """The program whose method a traced, counted or planted program follows:
+    traced_forest, counted_forest and planted_forest_* follow comp_forest."""
+    return next(p for p in steps.PROGRAMS if name == p or name.split("_")[1] == p[len("comp_") :])
 
 
 # Runs under the emulator, with test_counters.py's retry rule (emulator.py).
@@ -70,26 +97,12 @@ def run(path, data):
         capture_output=True,
     )
     out = p.stdout.decode().replace("\r\n", "\n")
-    trace, other = [], []
-    for line in p.stderr.decode().replace("\r\n", "\n").splitlines():
-        if line.startswith("@"):
-            word, *rest = line[1:].split()
-            trace.append((word, [int(x) if x.lstrip("-").isdigit() else x for x in rest]))
-        else:
-            other.append(line)
+    trace, other = steps.parse(p.stderr.decode())
     return out, trace, other, p.returncode
 
 
 def graph(n, edges):
     return f"{n} {len(edges)}\n" + "".join(f"{u} {v}\n" for u, v in edges)
-
-
-def read(data):
-    """n and the edges the programs read from data (the tests' own fixtures only)."""
-    numbers = list(map(int, data.split()[:2]))
-    n, m = numbers
-    tokens = list(map(int, data.split()[2 : 2 + 2 * max(m, 0)]))
-    return n, list(zip(tokens[0::2], tokens[1::2]))
 
 
 # The fixtures: name -> input. The programs' own small cases, and those that show
@@ -118,250 +131,75 @@ for example in sorted(os.listdir(EXAMPLES)):
         with open(os.path.join(EXAMPLES, example)) as f:
             FIXTURES["examples/" + example] = f.read()
 
-
-class Broken(Exception):
-    """A step of the trace that breaks a rule of the method."""
-
-    def __init__(self, step, rule, detail):
-        super().__init__(step, rule, detail)
-        self.step, self.rule, self.detail = step, rule, detail
-
-
-class Steps:
-    """The trace, read step by step; step numbers count from 1."""
-
-    def __init__(self, trace):
-        self.trace, self.k = trace, 0
-
-    def peek(self):
-        return self.trace[self.k][0] if self.k < len(self.trace) else None
-
-    def take(self, word, rule):
-        if self.peek() != word:
-            got = " ".join(map(str, self.trace[self.k][1])) if self.peek() else ""
-            raise Broken(self.k + 1, rule, f"expected @{word}, got @{self.peek() or 'end'} {got}")
-        self.k += 1
-        return self.trace[self.k - 1][1]
-
-    def line(self, k):
-        if not 1 <= k <= len(self.trace):
-            return "end of trace"
-        word, args = self.trace[k - 1]
-        return "@" + " ".join([word] + list(map(str, args)))
-
-    def end(self, rule):
-        if self.peek() is not None:
-            raise Broken(self.k + 1, rule, "more steps after the last")
+# The parent links comp_forest's walks follow on the fixtures whose shape gives them,
+# worked out from the shape: (i + 1, i) hangs the tree of 1..i below i + 1, whose
+# endpoints are both roots, so the chain 4 -> 3 -> 2 -> 1 costs nothing to build and
+# the loop at its foot walks its 3 links twice; the path (i, i + 1) hangs each new
+# vertex below 1, so every edge after the first walks one link, from i to 1.
+LINKS = {"chain-then-loop": 2 * 3, "reversed-path-127": 0, "path-127": 127 - 2}
 
 
-# The rules of each method, as the failure messages name them.
-R_ORDER = "the edges are taken one by one, in input order"
-R_START_LABELS = "every vertex starts with its own number as label"
-R_XY = "x and y are the labels of u and v before the edge"
-R_SCAN = "an edge whose labels differ scans all of 1..n, in order"
-R_REWRITE = "the scan rewrites exactly the slots labelled y, to x"
-R_NO_SCAN = "any other edge scans nothing and changes nothing"
-R_EXAMPLE_3 = "(3, 4), (1, 2), (4, 1) ends with every label 3"
-R_COUNT = "the answer is the number of components the method ends with, minus one"
-
-R_START_ROOTS = "every vertex starts as a root"
-R_WALK = "a walk goes up from its endpoint one link at a time, as the links stand, to a root"
-R_NO_CHANGE = "no walk changes a link"
-R_LINK = "only the second root gets a parent, and it is the first root"
-R_SAME_ROOT = "an edge whose roots are the same changes nothing"
-R_CHAIN = "the chain (2, 1), (3, 2), (4, 3), then (1, 1), walks 3 links twice and changes nothing"
-
-R_LISTS = "the lists hold every edge twice, in input order, and a loop twice in its own list"
-R_SEARCHES = "the searches start in ascending order at unmarked vertices"
-R_IN_ORDER = "a search looks at its vertex's list entry by entry, from the first"
-R_ONCE = "every list entry is looked at exactly once over all searches"
-R_NEW = "an entry is new exactly when its vertex is unmarked, and a new vertex is searched at once, one level deeper"
-R_DEEP = "a path of 127 vertices is searched 127 levels deep"
-
-
-def check_relabel(fixture, n, edges, steps):
-    """The number of components the method ends with."""
-    c = [0] + steps.take("labels", R_START_LABELS)
-    if c[1:] != list(range(1, n + 1)):
-        raise Broken(steps.k, R_START_LABELS, f"labels {c[1:]}")
-    for e, (u, v) in enumerate(edges, 1):
-        got = steps.take("edge", R_ORDER)
-        if got[:3] != [e, u, v]:
-            raise Broken(steps.k, R_ORDER, f"edge {e} of the input is ({u}, {v})")
-        x, y = got[3:]
-        if (x, y) != (c[u], c[v]):
-            raise Broken(steps.k, R_XY, f"c[{u}] = {c[u]}, c[{v}] = {c[v]}")
-        scanned = []
-        while steps.peek() == "scan":
-            scanned.append(steps.take("scan", R_SCAN)[0])
-            if x != y and scanned != list(range(1, len(scanned) + 1)):
-                raise Broken(steps.k, R_SCAN, f"slots scanned so far: {scanned}")
-            if x == y:
-                raise Broken(steps.k, R_NO_SCAN, f"x = y = {x}, and slot {scanned[-1]} scanned")
-        if x != y and scanned != list(range(1, n + 1)):
-            raise Broken(steps.k, R_SCAN, f"slots scanned: {scanned}")
-        after = [0] + steps.take("labels", R_ORDER)
-        if x != y:
-            want = [x if label == y else label for label in c]
-            if after != want:
-                bad = [i for i in range(1, n + 1) if after[i] != want[i]]
-                raise Broken(
-                    steps.k,
-                    R_REWRITE,
-                    f"x = {x}, y = {y}: slot {bad[0]} was {c[bad[0]]}, is " f"{after[bad[0]]}",
-                )
-        elif after != c:
-            raise Broken(steps.k, R_NO_SCAN, f"labels {c[1:]} became {after[1:]}")
-        c = after
-    steps.end(R_ORDER)
-    if fixture == "relabel-order" and c[1:] != [3] * n:
-        raise Broken(steps.k, R_EXAMPLE_3, f"labels {c[1:]}")
-    return len(set(c[1:]))
-
-
-def check_forest(fixture, n, edges, steps):
-    p = [0] + steps.take("parents", R_START_ROOTS)
-    if p[1:] != [0] * n:
-        raise Broken(steps.k, R_START_ROOTS, f"parents {p[1:]}")
-    for e, (u, v) in enumerate(edges, 1):
-        if steps.take("edge", R_ORDER) != [e, u, v]:
-            raise Broken(steps.k, R_ORDER, f"edge {e} of the input is ({u}, {v})")
-        walks = {1: [], 2: []}
-        first = steps.k + 1
-        while steps.peek() == "walk":
-            end, w, pw = steps.take("walk", R_WALK)
-            walks[end].append((steps.k, w, pw))
-        roots = steps.take("roots", R_WALK)
-        after = [0] + steps.take("parents", R_ORDER)
-        # A link that was there and is not the same after the edge: a walk changed it.
-        for i in range(1, n + 1):
-            if p[i] != 0 and after[i] != p[i]:
-                raise Broken(steps.k, R_NO_CHANGE, f"p[{i}] was {p[i]}, is {after[i]}")
-        for end, start in ((1, u), (2, v)):
-            w, ends = start, None
-            for k, at, pw in walks[end]:
-                if ends is not None or at != w or pw != p[w]:
-                    raise Broken(
-                        k, R_WALK, f"the walk from {start} is at {w}, whose parent is {p[w]}"
-                    )
-                if pw == 0:
-                    ends = w
-                w = pw
-            if ends is None:
-                raise Broken(first, R_WALK, f"the walk from {start} never reached a root")
-            if roots[end - 1] != ends:
-                raise Broken(steps.k - 1, R_WALK, f"the walk from {start} ended at {ends}")
-        ru, rv = roots
-        want = p[:]
-        if ru != rv:
-            want[rv] = ru
-        if after != want:
-            i = next(i for i in range(1, n + 1) if after[i] != want[i])
-            rule = R_LINK if ru != rv else R_SAME_ROOT
-            raise Broken(steps.k, rule, f"roots {ru} and {rv}: p[{i}] became {after[i]}")
-        if fixture == "chain-then-loop" and e == 4:
-            links = [len(walks[end]) - 1 for end in (1, 2)]
-            if links != [3, 3] or after != p:
-                raise Broken(steps.k, R_CHAIN, f"links walked {links}, parents {after[1:]}")
-        p = after
-    steps.end(R_ORDER)
-    return sum(1 for i in range(1, n + 1) if p[i] == 0)
-
-
-def check_dfs(fixture, n, edges, steps):
-    a = [[] for _ in range(n + 1)]
-    for e, (u, v) in enumerate(edges, 1):
-        for w, x in ((u, v), (v, u)):
-            if steps.take("append", R_LISTS) != [e, w, len(a[w]), x]:
-                raise Broken(steps.k, R_LISTS, f"edge {e} ({u}, {v}) appends {x} to a[{w}] next")
-            a[w].append(x)
-    for w in range(1, n + 1):
-        got = steps.take("list", R_LISTS)
-        if got != [w] + a[w]:
-            raise Broken(steps.k, R_LISTS, f"a[{w}] should be {a[w]}")
-    marked, stack, looked = set(), [], collections.Counter()
-    last, expect, searches, deepest = 0, None, 0, 0
-    while steps.peek() is not None:
-        word = steps.peek()
-        if word == "search":
-            (s,) = steps.take("search", R_SEARCHES)
-            skipped = [w for w in range(last + 1, s) if w not in marked]
-            if stack or expect or s <= last or s in marked or skipped or s > n:
-                raise Broken(
-                    steps.k, R_SEARCHES, f"after the search from {last}, marked {sorted(marked)}"
-                )
-            last, expect, searches = s, (s, 1), searches + 1
-        elif word == "mark":
-            u, d = steps.take("mark", R_NEW)
-            if (u, d) != expect:
-                raise Broken(steps.k, R_NEW, f"expected the mark {expect}")
-            marked.add(u)
-            stack.append([u, 0])
-            expect, deepest = None, max(deepest, d)
-        elif word == "look":
-            u, i, v, found = steps.take("look", R_IN_ORDER)
-            if expect:
-                raise Broken(steps.k, R_NEW, f"{expect[0]} found new but not searched")
-            if not stack or stack[-1][0] != u:
-                raise Broken(
-                    steps.k, R_NEW, f"the search at {stack[-1][0] if stack else None} runs"
-                )
-            if i != stack[-1][1] or not 0 <= i < len(a[u]) or a[u][i] != v:
-                raise Broken(steps.k, R_IN_ORDER, f"a[{u}] = {a[u]}, next index {stack[-1][1]}")
-            looked[(u, i)] += 1
-            if looked[(u, i)] > 1:
-                raise Broken(steps.k, R_ONCE, f"a[{u}][{i}] looked at again")
-            if found != ("marked" if v in marked else "new"):
-                raise Broken(steps.k, R_NEW, f"{v} is {'marked' if v in marked else 'unmarked'}")
-            stack[-1][1] += 1
-            if found == "new":
-                expect = (v, len(stack) + 1)
-        elif word == "done":
-            (u,) = steps.take("done", R_NEW)
-            if expect or not stack or stack[-1][0] != u:
-                raise Broken(
-                    steps.k, R_NEW, f"the search at {stack[-1][0] if stack else None} runs"
-                )
-            if stack[-1][1] != len(a[u]):
-                raise Broken(
-                    steps.k, R_ONCE, f"a[{u}] has {len(a[u])} entries, {stack[-1][1]} looked at"
-                )
-            stack.pop()
-        else:
-            steps.take("search", R_SEARCHES)
-    if stack or expect or any(w not in marked for w in range(1, n + 1)):
-        raise Broken(steps.k + 1, R_SEARCHES, f"the searches end with {sorted(marked)} marked")
-    missed = [(u, i) for u in range(1, n + 1) for i in range(len(a[u])) if not looked[(u, i)]]
-    if missed:
-        raise Broken(steps.k + 1, R_ONCE, f"a[{missed[0][0]}][{missed[0][1]}] never looked at")
-    if fixture.startswith("path-127") and deepest != 127:
-        raise Broken(steps.k, R_DEEP, f"{deepest} levels deep")
-    return searches
-
-
-CHECKS = {"comp_relabel": check_relabel, "comp_forest": check_forest, "comp_dfs": check_dfs}
-
-
-def method_failure(traced, real, fixture, data):
-    """None when the traced program keeps its method on data and answers as the real
-    program does; otherwise the message that says where and which rule it breaks."""
+def traced_failure(traced, real, fixture, data):
+    """(None, the trace) when the traced program keeps its method on data and answers
+    as the real program does; otherwise (the message that says where and which rule
+    it breaks, the trace)."""
     name = name_of(traced)
+    program = method_of(name)
     out, trace, other, status = run(traced, data)
     head = f"{name}, fixture {fixture}"
     if status != 0 or other:
-        return f"{head}: status {status}, stderr {other}"
-    n, edges = read(data)
-    steps = Steps(trace)
+        return f"{head}: status {status}, stderr {other}", trace
+    n, edges = steps.read(data)
     try:
-        cnt = CHECKS[method_of(name)](fixture, n, edges, steps)
-    except Broken as b:
-        return f"{head}, step {b.step} ({steps.line(b.step)}): {b.rule}: {b.detail}"
+        cnt, _ = steps.check(program, n, edges, trace, fixture)
+    except steps.Broken as b:
+        return f"{head}, {steps.describe(trace, b)}", trace
     if out != f"{cnt - 1}\n":
-        return f"{head}: {R_COUNT}: it ends with {cnt}, and the program printed {out!r}"
+        return f"{head}: {R_COUNT}: it ends with {cnt}, and the program printed {out!r}", trace
     want = run(real, data)[0]
     if out != want:
-        return f"{head}: the traced build printed {out!r}, the program itself {want!r}"
+        return f"{head}: the traced build printed {out!r}, the program itself {want!r}", trace
+    return None, trace
+
+
+def cost_failure(traced, fixture, data, trace):
+    """None when the steps of trace, counted, keep the cost rule of traced's method on
+    data; otherwise the message."""
+    name, n, edges = name_of(traced), *steps.read(data)
+    program = method_of(name)
+    failure = steps.cost_failure(
+        program, n, edges, steps.totals(program, trace), LINKS.get(fixture)
+    )
+    return f"{name}, fixture {fixture}: {failure}" if failure else None
+
+
+def counted_failure(counted, real, fixture, data, trace):
+    """None when the counted program prints the real answer and, on one line of
+    standard error, exactly the totals of the traced copy's steps in trace."""
+    name = name_of(counted)
+    program = method_of(name)
+    out, lines, other, status = run(counted, data)
+    want, head = steps.totals(program, trace), f"{name}, fixture {fixture}"
+    got = steps.counted(program, lines)
+    if status != 0 or other or got is None:
+        return f"{head}: status {status}, stderr {lines + other}"
+    if got != want:
+        return f"{head}: {R_COUNTED}: it counted {got}, the traced copy's steps are {want}"
+    answer = run(real, data)[0]
+    if out != answer:
+        return f"{head}: the counted build printed {out!r}, the program itself {answer!r}"
     return None
+
+
+def method_failure(traced, real, fixture, data, counted=None):
+    """The first failure of the Method checks on data: the steps, their cost, and the
+    counted copy's totals when counted is given; None if there is none."""
+    failure, trace = traced_failure(traced, real, fixture, data)
+    if failure is None:
+        failure = cost_failure(traced, fixture, data, trace)
+    if failure is None and counted:
+        failure = counted_failure(counted, real, fixture, data, trace)
+    return failure
 
 
 class Method(unittest.TestCase):
@@ -369,7 +207,7 @@ class Method(unittest.TestCase):
         real = ARGS.real[0]
         for fixture, data in FIXTURES.items():
             with self.subTest(fixture):
-                failure = method_failure(ARGS.program, real, fixture, data)
+                failure = method_failure(ARGS.program, real, fixture, data, ARGS.counted)
                 self.assertIsNone(failure, failure)
 
 
@@ -381,16 +219,32 @@ def random_graph(rng):
 
 # Each planted method, and the rule its Method check must name.
 PLANTED = {
-    "comp_forest_reversed": R_LINK,
-    "comp_forest_halving": R_NO_CHANGE,
-    "comp_forest_skipping": R_WALK,
-    "comp_relabel_swapped": R_REWRITE,
-    "comp_relabel_descending": R_SCAN,
-    "comp_relabel_rescanning": R_NO_SCAN,
-    "comp_dfs_reversed": R_IN_ORDER,
-    "comp_dfs_descending": R_SEARCHES,
-    "comp_dfs_second_first": R_LISTS,
-    "comp_dfs_early": R_ONCE,
+    "planted_forest_reversed": R_LINK,
+    "planted_forest_halving": R_NO_CHANGE,
+    "planted_forest_skipping": R_WALK,
+    "planted_relabel_swapped": R_REWRITE,
+    "planted_relabel_descending": R_SCAN,
+    "planted_relabel_rescanning": R_NO_SCAN,
+    "planted_relabel_stopping": R_SCAN,
+    "planted_dfs_reversed": R_IN_ORDER,
+    "planted_dfs_descending": R_SEARCHES,
+    "planted_dfs_second_first": R_LISTS,
+    "planted_dfs_early": R_ONCE,
+    "planted_dfs_twice_over": R_IN_ORDER,
+    "planted_dfs_loop_once": R_LISTS,
+}
+
+# The planted methods that cost otherwise than their method, and the cost rule each
+# must fail, on the steps of its trace counted, whatever its steps break first.
+COSTLY = {
+    "planted_forest_reversed": R_COST_FOREST,
+    "planted_forest_halving": R_COST_FOREST,
+    "planted_forest_skipping": R_COST_FOREST,
+    "planted_relabel_rescanning": R_COST_RELABEL,
+    "planted_relabel_stopping": R_COST_RELABEL,
+    "planted_dfs_early": R_COST_DFS,
+    "planted_dfs_twice_over": R_COST_DFS,
+    "planted_dfs_loop_once": R_COST_DFS,
 }
 
 
@@ -424,6 +278,18 @@ class Planted(unittest.TestCase):
                 self.assertTrue(failures, f"{name} passes every Method check")
                 self.assertIn(f": {rule}: ", failures[0])
                 print(f"{name}: {len(failures)} fixtures fail; first: {failures[0]}")
+
+    def test_cost_checks_fail(self):
+        for name, rule in sorted(COSTLY.items()):
+            with self.subTest(name):
+                failures = []
+                for fixture, data in FIXTURES.items():
+                    trace = run(self.planted[name], data)[1]
+                    failures.append(cost_failure(self.planted[name], fixture, data, trace))
+                failures = [f for f in failures if f]
+                self.assertTrue(failures, f"{name} passes every cost check")
+                self.assertIn(f": {rule}: ", failures[0])
+                print(f"{name}: {len(failures)} fixtures cost otherwise; first: {failures[0]}")
 
 
 class Retries(unittest.TestCase):

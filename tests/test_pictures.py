@@ -3,8 +3,9 @@
 of the traced builds, found in the build's manifest:
 
 - Current: the pictures drawn now are byte for byte the committed ones in docs/, and
-  a planted method (comp_forest hanging the first root below the second) draws a
-  different picture.
+  a planted method of each program (trace/planted/, e.g. comp_forest hanging the
+  first root below the second) is refused, with the rule of the method its steps
+  break (tools/steps.py), and nothing is drawn.
 - WrongAnswer: with a program whose answer differs from its traced build's, it
   stops, names the program and both answers, and writes nothing; and so with a
   program or traced build older than its source, which it names.
@@ -17,6 +18,7 @@ of the traced builds, found in the build's manifest:
 import argparse
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -28,6 +30,7 @@ import runner
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tools"))
 import manifest  # noqa: E402
+import steps  # noqa: E402
 
 DRAW = os.path.join(HERE, "..", "tools", "draw_methods.py")
 DOCS = os.path.join(HERE, "..", "docs")
@@ -74,18 +77,29 @@ class Current(unittest.TestCase):
                 f"docs/{name} is stale: run python3 tools/draw_methods.py",
             )
 
-    def test_planted_method_changes_the_picture(self):
-        planted = REAL.path("comp_forest_reversed_traced")
-        with tempfile.TemporaryDirectory() as tmp:
-            build = stand_in(tmp, {TRACED["comp_forest"]: planted})
-            out = os.path.join(tmp, "out")
-            p = draw("--out", out, build=build)
-            self.assertEqual(p.returncode, 0, p.stderr)  # its answers are right
-            for name in ["method-forest.svg", "method-forest-worst.svg"]:
-                self.assertFalse(
-                    filecmp.cmp(os.path.join(out, name), os.path.join(DOCS, name), shallow=False),
-                    f"{name} drawn from comp_forest_reversed is the committed one",
+    # A planted method of each program (trace/planted/), and the rule it breaks: its
+    # answers are right, and a picture of it would show a method the program does
+    # not have, so none is drawn.
+    PLANTED = [
+        ("comp_relabel", "planted_relabel_swapped", steps.R_REWRITE),
+        ("comp_forest", "planted_forest_reversed", steps.R_LINK),
+        ("comp_dfs", "planted_dfs_reversed", steps.R_IN_ORDER),
+    ]
+
+    def test_planted_method_is_refused(self):
+        for program, plant, rule in self.PLANTED:
+            with self.subTest(plant), tempfile.TemporaryDirectory() as tmp:
+                build = stand_in(tmp, {TRACED[program]: REAL.path(plant)})
+                out = os.path.join(tmp, "out")
+                p = draw("--out", out, build=build)
+                self.assertEqual((p.returncode, p.stdout), (1, ""))
+                self.assertRegex(
+                    p.stderr,
+                    rf"^draw_methods.py: {program}'s traced build breaks its method on "
+                    rf"\S+three-components.txt, step \d+ \(@[^)]+\): {re.escape(rule)}: "
+                    r"[^\n]+; no picture written\n$",
                 )
+                self.assertFalse(os.path.exists(out))
 
 
 class WrongAnswer(unittest.TestCase):
@@ -124,7 +138,7 @@ class WrongAnswer(unittest.TestCase):
                 self.assertEqual(
                     p.stderr,
                     f"draw_methods.py: not up to date in {build}: {name} older than {source}; "
-                    f"build again (cmake --build {REAL.binary_dir})\n",
+                    f"build again (cmake --build {REAL.binary_dir} --target all trace)\n",
                 )
                 self.assertFalse(os.path.exists(out))
 

@@ -14,9 +14,11 @@ entry at a time).
 
 Every step drawn is one that a program took: each picture is drawn from the trace
 that the traced build of the program (made from the program's own source, and
-found, as the program is, in the build's manifest) writes on standard error. The
-program itself runs on the same input, and if the traced build's answer differs
-from it, nothing is written; neither runs unless it is newer than its sources.
+found, as the program is, in the build's manifest) writes on standard error, as
+tools/steps.py reads it, and only once the steps have kept every rule of the method
+that the Method tests check. The program itself runs on the same input, and if the
+traced build's answer differs from it, or a step breaks a rule, nothing is written;
+neither runs unless it is newer than its sources.
 The trees are laid out by Graphviz's dot (Debian: graphviz); the tables are written
 here. The same input and the same dot give the same bytes.
 """
@@ -29,6 +31,7 @@ import subprocess
 import sys
 
 import manifest
+import steps
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -68,83 +71,48 @@ def programs(folder):
         missing = [name for name in PROGRAMS if name not in traced]
         if missing:
             fail(f"{folder} has no traced build of {', '.join(missing)}: configure it again")
-        build.require_current(PROGRAMS + [traced[name] for name in PROGRAMS])
+        # the traced copies are made by the target trace, which all leaves out
+        build.require_current(
+            PROGRAMS + [traced[name] for name in PROGRAMS],
+            rebuild=f"cmake --build {build.binary_dir} --target all trace",
+        )
     except manifest.Refused as error:
         fail(error)
     return {name: (build.path(name), build.path(traced[name])) for name in PROGRAMS}
 
 
 def traced(args, name, data, where):
-    """The answer and the trace, [(word, [values])], of the traced build of name on
-    data, after checking that the program itself accepts data and prints the same
-    answer line. where names data in messages: the graph file, or the chain."""
+    """The answer, n and what the pictures draw of the steps of the traced build of
+    name on data (steps.check), after checking that the program itself accepts data
+    and prints the same answer line, and that the steps keep the rules of its method.
+    where names data in messages: the graph file, or the chain."""
     real = run(args.programs[name][0], data)
     if real[2] != 0:
         lines = real[1].strip().splitlines() or [f"{name} failed with status {real[2]}"]
         fail(f"{where}: {lines[0]}")
+    n, edges = steps.read(data)
+    if not 1 <= n <= 20 or len(edges) > 40:
+        fail(
+            f"{where}: {n} vertices and {len(edges)} edges: too big or too small to draw; "
+            "1 to 20 vertices and at most 40 edges, please"
+        )
     out, err, status = run(args.programs[name][1], data)
     if status != 0 or out != real[0]:
         fail(
             f"{name} printed {real[0]!r} for {data.decode()!r}, but its traced build printed "
             f"{out!r} (status {status}); no picture written"
         )
-    steps = []
-    for line in err.splitlines():
-        if line.startswith("@"):
-            word, *rest = line[1:].split()
-            steps.append((word, [int(x) if x.lstrip("-").isdigit() else x for x in rest]))
-    return out.strip(), steps
-
-
-# What each program's trace says it did, step by step.
-
-
-def relabel_steps(trace):
-    """The labels at the start, [(e, u, v, x, y, slots scanned, labels after,
-    slots rewritten)] and the edges."""
-    start = trace[0][1]
-    steps, edges, labels = [], [], start
-    for word, args in trace[1:]:
-        if word == "edge":
-            edge, scanned = args, 0
-        elif word == "scan":
-            scanned += 1
-        elif word == "labels":
-            rewritten = {i for i, (a, b) in enumerate(zip(labels, args), 1) if a != b}
-            steps.append((*edge, scanned, args, rewritten))
-            edges.append(tuple(edge[1:3]))
-            labels = args
-    return start, steps, edges
-
-
-def forest_steps(trace):
-    """[(u, v, walk from u, walk from v, links the edge set, parents after)]: a walk
-    is the vertices it passed, root last; parents[i] = the parent of i, index 0 unused."""
-    steps, parents = [], [0] + trace[0][1]
-    for word, args in trace[1:]:
-        if word == "edge":
-            u, v, walks = args[1], args[2], {1: [], 2: []}
-        elif word == "walk":
-            walks[args[0]].append(args[1])
-        elif word == "parents":
-            after = [0] + args
-            links = {(i, after[i]) for i in range(1, len(after)) if after[i] != parents[i]}
-            steps.append((u, v, walks[1], walks[2], links, after))
-            parents = after
-    return steps
-
-
-def dfs_steps(trace):
-    """The lists, each entry with the edge that appended it, as {u: [(v, e)]}; and
-    the searches' steps, [(word, args)] from the first @search on."""
-    lists = {}
-    for k, (word, args) in enumerate(trace):
-        if word == "append":
-            e, u, i, v = args
-            lists.setdefault(u, []).append((v, e))
-        elif word == "search":
-            return lists, trace[k:]
-    return lists, []
+    trace, _ = steps.parse(err)
+    try:
+        cnt, drawn = steps.check(name, n, edges, trace)
+    except steps.Broken as b:
+        fail(
+            f"{name}'s traced build breaks its method on {where}, "
+            f"{steps.describe(trace, b)}; no picture written"
+        )
+    if out != f"{cnt - 1}\n":
+        fail(f"{name}'s traced build printed {out!r}, but its steps end with {cnt} components")
+    return out.strip(), n, drawn
 
 
 # Drawing: a page of SVG built from pieces placed one below the other.
@@ -640,24 +608,17 @@ def main():
     data = read_input(args.graph)
 
     # Each program judges the input as it judges any: what it accepts is drawn.
-    answer, relabel = traced(args, "comp_relabel", data, args.graph)
-    start, steps, edges = relabel_steps(relabel)
-    if not 1 <= len(start) <= 20 or len(edges) > 40:
-        fail(
-            f"{args.graph}: {len(start)} vertices and {len(edges)} edges: too big or too small to draw; "
-            "1 to 20 vertices and at most 40 edges, please"
-        )
+    answer, n, (start, relabel) = traced(args, "comp_relabel", data, args.graph)
     name = os.path.relpath(args.graph, ROOT) if args.graph.startswith(ROOT) else args.graph
-    pictures = {"graph.svg": draw_graph(name, start, steps, answer)}
-    pictures["method-relabel.svg"] = draw_relabel(start, steps, answer)
-    n = len(start)
-    answer, forest = traced(args, "comp_forest", data, args.graph)
-    pictures["method-forest.svg"] = draw_forest(n, forest_steps(forest), answer)
+    pictures = {"graph.svg": draw_graph(name, start, relabel, answer)}
+    pictures["method-relabel.svg"] = draw_relabel(start, relabel, answer)
+    answer, _, forest = traced(args, "comp_forest", data, args.graph)
+    pictures["method-forest.svg"] = draw_forest(n, forest, answer)
     chain = graph_text(WORST, [(i + 1, i) for i in range(1, WORST)] + [(1, 1)]).encode()
-    answer, worst = traced(args, "comp_forest", chain, "the worst-case chain")
-    pictures["method-forest-worst.svg"] = draw_forest_worst(forest_steps(worst), answer)
-    answer, dfs = traced(args, "comp_dfs", data, args.graph)
-    pictures["method-dfs.svg"] = draw_dfs(n, *dfs_steps(dfs), answer)
+    answer, _, worst = traced(args, "comp_forest", chain, "the worst-case chain")
+    pictures["method-forest-worst.svg"] = draw_forest_worst(worst, answer)
+    answer, _, (lists, searches) = traced(args, "comp_dfs", data, args.graph)
+    pictures["method-dfs.svg"] = draw_dfs(n, lists, searches, answer)
 
     os.makedirs(args.out, exist_ok=True)
     for name, svg in pictures.items():

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Runs cmake/rewrite.cmake, the script that makes the tests' variants of a program
+from its source when the build runs, on comp_forest's source and rules as the build
+uses them (the build's list of its variants), and on edited copies:
+
+- Anchors: the source as it is makes every variant, each with its hooks header; a
+  harmless edit of the source (while (p[u] != 0) made while (p[u])) stops it with one
+  report that lists every text that no longer matches, once, with every variant that
+  looks for it, and writes nothing; a text the source still holds but a plant took
+  away is the plant's, and a text there twice is named too.
+
+    test_rewrite.py --cmake cmake --variants build/release/trace/src/comp_forest.variants.cmake Anchors
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import runner
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+SCRIPT = os.path.join(ROOT, "cmake", "rewrite.cmake")
+SOURCE = os.path.join(ROOT, "forest", "comp_forest.cpp")
+RULES = os.path.join(ROOT, "trace", "forest.cmake")
+
+
+def parse_args():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cmake", required=True, help="the cmake that runs the script")
+    parser.add_argument("--variants", required=True, help="the build's list of the variants")
+    return parser.parse_known_args()
+
+
+ARGS, UNITTEST_ARGS = parse_args()
+with open(ARGS.variants) as f:
+    VARIANTS = re.findall(r"^comp_variant\((\w+) ", f.read(), re.M)
+
+
+def rewrite(tmp, edit=None, rules=RULES, variants=ARGS.variants):
+    """(status, stderr, the files written) of the script on comp_forest's source,
+    changed by edit (old, new) if given, into a folder of tmp."""
+    with open(SOURCE) as f:
+        text = f.read()
+    if edit:
+        assert text.count(edit[0]) == 1, edit
+        text = text.replace(*edit)
+    source, folder = os.path.join(tmp, "comp_forest.cpp"), os.path.join(tmp, "out")
+    with open(source, "w") as f:
+        f.write(text)
+    os.makedirs(folder)
+    p = subprocess.run(
+        [ARGS.cmake, f"-DSOURCE={source}", "-DSHOWN=forest/comp_forest.cpp", f"-DRULES={rules}"]
+        + ["-DSHOWN_RULES=trace/forest.cmake", f"-DVARIANTS={variants}", f"-DFOLDER={folder}"]
+        + ["-P", SCRIPT],
+        capture_output=True,
+        text=True,
+        timeout=60,
+    )
+    return p.returncode, p.stderr, sorted(os.listdir(folder))
+
+
+def report(*faults):
+    """The lines the script prints for faults [(cause, variants, text)]."""
+    lines = [
+        f"The tests' variants of forest/comp_forest.cpp were not made: "
+        f"{len(faults)} text{'s' if len(faults) > 1 else ''} they look for did not match."
+    ]
+    for cause, variants, text in faults:
+        lines.append(f"  {cause} {', '.join(variants)}:")
+        lines.append('    "' + text.replace("\n", "\\n") + '"')
+    lines.append("Follow the edit in trace/forest.cmake (docs/building.md, Editing a program).")
+    return "\n".join(lines) + "\n"
+
+
+LOST = "forest/comp_forest.cpp no longer holds this text, looked for by the"
+
+
+class Anchors(unittest.TestCase):
+    def test_source_as_it_is(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            status, err, written = rewrite(tmp)
+            self.assertEqual((status, err), (0, ""))
+            self.assertEqual(written, sorted(v + ".cpp" for v in VARIANTS))
+            for variant in VARIANTS:
+                with open(os.path.join(tmp, "out", variant + ".cpp")) as f:
+                    text = f.read()
+                hooks = variant.split("_")[0] if variant.startswith("counted") else "traced"
+                self.assertIn(f'#include "{hooks}_forest.hpp"\n', text, variant)
+                self.assertIn("while (step_walk(1, u, p[u]) && p[u] != 0)", text, variant)
+
+    def test_harmless_edit_lists_every_text(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            status, err, written = rewrite(tmp, ("while (p[u] != 0)", "while (p[u])"))
+            self.assertNotEqual(status, 0)
+            self.assertEqual(written, [])
+            halving = [v for v in VARIANTS if v == "planted_forest_halving"]
+            self.assertEqual(len(halving), 1)
+            want = report(
+                (f"{LOST} steps of", VARIANTS, "        while (p[u] != 0)"),
+                (f"{LOST} plant of", halving, "        while (p[u] != 0)\n            u = p[u];\n"),
+            )
+            self.assertEqual(err[: len(want)], want)
+            self.assertIn("2 texts did not match in forest/comp_forest.cpp; nothing was made", err)
+
+    def test_plant_that_takes_an_anchor_is_blamed(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            rules, variants = os.path.join(tmp, "rules.cmake"), os.path.join(tmp, "variants")
+            shutil.copy(RULES, rules)
+            with open(rules, "a") as f:
+                f.write(
+                    "macro(plant_forest_for)\n"
+                    '  comp_edit("        while (p[u] != 0)\\n" "        for (; p[u] != 0;)\\n")\n'
+                    "endmacro()\n"
+                )
+            with open(variants, "w") as f:
+                f.write('comp_variant(planted_forest_for "forest_for" "traced_forest.hpp")\n')
+            status, err, written = rewrite(tmp, rules=rules, variants=variants)
+            self.assertNotEqual(status, 0)
+            self.assertEqual(written, [])
+            cause = (
+                "forest/comp_forest.cpp holds it, but the plant took away this text, looked for "
+                "by the steps of"
+            )
+            want = report((cause, ["planted_forest_for"], "        while (p[u] != 0)"))
+            self.assertEqual(err[: len(want)], want)
+
+    def test_text_there_twice(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            twice = ("        if (u != v)\n", "        if (u != v)\n        if (u != v)\n")
+            status, err, written = rewrite(tmp, twice)
+            self.assertNotEqual(status, 0)
+            self.assertEqual(written, [])
+            self.assertIn(
+                "  more than once in forest/comp_forest.cpp, this text, looked for by the steps of "
+                + ", ".join(VARIANTS)
+                + ':\n    "        if (u != v)\\n"\n',
+                err,
+            )
+
+
+if __name__ == "__main__":
+    runner.main(UNITTEST_ARGS)

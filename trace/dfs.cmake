@@ -1,0 +1,60 @@
+# comp_dfs's variants (cmake/rewrite.cmake): the anchors of its steps, and its planted
+# methods. Each anchor is a text dfs/comp_dfs.cpp holds exactly once.
+
+# The steps: the hooks header after MAX; each append, the lists once read, each
+# search main starts, each vertex marked, each list entry looked at, and each search
+# that returns.
+macro(comp_steps)
+  comp_edit("const int MAX = 128;\n" "const int MAX = 128;\n\n#include \"@HOOKS@\"\n")
+  comp_edit("            a[u].push_back(v);\n"
+            "            a[u].push_back(v);\n            step_append(i, u, a[u]);\n")
+  comp_edit("            a[v].push_back(u);\n"
+            "            a[v].push_back(u);\n            step_append(i, v, a[v]);\n")
+  comp_edit("    visited[u] = 1;\n" "    visited[u] = 1;\n    step_mark(u);\n")
+  comp_edit("        int v = a[u][i];\n"
+            "        int v = a[u][i];\n        step_look(u, i, v, visited[v]);\n")
+  comp_edit("            dfs(v);\n    }\n}\n" "            dfs(v);\n    }\n    step_done(u);\n}\n")
+  comp_edit("    init();\n" "    init();\n    step_lists(a, n);\n")
+  comp_edit("            cnt++;\n            dfs(u);\n"
+            "            cnt++;\n            step_search(u);\n            dfs(u);\n")
+  comp_edit("    std::cout << cnt - 1 << std::endl;\n"
+            "    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
+endmacro()
+
+# Walking each list from its end.
+macro(plant_dfs_reversed)
+  comp_edit("for (std::size_t i = 0; i < a[u].size(); i++)"
+            "for (std::size_t i = a[u].size(); i-- > 0;)")
+endmacro()
+
+# Starting the searches from n down to 1.
+macro(plant_dfs_descending)
+  comp_edit("    for (int u = 1; u <= n; u++)\n" "    for (int u = n; u >= 1; u--)\n")
+endmacro()
+
+# Appending each edge to the second endpoint's list first.
+macro(plant_dfs_second_first)
+  comp_edit("            a[u].push_back(v);\n            a[v].push_back(u);\n"
+            "            a[v].push_back(u);\n            a[u].push_back(v);\n")
+endmacro()
+
+# Leaving the rest of the lists unread once every vertex is marked.
+macro(plant_dfs_early)
+  comp_edit("    visited[u] = 1;\n" "    visited[u] = 1;\n    marked++;\n")
+  comp_edit("void dfs(int u) {\n" "static int marked;\n\nvoid dfs(int u) {\n")
+  comp_edit("        int v = a[u][i];\n"
+            "        if (marked == n)\n            break;\n        int v = a[u][i];\n")
+endmacro()
+
+# Looking at each list twice over: the second pass finds every entry marked.
+macro(plant_dfs_twice_over)
+  comp_edit("    for (std::size_t i = 0; i < a[u].size(); i++) {\n"
+            "    for (int pass = 0; pass < 2; pass++)\n    for (std::size_t i = 0; i < a[u].size(); i++) {\n")
+endmacro()
+
+# Appending a loop once, to its own list: the search finds the vertex marked either
+# way.
+macro(plant_dfs_loop_once)
+  comp_edit("            a[u].push_back(v);\n"
+            "            a[u].push_back(v);\n            if (u == v)\n                continue;\n")
+endmacro()

@@ -1,0 +1,45 @@
+# comp_forest's variants (cmake/rewrite.cmake): the anchors of its steps, and its
+# planted methods. Each anchor is a text forest/comp_forest.cpp holds exactly once.
+
+# The steps: the hooks header after MAX; the parents before the first edge and after
+# each edge, the edge, each vertex a walk is at (the test of its link), and the two
+# roots the walks reached.
+macro(comp_steps)
+  comp_edit("const int MAX = 128;\n" "const int MAX = 128;\n\n#include \"@HOOKS@\"\n")
+  comp_edit("    for (e = 0; e < m;) {\n" "    step_parents(p, n);\n    for (e = 0; e < m;) {\n")
+  comp_edit("        while (p[u] != 0)"
+            "        step_edge(e, u, v);\n        while (step_walk(1, u, p[u]) && p[u] != 0)")
+  comp_edit("        while (p[v] != 0)" "        while (step_walk(2, v, p[v]) && p[v] != 0)")
+  comp_edit("        if (u != v)\n" "        step_roots(u, v);\n        if (u != v)\n")
+  comp_edit("    }\n\n    cnt = 0;" "        step_parents(p, n);\n    }\n\n    cnt = 0;")
+  comp_edit("    std::cout << cnt - 1 << std::endl;\n"
+            "    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
+endmacro()
+
+# Hanging the first root below the second.
+macro(plant_forest_reversed)
+  comp_edit("            p[v] = u;\n" "            p[u] = v;\n")
+endmacro()
+
+# Halving the path as it walks: each vertex passed is linked to its grandparent.
+macro(plant_forest_halving)
+  comp_edit("        while (p[u] != 0)\n            u = p[u];\n" [==[
+        while (p[u] != 0) {
+            if (p[p[u]] != 0)
+                p[u] = p[p[u]];
+            u = p[u];
+        }
+]==])
+  comp_edit("        while (p[v] != 0)\n            v = p[v];\n" [==[
+        while (p[v] != 0) {
+            if (p[p[v]] != 0)
+                p[v] = p[p[v]];
+            v = p[v];
+        }
+]==])
+endmacro()
+
+# Walking two links at a time where it can, changing none.
+macro(plant_forest_skipping)
+  comp_edit("            u = p[u];\n" "            u = p[p[u]] != 0 ? p[p[u]] : p[u];\n")
+endmacro()

@@ -1,0 +1,45 @@
+# comp_relabel's variants (cmake/rewrite.cmake): the anchors of its steps, and its
+# planted methods. Each anchor is a text relabel/comp_relabel.cpp holds exactly once.
+
+# The steps: the hooks header after MAX; the labels at the start and after each edge,
+# the edge with the labels it compares, and each slot a scan looks at, before it is
+# rewritten.
+macro(comp_steps)
+  comp_edit("const int MAX = 128;\n" "const int MAX = 128;\n\n#include \"@HOOKS@\"\n")
+  comp_edit("    for (i = 1; i <= n; i++)\n        c[i] = i;\n"
+            "    for (i = 1; i <= n; i++)\n        c[i] = i;\n    step_labels(c, n);\n")
+  comp_edit("        y = c[v];\n" "        y = c[v];\n        step_edge(e, u, v, x, y);\n")
+  comp_edit("                if (c[i] ==" "                if (step_scan(i) && c[i] ==")
+  comp_edit("    }\n\n    std::memset(s, 0, sizeof s);"
+            "        step_labels(c, n);\n    }\n\n    std::memset(s, 0, sizeof s);")
+  comp_edit("    std::cout << cnt - 1 << std::endl;\n"
+            "    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
+endmacro()
+
+# Giving the first endpoint's component the second's label.
+macro(plant_relabel_swapped)
+  comp_edit("c[i] == y)" "c[i] == x)")
+  comp_edit("c[i] = x;" "c[i] = y;")
+endmacro()
+
+# Scanning from n down to 1.
+macro(plant_relabel_descending)
+  comp_edit("            for (i = 1; i <= n; i++)\n                if (c[i] =="
+            "            for (i = n; i >= 1; i--)\n                if (c[i] ==")
+endmacro()
+
+# Scanning on every edge, whether the labels differ or not.
+macro(plant_relabel_rescanning)
+  comp_edit("        if (x != y)\n" "        if (n > 0)\n")
+endmacro()
+
+# Stopping a scan once it has rewritten every slot labelled y: s[l] counts the slots
+# labelled l while the edges are read, so the scan leaves the slots above the last
+# one unread.
+macro(plant_relabel_stopping)
+  comp_edit("    // e goes up only while it is below m"
+            "    for (i = 1; i <= n; i++)\n        s[i] = 1;\n    // e goes up only while it is below m")
+  comp_edit("            for (i = 1; i <= n; i++)\n"
+            "            for (i = 1, s[x] += s[y]; i <= n && s[y] > 0; i++)\n")
+  comp_edit("c[i] = x;" "c[i] = x, s[y]--;")
+endmacro()
