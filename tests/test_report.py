@@ -190,6 +190,13 @@ class Answer(unittest.TestCase):
             {"comp_bgl": 0.8},
             "`comp_bgl` is faster than `comp_relabel` here.",
         ),
+        (
+            "a peer faster within the spread only",
+            SHIPPED,
+            {"comp_bgl": 781464},
+            {"comp_bgl": 1.015},
+            "a graph library is for graphs larger than these, or a question other than a count.",
+        ),
     ]
 
     def test_words_follow_the_figures(self):
@@ -198,6 +205,22 @@ class Answer(unittest.TestCase):
                 by = answer_rows({**factors, **peers}, peaks)
                 text = " ".join(report.answer_sentences(by, list(peers)))
                 self.assertIn(words, text)
+
+    def test_forest_worst_named_beyond_the_spread_only(self):
+        # comp_dfs as fast on forest-worst as on random edges, comp_forest far slower
+        by = answer_rows(self.SHIPPED, self.LISTS, worst={"comp_dfs": 1.35, "comp_forest": 10.0})
+        text = " ".join(report.answer_sentences(by, []))
+        self.assertIn("`comp_dfs` takes 1.350x [1.337, 1.364] and holds 8.48 bytes per edge;", text)
+        self.assertEqual(text.count("forest-worst"), 1, text)
+
+    def test_answers_from_the_largest_input(self):
+        # at 10^6 edges comp_dfs would be the answer; the answer is that of 10^7
+        by = answer_rows(self.SHIPPED, self.LISTS)
+        by.update(answer_rows({"comp_relabel": 1.3, "comp_dfs": 1.1}, {}, m=10**6))
+        text = " ".join(report.answer_sentences(by, []))
+        self.assertTrue(
+            text.startswith("**Which one to use:** `comp_relabel`. On 10^7 random edges"), text
+        )
 
     def test_opens_the_report(self):
         by = answer_rows(self.SHIPPED, self.LISTS)
