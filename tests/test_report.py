@@ -6,7 +6,8 @@
   from round to round; a program that merely matches its floor is not.
 - Answer: the report opens with which program to use, in words that follow from
   the figures: the fastest over reading alone, of two alike within their quartiles
-  the one whose memory does not grow; the others' costs; the peers'.
+  the one whose memory does not grow; the others' costs; the peers'. README.md's
+  "Which to use", written by hand, names the program the committed run answers with.
 - Memory: a program's peak above the floor's shows as bytes per edge only when it
   is above by more than the process's own size varies; at or below, it says so.
 - Rounds: every round's time reaches rounds.csv, one line each with its round.
@@ -24,6 +25,7 @@
 import csv
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -221,6 +223,22 @@ class Answer(unittest.TestCase):
         self.assertTrue(
             text.startswith("**Which one to use:** `comp_relabel`. On 10^7 random edges"), text
         )
+
+    def test_readme_gives_the_committed_runs_answer(self):
+        # README.md's "Which to use" is written by hand: it must name the program that
+        # the committed run's figures answer with
+        by = {}
+        with open(os.path.join(REPO, "docs", "benchmark.csv"), newline="") as f:
+            for r in csv.DictReader(f):
+                for k in ("read_ratio", "read_q1", "read_q3", "peak_kib"):
+                    r[k] = float(r[k])
+                r["m"] = int(r["m"])
+                by[(r["input"], r["m"], r["program"])] = r
+        answer = re.match(r"\*\*Which one to use:\*\* `(\w+)`", report.answer_sentences(by, [])[0])
+        with open(os.path.join(REPO, "README.md"), encoding="utf-8") as f:
+            readme = re.search(r"^- Which to use [^`]*`(\w+)`", f.read(), re.M)
+        self.assertIsNotNone(readme, "README.md has no 'Which to use' bullet")
+        self.assertEqual(readme.group(1), answer.group(1), "README.md's answer")
 
     def test_opens_the_report(self):
         by = answer_rows(self.SHIPPED, self.LISTS)
