@@ -68,18 +68,26 @@ endfunction()
 # in which @HOOKS@ stands for the hooks header. A text that does not match is recorded
 # once per cause and text, with every variant it stops, so that a text the source lost
 # is listed once with all who look for it; one the real source still holds but the
-# variant's text does not was taken by its plant.
+# variant's text does not was taken by its plant, and one the real source holds once
+# but the variant's text more than once was put in again by its plant.
 function(comp_edit anchor replacement)
   string(FIND "${text}" "${anchor}" first)
   string(FIND "${text}" "${anchor}" last REVERSE)
   string(FIND "${original}" "${anchor}" in_source)
+  string(FIND "${original}" "${anchor}" in_source_last REVERSE)
   if(NOT first EQUAL -1 AND first EQUAL last)
     string(REPLACE "@HOOKS@" "${comp_hooks}" with "${replacement}")
     string(REPLACE "${anchor}" "${with}" text "${text}")
     set(text "${text}" PARENT_SCOPE)
     return()
-  elseif(NOT first EQUAL -1)
+  elseif(NOT first EQUAL -1 AND NOT in_source EQUAL in_source_last)
     set(cause "more than once in ${SHOWN}, this text, looked for by the ${stage} of")
+  elseif(NOT first EQUAL -1 AND stage STREQUAL "plant")
+    string(CONCAT cause "an earlier edit of its plant put in a second copy of this text, "
+                  "looked for by the plant of")
+  elseif(NOT first EQUAL -1)
+    string(CONCAT cause "${SHOWN} holds it once, but the plant put in a second copy of this text, "
+                  "looked for by the steps of")
   elseif(in_source EQUAL -1)
     set(cause "${SHOWN} no longer holds this text, looked for by the ${stage} of")
   elseif(stage STREQUAL "plant")

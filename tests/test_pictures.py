@@ -6,17 +6,22 @@ of the traced builds, found in the build's manifest:
   a planted method of each program (trace/planted/, e.g. comp_forest hanging the
   first root below the second) is refused, with the rule of the method its steps
   break (tools/steps.py), and nothing is drawn.
+- Graph: the committed picture of the example graph draws its components, found here,
+  each vertex in its component's box and each edge between them with its number.
 - WrongAnswer: with a program whose answer differs from its traced build's, it
   stops, names the program and both answers, and writes nothing; and so with a
-  program or traced build older than its source, which it names.
+  program or traced build older than its source, which it names, with a traced
+  build that writes a line other than its steps on standard error, and with a build
+  that has no traced builds (one without the tests).
 - BadInput: a file it cannot read, or one the programs refuse, gives one line that
   names the file and what is wrong; whatever the programs accept is drawn.
 
-    test_pictures.py --build build/release [Current | WrongAnswer | BadInput]
+    test_pictures.py --build build/release [Current | Graph | WrongAnswer | BadInput]
 """
 
 import argparse
 import filecmp
+import json
 import os
 import re
 import shutil
@@ -24,6 +29,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
 import runner
 
@@ -102,6 +108,59 @@ class Current(unittest.TestCase):
                 self.assertFalse(os.path.exists(out))
 
 
+class Graph(unittest.TestCase):
+    """docs/graph.svg draws the example file's graph: each component in its own box,
+    the components those found here by joining the edges' endpoints; in each box
+    every vertex of the component once, and every edge between them drawn, with its
+    number, loops included. Current holds the committed picture to what the script
+    draws; this holds it to the graph, so that an edit of the script that drops an
+    edge or splits a component fails even once the picture is redrawn."""
+
+    def test_the_example_graph(self):
+        with open(os.path.join(HERE, "..", "examples", "three-components.txt")) as f:
+            numbers = [int(x) for x in f.read().split()]
+        n, m = numbers[:2]
+        edges = [tuple(numbers[2 + 2 * i : 4 + 2 * i]) for i in range(m)]
+        root = list(range(n + 1))
+
+        def find(i):
+            while root[i] != i:
+                i = root[i]
+            return i
+
+        for u, v in edges:
+            root[find(v)] = find(u)
+        want = sorted(
+            sorted(i for i in range(1, n + 1) if find(i) == r)
+            for r in set(map(find, range(1, n + 1)))
+        )
+
+        svg = "{http://www.w3.org/2000/svg}"
+        picture = ElementTree.parse(os.path.join(DOCS, "graph.svg")).getroot()
+        boxes, title = [], None
+        for child in picture:
+            if child.tag == svg + "text" and (child.text or "").startswith("component "):
+                title = child.text
+            elif child.tag == svg + "svg" and title:
+                drawn = [g for g in child.iter(svg + "g") if g.get("class") in ("node", "edge")]
+                nodes = [int(g.find(svg + "text").text) for g in drawn if g.get("class") == "node"]
+                lines = [g for g in drawn if g.get("class") == "edge"]
+                labels = sorted(
+                    int(g.find(svg + "text").text)
+                    for g in lines
+                    if g.find(svg + "path") is not None
+                )
+                boxes.append((title, sorted(nodes), labels))
+                title = None
+        self.assertEqual([sorted(b[1]) for b in boxes], want, "the components drawn")
+        for k, (title, nodes, labels) in enumerate(boxes, 1):
+            with self.subTest(title):
+                self.assertEqual(len(set(nodes)), len(nodes), "a vertex drawn twice")
+                self.assertEqual(title, f"component {k}: {{{', '.join(map(str, nodes))}}}")
+                inside = [e for e, (u, _) in enumerate(edges, 1) if u in nodes]
+                self.assertEqual(labels, inside, "the edges drawn, by number")
+
+
 class WrongAnswer(unittest.TestCase):
     def test_planted_wrong_answer(self):
         # Each program in turn prints one more than the answer: on the shipped graph,
@@ -123,6 +182,26 @@ class WrongAnswer(unittest.TestCase):
                 )
                 self.assertFalse(os.path.exists(out))
 
+    def test_traced_build_with_a_diagnostic(self):
+        # the right answer and steps that keep the method, and a line on standard error
+        # that is not a step: the Method tests fail it, so no picture is drawn from it
+        with tempfile.TemporaryDirectory() as tmp:
+            script = os.path.join(tmp, "noisy.sh")
+            with open(script, "w") as f:
+                traced = REAL.path(TRACED["comp_forest"])
+                f.write(f'#!/bin/sh\n"{traced}"; s=$?\necho "{traced}: note" >&2\nexit $s\n')
+            os.chmod(script, 0o755)
+            build = stand_in(tmp, {TRACED["comp_forest"]: script})
+            out = os.path.join(tmp, "out")
+            p = draw("--out", out, build=build)
+            self.assertEqual((p.returncode, p.stdout), (1, ""))
+            self.assertRegex(
+                p.stderr,
+                r"^draw_methods.py: comp_forest's traced build wrote '[^']*: note' on standard "
+                r"error on \S+three-components.txt, besides its steps; no picture written\n$",
+            )
+            self.assertFalse(os.path.exists(out))
+
     def test_refused_stale(self):
         # a traced build, or a program, older than its source: it would draw, or
         # check the picture against, another version of the method
@@ -141,6 +220,29 @@ class WrongAnswer(unittest.TestCase):
                     f"build again (cmake --build {REAL.binary_dir} --target all trace)\n",
                 )
                 self.assertFalse(os.path.exists(out))
+
+    def test_refused_without_traced_builds(self):
+        # a build without the tests has none: configuring it again as it is would not
+        # make them
+        with tempfile.TemporaryDirectory() as tmp:
+            build = stand_in(tmp, {})
+            path = os.path.join(build, "manifest.json")
+            with open(path) as f:
+                data = json.load(f)
+            for name in TRACED.values():
+                del data["programs"][name]
+            with open(path, "w") as f:
+                json.dump(data, f)
+            out = os.path.join(tmp, "out")
+            p = draw("--out", out, build=build)
+            self.assertEqual((p.returncode, p.stdout), (1, ""))
+            self.assertEqual(
+                p.stderr,
+                f"draw_methods.py: {build} has no traced build of {', '.join(PROGRAMS)}: "
+                f"configure it with the tests (cmake -S {REAL.source_dir} -B {REAL.binary_dir} "
+                "-DBUILD_TESTING=ON)\n",
+            )
+            self.assertFalse(os.path.exists(out))
 
 
 class BadInput(unittest.TestCase):

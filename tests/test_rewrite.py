@@ -9,7 +9,16 @@ uses them (the build's list of its variants), and on edited copies:
   looks for it, and writes nothing; a text the source still holds but a plant took
   away is the plant's, and a text there twice is named too.
 
-    test_rewrite.py --cmake cmake --variants build/release/trace/src/comp_forest.variants.cmake Anchors
+- Sources: the build's manifest lists, for every variant of a program (the static
+  build, the traced, counted and planted copies, the benchmark's plants; not the
+  regression check's reference builds, of an old commit), the files of
+  the tree it is made from, the program's own source among them, and no file the
+  build makes: the variants' sources are rewritten only when they are built, so a
+  variant listed as made from its generated copy would never be older than it after
+  an edit of the program and a build of the target all.
+
+    test_rewrite.py --cmake cmake --variants build/release/trace/src/comp_forest.variants.cmake
+                    [--build build/release] Anchors | Sources
 """
 
 import argparse
@@ -17,10 +26,14 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
 import runner
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import manifest  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -33,6 +46,7 @@ def parse_args():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cmake", required=True, help="the cmake that runs the script")
     parser.add_argument("--variants", required=True, help="the build's list of the variants")
+    parser.add_argument("--build", help="the build folder, for Sources")
     return parser.parse_known_args()
 
 
@@ -129,6 +143,28 @@ class Anchors(unittest.TestCase):
             want = report((cause, ["planted_forest_for"], "        while (p[u] != 0)"))
             self.assertEqual(err[: len(want)], want)
 
+    def test_plant_that_puts_an_anchor_in_twice_is_blamed(self):
+        # the source holds the text once: its plant's copy of it is the plant's fault
+        with tempfile.TemporaryDirectory() as tmp:
+            rules, variants = os.path.join(tmp, "rules.cmake"), os.path.join(tmp, "variants")
+            shutil.copy(RULES, rules)
+            walk = "        while (p[v] != 0)\\n            v = p[v];\\n"
+            with open(rules, "a") as f:
+                f.write(
+                    f'macro(plant_forest_again)\n  comp_edit("{walk}" "{walk}{walk}")\nendmacro()\n'
+                )
+            with open(variants, "w") as f:
+                f.write('comp_variant(planted_forest_again "forest_again" "traced_forest.hpp")\n')
+            status, err, written = rewrite(tmp, rules=rules, variants=variants)
+            self.assertNotEqual(status, 0)
+            self.assertEqual(written, [])
+            cause = (
+                "forest/comp_forest.cpp holds it once, but the plant put in a second copy of this "
+                "text, looked for by the steps of"
+            )
+            want = report((cause, ["planted_forest_again"], "        while (p[v] != 0)"))
+            self.assertEqual(err[: len(want)], want)
+
     def test_text_there_twice(self):
         with tempfile.TemporaryDirectory() as tmp:
             twice = ("        if (u != v)\n", "        if (u != v)\n        if (u != v)\n")
@@ -141,6 +177,32 @@ class Anchors(unittest.TestCase):
                 + ':\n    "        if (u != v)\\n"\n',
                 err,
             )
+
+
+class Sources(unittest.TestCase):
+    def test_variants_are_made_from_the_tree(self):
+        build = manifest.load(ARGS.build)
+        # the presets' build folders are inside the tree
+        source_dir = os.path.realpath(build.source_dir) + os.sep
+        binary_dir = os.path.realpath(build.binary_dir) + os.sep
+        # a reference build (the regression check's) is made from an old commit's source,
+        # which never changes: it is written when the build is configured
+        variants = [
+            p
+            for p in build.programs.values()
+            if p.variant_of in build.programs and p.kind != "reference"
+        ]
+        self.assertTrue(variants)
+        for p in variants:
+            with self.subTest(p.name):
+                made = [
+                    s
+                    for s in map(os.path.realpath, p.sources)
+                    if not s.startswith(source_dir) or s.startswith(binary_dir)
+                ]
+                self.assertEqual(made, [], f"{p.name} is listed as made from files of the build")
+                own = build.program(p.variant_of).sources
+                self.assertEqual([s for s in own if s not in p.sources], [], p.name)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,8 @@ that the traced build of the program (made from the program's own source, and
 found, as the program is, in the build's manifest) writes on standard error, as
 tools/steps.py reads it, and only once the steps have kept every rule of the method
 that the Method tests check. The program itself runs on the same input, and if the
-traced build's answer differs from it, or a step breaks a rule, nothing is written;
+traced build's answer differs from it, a step breaks a rule, or the traced build
+writes anything but its steps on standard error, nothing is written;
 neither runs unless it is newer than its sources.
 The trees are laid out by Graphviz's dot (Debian: graphviz); the tables are written
 here. The same input and the same dot give the same bytes.
@@ -70,7 +71,11 @@ def programs(folder):
         traced = {p.variant_of: p.name for p in build.of_kind("traced")}
         missing = [name for name in PROGRAMS if name not in traced]
         if missing:
-            fail(f"{folder} has no traced build of {', '.join(missing)}: configure it again")
+            # the traced copies are configured only in a build with the tests
+            fail(
+                f"{folder} has no traced build of {', '.join(missing)}: configure it with the "
+                f"tests (cmake -S {build.source_dir} -B {build.binary_dir} -DBUILD_TESTING=ON)"
+            )
         # the traced copies are made by the target trace, which all leaves out
         build.require_current(
             PROGRAMS + [traced[name] for name in PROGRAMS],
@@ -102,7 +107,14 @@ def traced(args, name, data, where):
             f"{name} printed {real[0]!r} for {data.decode()!r}, but its traced build printed "
             f"{out!r} (status {status}); no picture written"
         )
-    trace, _ = steps.parse(err)
+    trace, other = steps.parse(err)
+    # on valid input the steps are all a traced build writes there, as the Method
+    # tests require
+    if other:
+        fail(
+            f"{name}'s traced build wrote {other[0]!r} on standard error on {where}, besides "
+            "its steps; no picture written"
+        )
     try:
         cnt, drawn = steps.check(name, n, edges, trace)
     except steps.Broken as b:
