@@ -36,7 +36,7 @@ import tempfile
 
 import inputs
 import measure
-from report import spread
+from judge import spread
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
