@@ -10,26 +10,27 @@ CHUNK = 1 << 16  # edges generated and written at a time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def random_edges(m, seed):
-    """m edges with endpoints drawn uniformly from 1..N, a chunk at a time."""
+def random_edges(m, seed, n=N):
+    """m edges with endpoints drawn uniformly from 1..n, a chunk at a time."""
     rng = random.Random(seed)
-    vertices = range(1, N + 1)
+    vertices = range(1, n + 1)
     for start in range(0, m, CHUNK):
         ends = rng.choices(vertices, k=2 * min(CHUNK, m - start))
         yield from zip(ends[0::2], ends[1::2])
 
 
-def forest_worst(m):
-    """The chain (2, 1), (3, 2), ..., (N, N-1), whose root is N and whose vertex 1 is
-    N - 1 links deep, then loops (1, 1): every further edge walks the chain twice."""
-    for i in range(1, min(N, m + 1)):
+def forest_worst(m, n=N):
+    """The chain (2, 1), (3, 2), ..., (n, n-1), whose root is n and whose vertex 1 is
+    n - 1 links deep, then loops (1, 1): every further edge walks the chain twice."""
+    for i in range(1, min(n, m + 1)):
         yield i + 1, i
-    for _ in range(m - (N - 1)):
+    for _ in range(m - (n - 1)):
         yield 1, 1
 
 
+# Each family's m edges over n vertices (N unless given).
 FAMILIES = {
-    "random": lambda m: random_edges(m, seed=m),
+    "random": lambda m, n=N: random_edges(m, seed=m, n=n),
     "forest-worst": forest_worst,
 }
 

@@ -19,3 +19,18 @@ macro(plant_dfs_twice)
             a[0].push_back(u);
             a[0].push_back(v);]==])
 endmacro()
+
+# comp_dfs with its input tied to its output again, as the library leaves it: every
+# read flushes std::cout first, about a fifth slower. For the regression check.
+macro(plant_dfs_tied)
+  comp_edit("    std::cin.tie(nullptr);\n" "")
+endmacro()
+
+# comp_forest keeping the number of each loop edge: 4 bytes an edge of forest-worst,
+# a hundredth of that on random edges. For the gate's memory on forest-worst.
+macro(plant_forest_loops)
+  comp_edit("        if (u < 1 || u > n || v < 1 || v > n) {" [==[        static std::string kept;
+        if (u == v)
+            kept.append(reinterpret_cast<const char *>(&e), sizeof e);
+        if (u < 1 || u > n || v < 1 || v > n) {]==])
+endmacro()

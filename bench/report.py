@@ -5,10 +5,13 @@ import csv
 import datetime
 import os
 import platform
-import statistics
 import subprocess
 import sys
 import tempfile
+
+import calls
+import judge
+from tables import quartiles, table
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
@@ -18,32 +21,6 @@ PER_EDGE_FROM = 10**5  # below, a page of 4 KiB would be tens of bytes an edge
 # How far the peaks of programs that hold nothing per edge lie from the floor's, either
 # way, at every m: their code, their libraries' pages, the allocator's first chunk.
 FIXED_KIB = 256
-# The cost-per-call workload: each program, the package it ships in and how it is
-# linked, read against the empty static process in the same rounds.
-CALL_REFERENCE = "comp_empty_static"
-DEB, TARBALL = "the .deb", "the tarballs"
-LINKED = {
-    "comp_relabel": (DEB, "shared C and C++ libraries"),
-    "comp_forest": (DEB, "shared C and C++ libraries"),
-    "comp_dfs": (DEB, "shared C and C++ libraries"),
-    "comp_relabel_static": (TARBALL, "fully static"),
-    "comp_forest_static": (TARBALL, "fully static"),
-    "comp_dfs_static": (TARBALL, "fully static"),
-    "comp_empty": ("floor: does nothing", "shared C library only"),
-    "comp_empty_streams": ("floor: constructs the streams", "shared C and C++ libraries"),
-    "comp_empty_streams_static": ("floor: constructs the streams", "fully static"),
-    "comp_empty_static": ("the reference: does nothing", "fully static"),
-    "comp_empty_static_twin": ("A/A: a second build of the reference", "fully static"),
-}
-EMPTY = [p for p in LINKED if p.startswith("comp_empty")]  # print nothing to check
-
-
-def spread(values):
-    """(median, first quartile, third quartile)."""
-    if len(values) < 2:
-        return values[0], values[0], values[0]
-    q1, med, q3 = statistics.quantiles(values, n=4, method="inclusive")
-    return med, q1, q3
 
 
 def row(family, m, program, times, peaks, floor, reading):
@@ -52,9 +29,9 @@ def row(family, m, program, times, peaks, floor, reading):
     own = times[program]
     ratios = [t / f for t, f in zip(own, times[floor])]
     reads = [t / f for t, f in zip(own, times[reading])]
-    med, q1, q3 = spread(own)
-    ratio, ratio_q1, ratio_q3 = spread(ratios)
-    read, read_q1, read_q3 = spread(reads)
+    med, q1, q3 = judge.spread(own)
+    ratio, ratio_q1, ratio_q3 = judge.spread(ratios)
+    read, read_q1, read_q3 = judge.spread(reads)
     return dict(
         input=family,
         m=m,
@@ -81,56 +58,6 @@ def summary(r):
     return (
         f"{r['median_s']:.4f} s, {r['ratio']:.3f}x {r['floor']} "
         f"[{r['ratio_q1']:.3f}, {r['ratio_q3']:.3f}], peak {r['peak_kib'] / 1024:.1f} MiB"
-    )
-
-
-def call_row(program, times, reference, calls):
-    """The cost of one call of a program, its ratio to the reference's in the same
-    round, and what it adds to the reference's, per round."""
-    own = times[program]
-    ratios = [t / f for t, f in zip(own, times[reference])]
-    above = [(t - f) * 1e3 for t, f in zip(own, times[reference])]
-    med, q1, q3 = spread([t * 1e3 for t in own])
-    ratio, ratio_q1, ratio_q3 = spread(ratios)
-    extra, extra_q1, extra_q3 = spread(above)
-    return dict(
-        program=program,
-        floor=reference,
-        calls=calls,
-        rounds=len(own),
-        ms=med,
-        ms_q1=q1,
-        ms_q3=q3,
-        ratio=ratio,
-        ratio_q1=ratio_q1,
-        ratio_q3=ratio_q3,
-        above_ms=extra,
-        above_q1=extra_q1,
-        above_q3=extra_q3,
-        round_s=list(own),
-    )
-
-
-def call_summary(r):
-    return (
-        f"{r['ms']:.3f} ms a call, {r['ratio']:.3f}x [{r['ratio_q1']:.3f}, {r['ratio_q3']:.3f}] "
-        f"{r['floor']}, {r['above_ms']:+.3f} ms [{r['above_q1']:+.3f}, {r['above_q3']:+.3f}]"
-    )
-
-
-def verdict_line(v):
-    q1, q3 = v["spread"]
-    if v["what"] == "time":
-        figure = f"{v['figure']:.3f}x {v['floor']} [{q1:.3f}, {q3:.3f}], limit {v['limit']}x"
-    else:
-        figure = (
-            f"{v['figure']:.2f} [{q1:.2f}, {q3:.2f}] bytes per edge above {v['floor']}, "
-            f"limit {v['limit']}"
-        )
-    outcome = {"met": "met", "missed": "MISSED"}.get(v["outcome"], "INCONCLUSIVE")
-    return (
-        f"{v['program']} {v['what']} at random m = {v['m']}: {figure}: {outcome} "
-        f"({v['rounds']} rounds)"
     )
 
 
@@ -252,19 +179,6 @@ def write_all(out, rows, call_rows, info, peers, notes, verdicts, mode):
     plot(out, rows, peers)
 
 
-def quartiles(r, key, digits=3, keys=None):
-    """A figure and its quartiles, "1.016 [0.966, 1.057]": r[key] and r[key_q1],
-    r[key_q3], or the three keys given."""
-    med, q1, q3 = keys or (key, f"{key}_q1", f"{key}_q3")
-    return f"{r[med]:.{digits}f} [{r[q1]:.{digits}f}, {r[q3]:.{digits}f}]"
-
-
-def table(head, body, align):
-    """A Markdown table: the head's cells, rows of cells, and each column's alignment."""
-    lines = ["| " + " | ".join(head) + " |", "| " + " | ".join(align) + " |"]
-    return lines + ["| " + " | ".join(map(str, r)) + " |" for r in body]
-
-
 def grid(by, keys, columns, cell):
     """A table with a line per input and a column per (heading, program)."""
     body = []
@@ -286,7 +200,7 @@ def markdown(rows, call_rows, info, peers, notes, verdicts, mode):
     lines += targets_markdown(verdicts)
     lines += times_markdown(by, keys, peers)
     lines += memory_markdown(by, keys, peers)
-    lines += calls_markdown(call_rows)
+    lines += calls.markdown(call_rows)
     lines += ["", "## Peers", ""]
     lines += [f"- {line}" for line in notes] or [
         "- Every peer found here ran on every random input."
@@ -348,7 +262,13 @@ def targets_markdown(verdicts):
             floor = "peak above `comp_baseline`'s"
         verdict = "met" if v["met"] else f"**{v['outcome'].upper()}**"
         body.append(
-            [f"`{v['program']}` {v['what']} at random m = {v['m']}", floor, figure, limit, verdict]
+            [
+                f"`{v['program']}` {v['what']} at {v['input']} m = {v['m']}",
+                floor,
+                figure,
+                limit,
+                verdict,
+            ]
         )
     head = ["target", "against", "figure [quartiles]", "limit", "verdict"]
     return lines + table(head, body, ["---", "---", "---:", "---:", "---"])
@@ -580,91 +500,27 @@ def memory_markdown(by, keys, peers):
     )
 
 
-def calls_markdown(call_rows):
-    lines = [
-        "",
-        "## What does one call cost?",
-        "",
-        "A script's loop: one call per small graph (the shipped examples and random graphs of "
-        "up to 127 vertices and 400 edges), each started with its input file as standard "
-        "input and its answer read and checked. Each program is read against "
-        f"`{CALL_REFERENCE}`, an empty fully static process, in the same rounds: its time "
-        "over the reference's, and what it adds to it. `comp_empty` does nothing and is "
-        "linked as the release build links; g++ passes `--as-needed`, so it loads the C "
-        "library only. `comp_empty_streams` only constructs the standard streams, so that "
-        "it loads the C++ library and runs its start-up. `comp_empty_static_twin` is a "
-        "second build of the reference: its row is the noise of the measurement.",
-        "",
-    ]
-    body = []
-    for r in call_rows:
-        package, linked = LINKED.get(r["program"], ("peer", "Python"))
-        if r["program"] == "comp_bgl":
-            package, linked = "peer", "shared C and C++ libraries"
-        ratio = f"{quartiles(r, 'ratio')}"
-        above = f"{r['above_ms']:+.3f} [{r['above_q1']:+.3f}, {r['above_q3']:+.3f}]"
-        if r["program"] == r["floor"]:
-            ratio, above = "1", "0"
-        ms = f"{r['ms']:.3f} [{r['ms_q1']:.3f}, {r['ms_q3']:.3f}]"
-        body.append(
-            [f"`{r['program']}`", package, linked, r["calls"], r["rounds"], ms, ratio, above]
+def series(rows):
+    """The plot's data files, {name: text}: for each input and program, INPUT-PROGRAM.dat,
+    a line per m, in order of m: m, median seconds and its quartiles, peak MiB, the
+    median time over comp_baseline's in the same round and its quartiles."""
+    out = {}
+    for r in sorted(rows, key=lambda r: r["m"]):
+        name = f"{r['input']}-{r['program']}.dat"
+        out[name] = out.get(name, "") + (
+            f"{r['m']} {r['median_s']} {r['q1_s']} {r['q3_s']} {r['peak_kib'] / 1024} "
+            f"{r['read_ratio']} {r['read_q1']} {r['read_q3']}\n"
         )
-    head = ["program", "ships in", "linked", "calls a round", "rounds", "ms a call"]
-    head += [f"over `{CALL_REFERENCE}`", "ms above it"]
-    lines += table(head, body, ["---", "---", "---", "---:", "---:", "---:", "---:", "---:"])
-    return lines + ["", calls_in_words(call_rows)]
-
-
-def calls_in_words(call_rows):
-    """Each package's range of median ratios to the reference, and how much of what
-    the .deb's programs cost above the tarball's is loading the shared libraries,
-    from the figures taken within each round."""
-    ratio = {r["program"]: r["ratio"] for r in call_rows}
-
-    def span(package):
-        found = [ratio[p] for p, (where, _) in LINKED.items() if where == package and p in ratio]
-        if not found:
-            return None
-        low, high = min(found), max(found)
-        return f"{low:.2f}x" if f"{low:.2f}" == f"{high:.2f}" else f"{low:.2f}x to {high:.2f}x"
-
-    parts = [
-        f"{what} programs {span(p)}"
-        for p, what in [(TARBALL, "the tarballs'"), (DEB, "the .deb's")]
-        if span(p)
-    ]
-    text = f"A call costs, over `{CALL_REFERENCE}`: " + "; ".join(parts) + "."
-    ms = {r["program"]: r["above_ms"] for r in call_rows}
-    pairs = [
-        ("comp_empty_streams", "comp_empty_streams_static"),
-        ("comp_relabel", "comp_relabel_static"),
-    ]
-    if all(p in ms for pair in pairs for p in pair):
-        loading = ms["comp_empty_streams"] - ms["comp_empty_streams_static"]
-        shared = ms["comp_relabel"] - ms["comp_relabel_static"]
-        text += (
-            f" Linked with shared libraries, an empty program that constructs the streams costs "
-            f"{loading:.3f} ms a call more than the same linked statically; the .deb's "
-            f"`comp_relabel` costs {shared:.3f} ms more than the tarball's. The first is "
-            "loading the shared C and C++ libraries and nothing else: "
-            f"{100 * loading / shared:.0f} % of the second."
-        )
-    return text
+    return out
 
 
 def plot(out, rows, peers):
     """time.svg, ratio.svg and memory.svg, drawn by gnuplot from bench/plot.gp, from
     series written into a folder of their own that no other run has touched."""
-    series = {}
-    for r in sorted(rows, key=lambda r: r["m"]):
-        series.setdefault(f"{r['input']}-{r['program']}.dat", []).append(
-            f"{r['m']} {r['median_s']} {r['q1_s']} {r['q3_s']} {r['peak_kib'] / 1024} "
-            f"{r['read_ratio']} {r['read_q1']} {r['read_q3']}\n"
-        )
     with tempfile.TemporaryDirectory(prefix="comp-plot-") as data:
-        for name, lines in series.items():
+        for name, text in series(rows).items():
             with open(os.path.join(data, name), "w") as f:
-                f.writelines(lines)
+                f.write(text)
         subprocess.run(
             [
                 "gnuplot",

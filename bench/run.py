@@ -2,7 +2,8 @@
 """Benchmarks the three counters against their floors, and against peers written
 with the graph libraries a user would otherwise reach for.
 
-    python3 bench/run.py [--build build/release] [--out build/bench] [--quick | --gate]
+    python3 bench/run.py [--build build/release] [--out build/bench]
+                         [--quick | --gate | --regression]
 
 It needs a Release build with the benchmark's programs:
 cmake --preset release && cmake --build --preset release --target bench.
@@ -21,18 +22,28 @@ past its limit stops the run before anything is written. The script refuses, bef
 it times anything, a build that its manifest (manifest.json) shows unoptimised or
 sanitized, or with a program older than its sources or its flags.
 
-The targets are judged on the largest random input, time and peak memory, each by
-the quartiles of its rounds: met when both lie at or below the limit, missed when
-both lie above, and otherwise inconclusive, which takes more rounds, pooled with
-the first, and fails if it is still so after the last.
+The targets are judged on the largest random input, time and peak memory, and on
+the largest forest-worst input, peak memory, each by the quartiles of its rounds:
+met when both lie at or below the limit, missed when both lie above, and otherwise
+inconclusive, which takes more rounds, pooled with the first, and fails if it is
+still so after the last.
 
 A full run writes benchmark.md, benchmark.csv, calls.csv, rounds.csv (every
 round's time) and three plots into --out, and exits non-zero if a target is not
-met. --quick runs tiny inputs so that CI can check that the script works; its
-figures mean nothing, and it refuses to write into the repository's docs/.
---gate judges one input of 10**6 random edges against the gate's limits, the
-fastest of three runs in each round, writes nothing, and exits non-zero naming
-each program not within its limits. docs/benchmarking.md says how it measures.
+met. It also counts each method's unit steps with the build's counting copies
+(bench/cost.py), as m and n double: cost.csv, cost-rounds.csv, cost.svg, and the
+last section of benchmark.md. --quick runs tiny inputs so that CI can check that
+the script works; its figures mean nothing, and it refuses to write into the repository's docs/.
+--gate judges 10**6 random edges against the gate's limits, time and memory, and
+the memory of 10**6 edges of forest-worst, the fastest of three runs in each round,
+writes nothing, and exits non-zero naming each program not within its limits.
+
+--regression times each shipped program and floor against its reference build, the
+same source at the commit that docs/benchmark.md's full run measured (built by the
+target bench), on 10**6 random edges in the same interleaved rounds, the fastest of
+three runs in each: a program or floor more than 5 % slower than its reference
+fails. A deliberate change of speed moves the reference by committing a new full
+run. docs/benchmarking.md says how it measures.
 """
 
 import argparse
@@ -44,7 +55,10 @@ import sys
 import tempfile
 import time
 
+import calls
+import cost
 import inputs
+import judge
 import measure
 import report
 
@@ -73,8 +87,8 @@ PEER_SECONDS = 60  # a peer stops before a size whose run would take longer
 PEER_BYTES = 4 << 30  # or use more memory
 # What one call costs: the .deb's programs (the release build's), the tarball's
 # (fully static) and the empty programs, each against the empty static process.
-LINKED = list(report.LINKED)
-CALL_FLOOR = {p: report.CALL_REFERENCE for p in LINKED + ["comp_bgl", "networkx", "igraph"]}
+LINKED = list(calls.LINKED)
+CALL_FLOOR = {p: calls.CALL_REFERENCE for p in LINKED + ["comp_bgl", "networkx", "igraph"]}
 
 # Each mode: the inputs (family, m), rounds per input (fewer for the largest), runs
 # per program in a round (the fastest counts: see measure.rounds), peak memory runs
@@ -85,7 +99,7 @@ CALL_FLOOR = {p: report.CALL_REFERENCE for p in LINKED + ["comp_bgl", "networkx"
 MODES = {
     "full": dict(
         inputs=[(f, 10**k) for f in ["random", "forest-worst"] for k in range(3, 8)],
-        rounds=lambda m: 9 if m >= 10**7 else 11,
+        rounds=lambda family, m: 9 if m >= 10**7 else 11,
         repeats=1,
         peaks=3,
         more=2,
@@ -94,7 +108,7 @@ MODES = {
     ),
     "quick": dict(
         inputs=[("random", 100), ("random", 1000), ("forest-worst", 1000)],
-        rounds=lambda m: 2,
+        rounds=lambda family, m: 2,
         repeats=1,
         peaks=1,
         more=0,
@@ -102,10 +116,20 @@ MODES = {
         peers=True,
     ),
     "gate": dict(
-        inputs=[("random", 10**6)],
-        rounds=lambda m: 11,
+        inputs=[("random", 10**6), ("forest-worst", 10**6)],
+        # forest-worst is judged on memory alone: one round checks its answers
+        rounds=lambda family, m: 11 if family == "random" else 1,
         repeats=3,
         peaks=3,
+        more=2,
+        calls=None,
+        peers=False,
+    ),
+    "regression": dict(
+        inputs=[("random", 10**6)],
+        rounds=lambda family, m: 11,
+        repeats=3,
+        peaks=0,
         more=2,
         calls=None,
         peers=False,
@@ -116,11 +140,13 @@ MODES = {
 # hundred times comp_baseline's time and more.
 PEER_LIMIT = 3 * PEER_SECONDS
 
-# The targets of a full run, and the gate's limits: (what, program, limit), judged
-# on the largest random input. "time" is the ratio to the program's floor, taken in
-# each round; "memory" the peak above comp_baseline's, in bytes per edge, in each
-# peak run. A limit is met when the whole interquartile range of the rounds lies at
-# or below it, and missed when all of it lies above.
+# The targets of a full run, and the gate's limits: (what, program, limit[, inputs]),
+# each judged on the largest input of each family it names: "time" on random by
+# default, "memory", which can grow with m whatever the order of the edges, on every
+# family. "time" is the ratio to the program's floor, taken in each round; "memory"
+# the peak above comp_baseline's, in bytes per edge, in each peak run. A limit is met
+# when the whole interquartile range of the rounds lies at or below it, and missed
+# when all of it lies above (bench/judge.py).
 #
 # They were measured with g++ 12 (Debian 12.2.0) on a Release build (-O3), and hold
 # for that compiler only: another compiler, or another optimisation, makes other
@@ -129,27 +155,49 @@ PEER_LIMIT = 3 * PEER_SECONDS
 # figures mean nothing, takes any optimised build.
 MEASURED_WITH = dict(compiler_id="GNU", major="12", config="Release")
 # comp_dfs keeps two ints an edge and the lists' spare capacity, 8 to 11 bytes an
-# edge here; keeping every edge once more passes 17. The others keep no edge: a
-# page more or less is 0.004 bytes an edge at m = 10**6.
+# edge here on random edges; keeping every edge once more passes 17. On forest-worst
+# all 2 m entries go to one list, which doubles as it grows and holds both copies
+# while it moves: 13.4 bytes an edge at m = 10**7, 8.3 at 10**6; 16 is what doubling
+# can cost. The others keep no edge: a page more or less is 0.004 bytes an edge at
+# m = 10**6.
 TARGETS = [
     ("time", "comp_relabel", 1.2),
     ("time", "comp_forest", 3.0),
     ("time", "comp_dfs", 1.15),
     ("memory", "comp_relabel", 0.1),
     ("memory", "comp_forest", 0.1),
-    ("memory", "comp_dfs", 12.0),
+    ("memory", "comp_dfs", 12.0, ["random"]),
+    ("memory", "comp_dfs", 16.0, ["forest-worst"]),
 ]
 # The gate's, on m = 10**6, where a run takes a tenth of a second: wider for
 # comp_forest and comp_dfs, whose rounds spread more on a busy machine, and for the
-# flat memory, where the allocator's arenas count more against fewer edges.
+# flat memory, where the allocator's arenas count more against fewer edges (peaks of
+# comp_relabel and comp_forest lay up to 0.13 bytes an edge above comp_baseline's
+# here). Memory is judged on both inputs, random and forest-worst, where a comp_forest
+# that kept its loop edges would hold 4 bytes an edge. comp_dfs held 8.4 to 9.0 bytes
+# an edge on both, the lists' spare capacity being fixed at a fixed m: 10 leaves a
+# byte, where 12 let a tenth more per edge pass.
 GATE = [
     ("time", "comp_relabel", 1.2),
     ("time", "comp_forest", 3.5),
     ("time", "comp_dfs", 1.3),
     ("memory", "comp_relabel", 0.25),
     ("memory", "comp_forest", 0.25),
-    ("memory", "comp_dfs", 12.0),
+    ("memory", "comp_dfs", 10.0),
 ]
+
+
+# The regression check: each shipped program and each floor against its own
+# reference build, the same source at the commit that docs/benchmark.md's full run
+# measured, built by this build with its flags (bench/CMakeLists.txt). The two run
+# the same work on the same core in the same rounds, so their ratio is tight: main
+# against itself lies within 2 % here, pinned and busy. 5 % slower is inconclusive
+# or missed, and fails; 10 % is missed.
+REFERENCE = dict(comp_relabel="reference_relabel", comp_forest="reference_forest")
+REFERENCE.update(comp_dfs="reference_dfs", comp_baseline="reference_baseline")
+REFERENCE.update(comp_dfs_floor="reference_dfs_floor")
+REGRESSED = COUNTERS + ["comp_baseline", "comp_dfs_floor"]
+REGRESSION = [("time", p, 1.05) for p in REGRESSED]
 
 
 # --help: the whole text above but the usage line, which argparse writes itself.
@@ -183,6 +231,11 @@ def parse_args():
     mode.add_argument("--quick", action="store_true", help="tiny inputs, to check the script")
     mode.add_argument(
         "--gate", action="store_true", help="one large input against the gate's limits"
+    )
+    mode.add_argument(
+        "--regression",
+        action="store_true",
+        help="each program and floor against its reference build, within 5 %%",
     )
     args = parser.parse_args()
     out = os.path.realpath(args.out)
@@ -319,9 +372,14 @@ def timed_out(error, where):
 
 def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
     """Times every program, floor and peer on every input of the mode: a row each,
-    and the verdicts on limits, judged on the largest random input."""
+    and the verdicts on limits, judged on the largest input of each family (time on
+    random only)."""
     rows, verdicts, last = [], [], {}  # last: peer -> its row at the largest m so far
-    judged = max(m for family, m in mode["inputs"] if family == "random")
+    # time on the largest random input; memory, which can grow with m, on the largest
+    # of each family
+    largest = {}
+    for family, m in mode["inputs"]:
+        largest[family] = max(m, largest.get(family, 0))
     for family, m in mode["inputs"]:
         path = os.path.join(tmp, f"{family}-{m}.txt")
         answer = inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m))
@@ -340,10 +398,12 @@ def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
             peaks = measure.peak_input(own, *run, mode["peaks"], m, limit)
             peer_commands = {p: c for p, c in commands.items() if p in peers}
             peaks.update(measure.peak_input(peer_commands, *run, 1, m, limit))
-            count, repeats = mode["rounds"](m), mode["repeats"]
+            count, repeats = mode["rounds"](family, m), mode["repeats"]
             times = measure.time_input(commands, *run, count, m, limit, repeats)
-            if limits and family == "random" and m == judged:
-                verdicts = settle(mode, limits, own, run, m, limit, times, peaks, progress)
+            chosen = [x[:3] for x in limits if family in judged_on(x)]
+            if chosen and m == largest[family]:
+                where = (family, m)
+                verdicts += settle(mode, chosen, own, run, where, limit, times, peaks, progress)
         except measure.WrongAnswer as error:
             wrong_answer(error, family, m, path)
         except measure.Timeout as error:
@@ -359,22 +419,28 @@ def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
     return rows, verdicts
 
 
-def settle(mode, limits, commands, run, m, limit, times, peaks, progress):
-    """The verdicts on the input run = (path, answer, floors), taking more rounds of
-    every program and floor while the spread leaves one open, up to the mode's
-    "more" times: each time as many rounds as the first, pooled with them."""
-    for more in range(mode["more"] + 1):
-        verdicts = judge(times, peaks, m, limits)
-        open_ = {v["what"] for v in verdicts if v["outcome"] == "inconclusive"}
-        if not open_ or more == mode["more"]:
-            return verdicts
-        for v in verdicts:
-            if v["outcome"] == "inconclusive":
-                progress(f"{report.verdict_line(v)}: more rounds")
+def judged_on(limit):
+    """The families whose largest input a limit is judged on."""
+    if len(limit) > 3:
+        return limit[3]
+    return ["random"] if limit[0] == "time" else list(inputs.FAMILIES)
+
+
+def settle(mode, limits, commands, run, where, limit, times, peaks, progress):
+    """The verdicts on the input run = (path, answer, floors), where = (family, m),
+    taking more rounds of every program and floor while the spread leaves one open, up
+    to the mode's "more" times: each time as many rounds as the first, pooled with
+    them."""
+    family, m = where
+
+    def judged():
+        return judge.judge(times, peaks, family, m, limits, FLOOR, READING)
+
+    def extend(open_, more):
         seed = m + more + 1  # other orders than the first rounds'
         if "time" in open_:
             extra = measure.time_input(
-                commands, *run, mode["rounds"](m), seed, limit, mode["repeats"]
+                commands, *run, mode["rounds"](family, m), seed, limit, mode["repeats"]
             )
             for p in extra:
                 times[p] += extra[p]
@@ -382,6 +448,8 @@ def settle(mode, limits, commands, run, m, limit, times, peaks, progress):
             extra = measure.peak_input(commands, *run, mode["peaks"], seed, limit)
             for p in extra:
                 peaks[p] += extra[p]
+
+    return judge.settle(judged, extend, mode["more"], progress)
 
 
 def peer_too_big(peer, row, m, notes, progress):
@@ -406,7 +474,7 @@ def measure_calls(mode, programs, peers, tmp, progress):
     static process timed in the same rounds."""
     count, runs, peer_count, peer_runs = mode["calls"]
     graphs = inputs.small_graphs(tmp, count)
-    reference = report.CALL_REFERENCE
+    reference = calls.CALL_REFERENCE
     rows, peer_limits = [], {p: PEER_LIMIT for p in peers}
     # the peers' rounds time the reference again, against them; only its first is reported
     for commands, chosen, rounds, shown in [
@@ -415,7 +483,7 @@ def measure_calls(mode, programs, peers, tmp, progress):
     ]:
         try:
             limit = measure.limits(commands, CALL_FLOOR, chosen[0][0], 400, peer_limits)
-            times = measure.time_calls(commands, chosen, report.EMPTY, rounds, len(chosen), limit)
+            times = measure.time_calls(commands, chosen, calls.EMPTY, rounds, len(chosen), limit)
         except measure.WrongAnswer as error:
             fail(
                 f"wrong answer from {error.name} on a small graph: expected {error.want!r}, "
@@ -425,65 +493,124 @@ def measure_calls(mode, programs, peers, tmp, progress):
             timed_out(error, "a small graph")
         for p in commands:
             if p in shown:
-                row = report.call_row(p, times, CALL_FLOOR[p], len(chosen))
+                row = calls.row(p, times, CALL_FLOOR[p], len(chosen))
                 rows.append(row)
-                progress(f"calls {p}: {report.call_summary(row)}")
+                progress(f"calls {p}: {calls.summary(row)}")
     return rows
 
 
-def judge(times, peaks, m, limits):
-    """The verdict on each limit from the rounds of one input: times and peaks are
-    {name: [seconds or KiB, one per round]}. Each verdict's keys: what, program, m,
-    floor, figure (the median), spread (first and third quartiles), limit, rounds,
-    outcome ("met", "missed" or "inconclusive") and met (outcome == "met")."""
-    out = []
-    for what, program, limit in limits:
-        if what == "time":
-            floor = FLOOR[program]
-            values = [t / f for t, f in zip(times[program], times[floor])]
-        else:
-            floor = READING
-            values = [(k - f) * 1024 / m for k, f in zip(peaks[program], peaks[floor])]
-        figure, q1, q3 = report.spread(values)
-        outcome = "met" if q3 <= limit else "missed" if q1 > limit else "inconclusive"
-        out.append(
-            dict(
-                what=what,
-                program=program,
-                m=m,
-                floor=floor,
-                figure=figure,
-                spread=(q1, q3),
-                limit=limit,
-                rounds=len(values),
-                outcome=outcome,
-                met=outcome == "met",
-            )
-        )
-    return out
-
-
-def enforce(verdicts, failure):
+def enforce(verdicts, failure, hint=""):
     """Prints each verdict; stops with failure and the ones not met, if any: missed,
-    or still inconclusive after the last rounds."""
+    or still inconclusive after the last rounds, and the hint."""
     for v in verdicts:
-        print(report.verdict_line(v))
-    failed = [report.verdict_line(v) for v in verdicts if v["outcome"] != "met"]
+        print(judge.verdict_line(v))
+    failed = judge.failed(verdicts)
     if failed:
-        fail(f"{failure}: " + "; ".join(failed))
+        fail(f"{failure}: " + "; ".join(failed) + hint)
+
+
+def reference_commit(build):
+    """The commit of the reference builds, as each one's source names it on its first
+    line; stops unless every one names the commit of docs/benchmark.md's full run."""
+    docs = os.path.join(build.source_dir, "docs", "benchmark.md")
+    with open(docs) as f:
+        want = next(
+            (line.split()[2].rstrip(",") for line in f if line.startswith("- commit: ")), "?"
+        )
+    try:
+        chosen = [build.program(REFERENCE[p]) for p in REGRESSED]
+    except manifest.Refused:
+        fail(
+            f"{build.folder} has no reference builds: configure it from a git checkout that "
+            f"holds commit {want}, the one docs/benchmark.md's full run measured"
+        )
+    for p in chosen:
+        try:
+            with open(p.sources[0]) as f:
+                have = (f.readline().split() or ["?"])[-1]
+        except OSError:
+            have = "? (its source is gone)"
+        if have != want:
+            fail(
+                f"{p.name} in {build.folder} is built from commit {have}, and docs/benchmark.md "
+                f"names {want}: build again, which configures again (cmake --build "
+                f"{build.folder} --target bench)"
+            )
+    return want
+
+
+def regression(mode, build):
+    """Each shipped program and each floor against its reference build, in the same
+    interleaved rounds on the same pinned core; stops naming each one not within the
+    limit. Any optimised build will do: the two builds of a program share its
+    compiler and flags."""
+    commit = reference_commit(build)
+    names = REGRESSED + [REFERENCE[p] for p in REGRESSED]
+    check_build(build, names, judged=False)
+    commands = {p: [build.path(p)] for p in names}
+    floors = [p for p in REGRESSED if p not in COUNTERS]  # their answers are not checked
+    floors += [REFERENCE[p] for p in floors]
+    start = time.monotonic()
+
+    def progress(line):
+        print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
+
+    (family, m), count, repeats = (
+        mode["inputs"][0],
+        mode["rounds"](*mode["inputs"][0]),
+        mode["repeats"],
+    )
+    with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
+        path = os.path.join(tmp, f"{family}-{m}.txt")
+        answer = inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m))
+        measure.pin()
+        run = (path, answer, floors)
+        try:
+            limit = measure.limits(commands, {p: READING for p in names if p != READING}, path, m)
+            times = measure.time_input(commands, *run, count, m, limit, repeats)
+
+            def judged():
+                return judge.judge(times, {}, family, m, REGRESSION, REFERENCE, READING)
+
+            def extend(open_, more):
+                extra = measure.time_input(commands, *run, count, m + more + 1, limit, repeats)
+                for p in extra:
+                    times[p] += extra[p]
+
+            verdicts = judge.settle(judged, extend, mode["more"], progress)
+        except measure.WrongAnswer as error:
+            wrong_answer(error, family, m, path)
+        except measure.Timeout as error:
+            timed_out(error, f"{family} m={m}")
+        except measure.BadTime as error:
+            fail(f"{error}; nothing judged")
+    hint = (
+        f"; each is judged against its own source at commit {commit}, which docs/benchmark.md's "
+        "full run measured: a change of speed that is meant moves the reference by committing "
+        "a new full run (python3 bench/run.py --out docs)"
+    )
+    enforce(verdicts, "regression failed", hint)
+    print(
+        f"regression: every program and floor within {REGRESSION[0][2]}x its build at commit "
+        f"{commit} ({time.monotonic() - start:.0f} s)"
+    )
 
 
 def main():
     args = parse_args()
     mode_name = "quick" if args.quick else "gate" if args.gate else "full"
+    if args.regression:
+        mode_name = "regression"
     mode = MODES[mode_name]
-    names = COUNTERS + FLOORS
-    if mode["calls"]:
-        names += [p for p in LINKED if p not in names]
     try:
         build = manifest.load(args.build)
     except manifest.Refused as error:
         fail(error)
+    if mode_name == "regression":
+        return regression(mode, build)
+    names = COUNTERS + FLOORS
+    if mode["calls"]:
+        names += [p for p in LINKED if p not in names]
     if mode["peers"] and "comp_bgl" in build.programs:
         names.append("comp_bgl")  # every program the run starts is checked, the peer too
     check_build(build, names, judged=mode_name != "quick")
@@ -492,6 +619,10 @@ def main():
     if mode_name != "gate" and not shutil.which("gnuplot"):
         fail("gnuplot not found: it draws the plots (Debian: apt install gnuplot-nox)")
     programs = {name: [build.path(name)] for name in names if name != "comp_bgl"}
+    try:
+        counted = None if mode_name == "gate" else cost.programs(args.build)
+    except cost.Refused as error:
+        fail(str(error))
     peers, peer_versions, notes = find_peers(build) if mode["peers"] else ({}, {}, [])
     for line in notes:
         print(f"run.py: {line}", flush=True)
@@ -501,15 +632,23 @@ def main():
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
 
     timed = {p: programs[p] for p in COUNTERS + FLOORS if p != TWIN or mode_name != "gate"}
-    calls = {p: c for p, c in programs.items() if p not in FLOORS}
+    called = {p: c for p, c in programs.items() if p not in FLOORS}
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
         try:
             limits = {"gate": GATE, "full": TARGETS}.get(mode_name, [])
             rows, verdicts = measure_inputs(mode, timed, dict(peers), tmp, notes, progress, limits)
             if mode["calls"]:
-                call_rows = measure_calls(mode, calls, peers, tmp, progress)
+                call_rows = measure_calls(mode, called, peers, tmp, progress)
+            if counted:
+                cost_rows = cost.measure_all(mode_name, counted, tmp, progress)
         except measure.BadTime as error:
             fail(f"{error}; no results written")
+        except cost.Refused as error:
+            fail(f"{error}; no results written")
+        except measure.WrongAnswer as error:
+            fail(f"wrong answer from {error.name} counting the cost; no results written")
+        except measure.Timeout as error:
+            timed_out(error, "an input of the cost's")
 
     if mode_name == "gate":
         enforce(verdicts, "gate failed")
@@ -520,9 +659,11 @@ def main():
     peer_names = [name for name, _, _ in PEERS if name in peer_versions]
     os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
     report.write_all(args.out, rows, call_rows, info, peer_names, notes, verdicts, mode_name)
+    with open(os.path.join(args.out, "benchmark.md"), "a") as f:
+        f.write("\n" + "\n".join(cost.write_all(args.out, *cost_rows)) + "\n")
     print(
         "wrote benchmark.md, benchmark.csv, calls.csv, rounds.csv, time.svg, ratio.svg, "
-        f"memory.svg in {args.out}"
+        f"memory.svg, cost.csv, cost-rounds.csv, cost.svg in {args.out}"
     )
     enforce(verdicts, "target not met")
 

@@ -7,15 +7,21 @@ manifest is the real build's with that program's path changed:
   results. And one that leaves a child holding its output open: the child must go
   with the run, and the run must not wait for it.
 - Gate: the faults the build plants from the real sources (bench/planted_relabel_rescan,
-  planted_dfs_copy, planted_dfs_twice) and a comp_forest that never ends; --gate must fail,
-  naming the planted program and no other. And builds the gate must refuse before it
+  planted_dfs_copy, planted_dfs_twice, planted_forest_loops, whose memory grows on
+  forest-worst alone) and a comp_forest that never ends; --gate must fail, naming the
+  planted program and no other. And builds the gate must refuse before it
   times anything: unoptimised, sanitized, not the build its limits hold for, without
   a manifest, or with a program older than its sources or its flags.
+- Regression: main against its reference builds passes; comp_dfs with std::cin tied
+  to std::cout again (bench/planted_dfs_tied, a fifth slower) fails, naming it alone;
+  a build without reference builds, or with those of another commit than
+  docs/benchmark.md names, is refused.
 
-    test_bench.py --build build/release [WrongAnswer | Gate]
+    test_bench.py --build build/release [WrongAnswer | Gate | Regression]
 """
 
 import argparse
+import json
 import os
 import re
 import shutil
@@ -50,6 +56,7 @@ REAL = manifest.load(BUILD)
 # what the tests run: the gate's programs, the call workload's and the faults planted
 USED = run.COUNTERS + run.FLOORS + [p for p in run.LINKED if p not in run.COUNTERS]
 USED += ["planted_relabel_rescan", "planted_dfs_copy", "planted_dfs_twice"]
+USED += ["planted_forest_loops", "planted_dfs_tied"] + [run.REFERENCE[p] for p in run.REGRESSED]
 
 
 def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
@@ -183,6 +190,7 @@ class Gate(Bench):
         ("rescanning-relabel", "comp_relabel", "planted_relabel_rescan", 240),
         ("edges-kept-twice-dfs", "comp_dfs", "planted_dfs_twice", 240),
         ("list-copying-dfs", "comp_dfs", "planted_dfs_copy", 180),
+        ("loop-edges-kept-forest", "comp_forest", "planted_forest_loops", 120),
         ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "0"), 120),
         ("forest-never-ends-in-the-rounds", "comp_forest", HANGS.replace("{runs}", "3"), 120),
     ]
@@ -208,7 +216,7 @@ class Gate(Bench):
                     r"comp_\w+'s first run, \d\.\d+ s, plus 1 s\); killed it; no results written"
                 )
                 verdict = (
-                    rf"{program} (time|memory) at random m = \d+: [^;]*: "
+                    rf"{program} (time|memory) at (random|forest-worst) m = \d+: [^;]*: "
                     r"(MISSED|INCONCLUSIVE) \(\d+ rounds\)"
                 )
                 self.assertRegex(
@@ -356,6 +364,86 @@ class Gate(Bench):
                 self.assertRegex(
                     self.refused(build), rf"^run.py: {build} is .*{re.escape(named)}.*\n$"
                 )
+
+
+class Regression(Bench):
+    """run.py --regression: each shipped program and floor against its reference
+    build, the same source at the commit of the committed full run."""
+
+    def manifest(self, tmp, change):
+        """A build folder in tmp whose manifest is the real one's after change(data):
+        one that manifest.Build.save cannot make, without some programs."""
+        with open(os.path.join(BUILD, "manifest.json")) as f:
+            data = json.load(f)
+        change(data)
+        folder = os.path.join(tmp, "build")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "manifest.json"), "w") as f:
+            json.dump(data, f)
+        return folder
+
+    def test_main_against_itself(self):
+        p = bench("--regression", "--build", BUILD, seconds=300)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertRegex(
+            p.stdout.splitlines()[-1],
+            r"^regression: every program and floor within 1.05x its build at commit [0-9a-f]{40} "
+            r"\(\d+ s\)$",
+        )
+        verdicts = [line for line in p.stdout.splitlines() if " time at random " in line]
+        self.assertEqual(len(verdicts), 5, p.stdout)
+
+    def test_planted(self):
+        # comp_dfs with std::cin tied to std::cout again, in the place of comp_dfs
+        with tempfile.TemporaryDirectory() as tmp:
+            build = planted(tmp, "comp_dfs", REAL.path("planted_dfs_tied"))
+            p = bench("--regression", "--build", build, seconds=300)
+        self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+        verdict = (
+            r"comp_dfs time at random m = 1000000: \d\.\d+x reference_dfs \[[^]]*\], "
+            r"limit 1.05x: (MISSED|INCONCLUSIVE) \(\d+ rounds\)"
+        )
+        self.assertRegex(
+            p.stderr,
+            rf"^run.py: regression failed: {verdict}; each is judged against its own source at "
+            r"commit [0-9a-f]{40}, which docs/benchmark.md's full run measured: a change of "
+            r"speed that is meant moves the reference by committing a new full run "
+            r"\(python3 bench/run.py --out docs\)\n$",
+        )
+
+    def test_refused(self):
+        def without(data):
+            for name in list(data["programs"]):
+                if name.startswith("reference_"):
+                    del data["programs"][name]
+
+        def another_commit(data):
+            data["programs"]["reference_forest"]["sources"] = [other]
+
+        with tempfile.TemporaryDirectory() as tmp:
+            other = os.path.join(tmp, "reference_forest.cpp")
+            with open(other, "w") as f:
+                f.write("// forest/comp_forest.cpp at commit 0123abc\n")
+            commit = r"[0-9a-f]{40}"
+            for name, change, refusal in [
+                (
+                    "no reference",
+                    without,
+                    rf"\S+ has no reference builds: configure it from a git checkout that holds "
+                    rf"commit {commit}, the one docs/benchmark.md's full run measured",
+                ),
+                (
+                    "another commit",
+                    another_commit,
+                    r"reference_forest in \S+ is built from commit 0123abc, and docs/benchmark.md "
+                    rf"names {commit}: build again, which configures again \(cmake --build ",
+                ),
+            ]:
+                with self.subTest(name), tempfile.TemporaryDirectory() as build_tmp:
+                    p = bench("--regression", "--build", self.manifest(build_tmp, change))
+                    self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+                    self.assertEqual(p.stdout, "")
+                    self.assertRegex(p.stderr, rf"^run.py: {refusal}")
 
 
 if __name__ == "__main__":

@@ -41,6 +41,19 @@ class Documents(unittest.TestCase):
     def test_readme(self):
         self.check_real("README.md")
 
+    def test_readme_example_files(self):
+        # the quick start's command and the Windows ones read these: a file renamed
+        # in the tree, or misspelt in the README, would fail as the user runs them
+        with open(os.path.join(counters.SOURCE, "README.md"), encoding="utf-8") as f:
+            named = {x.rstrip(".") for x in re.findall(r"\bexamples[/\\]([\w.-]+)", f.read())}
+        self.assertIn("two-components.txt", named)
+        for name in sorted(named):
+            with self.subTest(name):
+                self.assertTrue(
+                    os.path.isfile(os.path.join(counters.SOURCE, "examples", name)),
+                    f"README.md names examples/{name}, which is not in the tree",
+                )
+
     def test_installed_readme(self):
         self.check_real("packaging/README")
 

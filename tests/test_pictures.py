@@ -6,6 +6,8 @@ of the traced builds, found in the build's manifest:
   a planted method of each program (trace/planted/, e.g. comp_forest hanging the
   first root below the second) is refused, with the rule of the method its steps
   break (tools/steps.py), and nothing is drawn.
+- Graph: the committed picture of the example graph draws its components, found here,
+  each vertex in its component's box and each edge between them with its number.
 - WrongAnswer: with a program whose answer differs from its traced build's, it
   stops, names the program and both answers, and writes nothing; and so with a
   program or traced build older than its source, which it names, with a traced
@@ -14,7 +16,7 @@ of the traced builds, found in the build's manifest:
 - BadInput: a file it cannot read, or one the programs refuse, gives one line that
   names the file and what is wrong; whatever the programs accept is drawn.
 
-    test_pictures.py --build build/release [Current | WrongAnswer | BadInput]
+    test_pictures.py --build build/release [Current | Graph | WrongAnswer | BadInput]
 """
 
 import argparse
@@ -27,6 +29,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
 import runner
 
@@ -103,6 +106,59 @@ class Current(unittest.TestCase):
                     r"[^\n]+; no picture written\n$",
                 )
                 self.assertFalse(os.path.exists(out))
+
+
+class Graph(unittest.TestCase):
+    """docs/graph.svg draws the example file's graph: each component in its own box,
+    the components those found here by joining the edges' endpoints; in each box
+    every vertex of the component once, and every edge between them drawn, with its
+    number, loops included. Current holds the committed picture to what the script
+    draws; this holds it to the graph, so that an edit of the script that drops an
+    edge or splits a component fails even once the picture is redrawn."""
+
+    def test_the_example_graph(self):
+        with open(os.path.join(HERE, "..", "examples", "three-components.txt")) as f:
+            numbers = [int(x) for x in f.read().split()]
+        n, m = numbers[:2]
+        edges = [tuple(numbers[2 + 2 * i : 4 + 2 * i]) for i in range(m)]
+        root = list(range(n + 1))
+
+        def find(i):
+            while root[i] != i:
+                i = root[i]
+            return i
+
+        for u, v in edges:
+            root[find(v)] = find(u)
+        want = sorted(
+            sorted(i for i in range(1, n + 1) if find(i) == r)
+            for r in set(map(find, range(1, n + 1)))
+        )
+
+        svg = "{http://www.w3.org/2000/svg}"
+        picture = ElementTree.parse(os.path.join(DOCS, "graph.svg")).getroot()
+        boxes, title = [], None
+        for child in picture:
+            if child.tag == svg + "text" and (child.text or "").startswith("component "):
+                title = child.text
+            elif child.tag == svg + "svg" and title:
+                drawn = [g for g in child.iter(svg + "g") if g.get("class") in ("node", "edge")]
+                nodes = [int(g.find(svg + "text").text) for g in drawn if g.get("class") == "node"]
+                lines = [g for g in drawn if g.get("class") == "edge"]
+                labels = sorted(
+                    int(g.find(svg + "text").text)
+                    for g in lines
+                    if g.find(svg + "path") is not None
+                )
+                boxes.append((title, sorted(nodes), labels))
+                title = None
+        self.assertEqual([sorted(b[1]) for b in boxes], want, "the components drawn")
+        for k, (title, nodes, labels) in enumerate(boxes, 1):
+            with self.subTest(title):
+                self.assertEqual(len(set(nodes)), len(nodes), "a vertex drawn twice")
+                self.assertEqual(title, f"component {k}: {{{', '.join(map(str, nodes))}}}")
+                inside = [e for e, (u, _) in enumerate(edges, 1) if u in nodes]
+                self.assertEqual(labels, inside, "the edges drawn, by number")
 
 
 class WrongAnswer(unittest.TestCase):

@@ -6,7 +6,8 @@
   from round to round; a program that merely matches its floor is not.
 - Answer: the report opens with which program to use, in words that follow from
   the figures: the fastest over reading alone, of two alike within their quartiles
-  the one whose memory does not grow; the others' costs; the peers'.
+  the one whose memory does not grow; the others' costs; the peers'. README.md's
+  "Which to use", written by hand, names the program the committed run answers with.
 - Memory: a program's peak above the floor's shows as bytes per edge only when it
   is above by more than the process's own size varies; at or below, it says so.
 - Rounds: every round's time reaches rounds.csv, one line each with its round.
@@ -24,6 +25,7 @@
 import csv
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -35,6 +37,7 @@ REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RUN = os.path.join(REPO, "bench", "run.py")
 sys.path.insert(0, os.path.join(REPO, "bench"))
 sys.path.insert(0, os.path.join(REPO, "tools"))
+import calls  # noqa: E402
 import manifest  # noqa: E402
 import report  # noqa: E402
 import run  # noqa: E402
@@ -190,6 +193,13 @@ class Answer(unittest.TestCase):
             {"comp_bgl": 0.8},
             "`comp_bgl` is faster than `comp_relabel` here.",
         ),
+        (
+            "a peer faster within the spread only",
+            SHIPPED,
+            {"comp_bgl": 781464},
+            {"comp_bgl": 1.015},
+            "a graph library is for graphs larger than these, or a question other than a count.",
+        ),
     ]
 
     def test_words_follow_the_figures(self):
@@ -198,6 +208,38 @@ class Answer(unittest.TestCase):
                 by = answer_rows({**factors, **peers}, peaks)
                 text = " ".join(report.answer_sentences(by, list(peers)))
                 self.assertIn(words, text)
+
+    def test_forest_worst_named_beyond_the_spread_only(self):
+        # comp_dfs as fast on forest-worst as on random edges, comp_forest far slower
+        by = answer_rows(self.SHIPPED, self.LISTS, worst={"comp_dfs": 1.35, "comp_forest": 10.0})
+        text = " ".join(report.answer_sentences(by, []))
+        self.assertIn("`comp_dfs` takes 1.350x [1.337, 1.364] and holds 8.48 bytes per edge;", text)
+        self.assertEqual(text.count("forest-worst"), 1, text)
+
+    def test_answers_from_the_largest_input(self):
+        # at 10^6 edges comp_dfs would be the answer; the answer is that of 10^7
+        by = answer_rows(self.SHIPPED, self.LISTS)
+        by.update(answer_rows({"comp_relabel": 1.3, "comp_dfs": 1.1}, {}, m=10**6))
+        text = " ".join(report.answer_sentences(by, []))
+        self.assertTrue(
+            text.startswith("**Which one to use:** `comp_relabel`. On 10^7 random edges"), text
+        )
+
+    def test_readme_gives_the_committed_runs_answer(self):
+        # README.md's "Which to use" is written by hand: it must name the program that
+        # the committed run's figures answer with
+        by = {}
+        with open(os.path.join(REPO, "docs", "benchmark.csv"), newline="") as f:
+            for r in csv.DictReader(f):
+                for k in ("read_ratio", "read_q1", "read_q3", "peak_kib"):
+                    r[k] = float(r[k])
+                r["m"] = int(r["m"])
+                by[(r["input"], r["m"], r["program"])] = r
+        answer = re.match(r"\*\*Which one to use:\*\* `(\w+)`", report.answer_sentences(by, [])[0])
+        with open(os.path.join(REPO, "README.md"), encoding="utf-8") as f:
+            readme = re.search(r"^- Which to use [^`]*`(\w+)`", f.read(), re.M)
+        self.assertIsNotNone(readme, "README.md has no 'Which to use' bullet")
+        self.assertEqual(readme.group(1), answer.group(1), "README.md's answer")
 
     def test_opens_the_report(self):
         by = answer_rows(self.SHIPPED, self.LISTS)
@@ -235,9 +277,9 @@ class Rounds(unittest.TestCase):
     def test_every_round_with_its_number(self):
         times = {"comp_baseline": DRIFT, "comp_relabel": [0.9 * t for t in DRIFT]}
         rows = list(rows_for(times).values())
-        calls = [report.call_row("comp_empty", {"comp_empty": [2e-3, 3e-3]}, "comp_empty", 5)]
+        call_rows = [calls.row("comp_empty", {"comp_empty": [2e-3, 3e-3]}, "comp_empty", 5)]
         with tempfile.TemporaryDirectory() as tmp:
-            report.write_rounds(os.path.join(tmp, "rounds.csv"), rows, calls)
+            report.write_rounds(os.path.join(tmp, "rounds.csv"), rows, call_rows)
             report.write_csv(os.path.join(tmp, "benchmark.csv"), rows)
             with open(os.path.join(tmp, "rounds.csv")) as f:
                 lines = list(csv.DictReader(f))
@@ -263,9 +305,9 @@ class Calls(unittest.TestCase):
         factors.update(comp_relabel_static=1.1, comp_forest_static=1.1, comp_dfs_static=1.2)
         factors.update(comp_empty_streams_static=1.1, comp_empty=1.2, comp_empty_static=1.0)
         times = {p: [f * t for t in ref] for p, f in factors.items()}
-        rows = [report.call_row(p, times, "comp_empty_static", 1000) for p in times]
+        rows = [calls.row(p, times, "comp_empty_static", 1000) for p in times]
         self.assertEqual(
-            report.calls_in_words(rows),
+            calls.in_words(rows),
             "A call costs, over `comp_empty_static`: the tarballs' programs 1.10x to 1.20x; "
             "the .deb's programs 2.50x to 2.80x. Linked with shared libraries, an empty program "
             "that constructs the streams costs 1.300 ms a call more than the same linked "

@@ -1,0 +1,99 @@
+"""The benchmark's verdicts: a figure held to a limit by the quartiles of its rounds.
+
+A verdict is met when the third quartile of the figure's rounds lies at or below the
+limit, missed when the first lies above it, and inconclusive otherwise: the middle
+half of the rounds straddles the limit, and more rounds may settle it. The median
+alone never decides: a figure of 1.30 [1.275, 1.37] against 1.3 is inconclusive,
+not met.
+
+Two figures are judged. "time" is a program's wall time over another's in the same
+round (its floor, or for the regression check its own reference build), so that a
+machine that slows down for a while slows both alike; "memory" is its peak above the
+reading floor's in the same peak run, in bytes per edge.
+"""
+
+import statistics
+
+
+def spread(values):
+    """(median, first quartile, third quartile)."""
+    if len(values) < 2:
+        return values[0], values[0], values[0]
+    q1, med, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    return med, q1, q3
+
+
+def outcome(q1, q3, limit):
+    return "met" if q3 <= limit else "missed" if q1 > limit else "inconclusive"
+
+
+def judge(times, peaks, family, m, limits, floor_of, reading):
+    """The verdict on each limit from the rounds of one input (family, m): times and
+    peaks are {name: [seconds or KiB, one per round]}; limits [(what, program,
+    limit)]; a program's time is taken over floor_of[program]'s, its peak less
+    reading's. Each verdict's keys: what, program, input, m, floor, figure (the
+    median), spread (first and third quartiles), limit, rounds, outcome ("met",
+    "missed" or "inconclusive") and met (outcome == "met")."""
+    out = []
+    for what, program, limit in limits:
+        if what == "time":
+            floor = floor_of[program]
+            values = [t / f for t, f in zip(times[program], times[floor])]
+        else:
+            floor = reading
+            values = [(k - f) * 1024 / m for k, f in zip(peaks[program], peaks[floor])]
+        figure, q1, q3 = spread(values)
+        verdict = outcome(q1, q3, limit)
+        out.append(
+            dict(
+                what=what,
+                program=program,
+                input=family,
+                m=m,
+                floor=floor,
+                figure=figure,
+                spread=(q1, q3),
+                limit=limit,
+                rounds=len(values),
+                outcome=verdict,
+                met=verdict == "met",
+            )
+        )
+    return out
+
+
+def settle(judged, extend, more, progress):
+    """The verdicts, taking more rounds while the spread leaves one open, up to more
+    times: judged() judges the rounds so far; extend(open_, k) takes more rounds of
+    what is open (a set of "time", "memory"), the k-th time, pooled with the earlier
+    ones. What is still inconclusive after the last rounds stays so, and fails."""
+    for k in range(more + 1):
+        verdicts = judged()
+        open_ = {v["what"] for v in verdicts if v["outcome"] == "inconclusive"}
+        if not open_ or k == more:
+            return verdicts
+        for v in verdicts:
+            if v["outcome"] == "inconclusive":
+                progress(f"{verdict_line(v)}: more rounds")
+        extend(open_, k)
+
+
+def verdict_line(v):
+    q1, q3 = v["spread"]
+    if v["what"] == "time":
+        figure = f"{v['figure']:.3f}x {v['floor']} [{q1:.3f}, {q3:.3f}], limit {v['limit']}x"
+    else:
+        figure = (
+            f"{v['figure']:.2f} [{q1:.2f}, {q3:.2f}] bytes per edge above {v['floor']}, "
+            f"limit {v['limit']}"
+        )
+    outcome = {"met": "met", "missed": "MISSED"}.get(v["outcome"], "INCONCLUSIVE")
+    return (
+        f"{v['program']} {v['what']} at {v['input']} m = {v['m']}: {figure}: {outcome} "
+        f"({v['rounds']} rounds)"
+    )
+
+
+def failed(verdicts):
+    """The lines of the verdicts not met: missed, or inconclusive after the last rounds."""
+    return [verdict_line(v) for v in verdicts if v["outcome"] != "met"]

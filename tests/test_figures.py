@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""Checks every figure the benchmark writes, on synthetic rounds whose right figures
+are known by hand, without running any program:
+
+- Csv: every column of benchmark.csv and calls.csv, from rows made by report.row
+  and calls.row: medians and quartiles of the times, of the ratios taken within each
+  round against the program's floor and against reading alone, peaks, bytes per
+  edge, edges a second; a call's time, ratio and time above the reference; and the
+  line a run prints of each row.
+- CallTable: the per-call table of benchmark.md, a row per program with its package,
+  its linking and its figures.
+- Plots: the data files report.series writes for bench/plot.gp, a line per m in order
+  with each column in its unit; and which file, which columns and which title each
+  line of each of plot.gp's plots draws.
+
+With five rounds the first and third quartiles (inclusive) are the second and fourth
+smallest values: each figure below can be read off its sorted rounds.
+
+    test_figures.py [Csv | CallTable | Plots]
+"""
+
+import csv
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+import runner
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(REPO, "bench"))
+import calls  # noqa: E402
+import report  # noqa: E402
+
+# Five rounds of each program, in seconds. comp_baseline: 0.3 [0.2, 0.4].
+BASE = [0.2, 0.1, 0.4, 0.3, 0.5]
+RELABEL = [b * f for b, f in zip(BASE, [1.0, 1.1, 0.9, 1.2, 0.8])]  # 0.36 [0.2, 0.36]
+DFS_FLOOR = [b * 1.5 for b in BASE]  # 0.45 [0.3, 0.6]
+DFS = [d * f for d, f in zip(DFS_FLOOR, [1.0, 1.2, 1.1, 1.0, 1.05])]  # 0.45 [0.3, 0.66]
+TIMES = dict(comp_baseline=BASE, comp_relabel=RELABEL, comp_dfs_floor=DFS_FLOOR, comp_dfs=DFS)
+FLOOR = dict(comp_baseline="comp_baseline", comp_relabel="comp_baseline")
+FLOOR.update(comp_dfs_floor="comp_baseline", comp_dfs="comp_dfs_floor")
+# Peaks in KiB: a page above the floor, 7000 KiB and 8000 KiB above it
+PEAKS = dict(comp_baseline=3200, comp_relabel=3204, comp_dfs_floor=10200, comp_dfs=11200)
+
+# benchmark.csv at m = 1000, as worked out by hand from the rounds above
+BENCHMARK_CSV = """\
+input,m,program,floor,rounds,median_s,q1_s,q3_s,ratio,ratio_q1,ratio_q3,read_ratio,read_q1,read_q3,peak_kib,bytes_per_edge,edges_per_s
+random,1000,comp_baseline,comp_baseline,5,0.3,0.2,0.4,1,1,1,1,1,1,3200,0,3333.33
+random,1000,comp_relabel,comp_baseline,5,0.36,0.2,0.36,1,0.9,1.1,1,0.9,1.1,3204,4.096,2777.78
+random,1000,comp_dfs_floor,comp_baseline,5,0.45,0.3,0.6,1.5,1.5,1.5,1.5,1.5,1.5,10200,7168,2222.22
+random,1000,comp_dfs,comp_dfs_floor,5,0.45,0.3,0.66,1.05,1,1.1,1.575,1.5,1.65,11200,8192,2222.22
+"""
+
+# Seconds a call: the reference drifts, comp_relabel takes 2 to 3 times as long in
+# each round, networkx 100 times.
+REFERENCE = [0.001, 0.002, 0.001, 0.002, 0.001]
+CALL_TIMES = dict(
+    comp_empty_static=REFERENCE,
+    comp_relabel=[r * f for r, f in zip(REFERENCE, [2.0, 2.5, 3.0, 2.0, 2.2])],
+    networkx=[r * 100 for r in REFERENCE],
+)
+CALLS_CSV = """\
+program,floor,calls,rounds,ms,ms_q1,ms_q3,ratio,ratio_q1,ratio_q3,above_ms,above_q1,above_q3
+comp_relabel,comp_empty_static,1000,5,3,2.2,4,2.2,2,2.5,2,1.2,2
+comp_empty_static,comp_empty_static,1000,5,1,1,2,1,1,1,0,0,0
+networkx,comp_empty_static,1000,5,100,100,200,100,100,100,99,99,198
+"""
+
+
+def rows(m=1000, family="random", programs=TIMES):
+    return [report.row(family, m, p, TIMES, PEAKS, FLOOR[p], "comp_baseline") for p in programs]
+
+
+def call_rows():
+    return [
+        calls.row(p, CALL_TIMES, "comp_empty_static", 1000)
+        for p in ["comp_relabel", "comp_empty_static", "networkx"]
+    ]
+
+
+class Csv(unittest.TestCase):
+    def written(self, write, data):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "out.csv")
+            write(path, data)
+            with open(path, newline="") as f:
+                return f.read()
+
+    def assert_csv(self, got, want):
+        got, want = list(csv.reader(got.splitlines())), list(csv.reader(want.splitlines()))
+        self.assertEqual(got[0], want[0], "the columns")
+        for g, w in zip(got[1:], want[1:]):
+            self.assertEqual(dict(zip(got[0], g)), dict(zip(want[0], w)))
+        self.assertEqual(len(got), len(want))
+
+    def test_benchmark_csv(self):
+        self.assert_csv(self.written(report.write_csv, rows()), BENCHMARK_CSV)
+
+    def test_calls_csv(self):
+        self.assert_csv(self.written(report.write_csv, call_rows()), CALLS_CSV)
+
+    def test_progress_lines(self):
+        # what a run prints of each row as it goes, from the same figures
+        by = {r["program"]: r for r in rows() + call_rows()}
+        self.assertEqual(
+            report.summary(by["comp_dfs"]),
+            "0.4500 s, 1.050x comp_dfs_floor [1.000, 1.100], peak 10.9 MiB",
+        )
+        self.assertEqual(
+            calls.summary(by["comp_relabel"]),
+            "3.000 ms a call, 2.200x [2.000, 2.500] comp_empty_static, +2.000 ms [+1.200, +2.000]",
+        )
+
+
+class CallTable(unittest.TestCase):
+    def test_rows(self):
+        lines = calls.markdown(call_rows())
+        body = [line for line in lines if line.startswith("| `")]
+        self.assertEqual(
+            body,
+            [
+                "| `comp_relabel` | the .deb | shared C and C++ libraries | 1000 | 5 | "
+                "3.000 [2.200, 4.000] | 2.200 [2.000, 2.500] | +2.000 [+1.200, +2.000] |",
+                "| `comp_empty_static` | the reference: does nothing | fully static | 1000 | 5 | "
+                "1.000 [1.000, 2.000] | 1 | 0 |",
+                "| `networkx` | peer | Python | 1000 | 5 | 100.000 [100.000, 200.000] | "
+                "100.000 [100.000, 100.000] | +99.000 [+99.000, +198.000] |",
+            ],
+        )
+        head = [line for line in lines if line.startswith("| program")]
+        self.assertEqual(
+            head,
+            [
+                "| program | ships in | linked | calls a round | rounds | ms a call | "
+                "over `comp_empty_static` | ms above it |"
+            ],
+        )
+
+    # what the table says of each program of the call workload: where it ships, how
+    # it is linked
+    PACKAGES = [
+        ("comp_relabel", "the .deb", "shared C and C++ libraries"),
+        ("comp_forest", "the .deb", "shared C and C++ libraries"),
+        ("comp_dfs", "the .deb", "shared C and C++ libraries"),
+        ("comp_relabel_static", "the tarballs", "fully static"),
+        ("comp_forest_static", "the tarballs", "fully static"),
+        ("comp_dfs_static", "the tarballs", "fully static"),
+        ("comp_empty", "floor: does nothing", "shared C library only"),
+        ("comp_empty_streams", "floor: constructs the streams", "shared C and C++ libraries"),
+        ("comp_empty_streams_static", "floor: constructs the streams", "fully static"),
+        ("comp_empty_static", "the reference: does nothing", "fully static"),
+        ("comp_empty_static_twin", "A/A: a second build of the reference", "fully static"),
+        ("comp_bgl", "peer", "shared C and C++ libraries"),
+        ("networkx", "peer", "Python"),
+        ("igraph", "peer", "Python"),
+    ]
+
+    def test_every_program_has_its_package(self):
+        for program, package, linked in self.PACKAGES:
+            with self.subTest(program):
+                times = {program: REFERENCE, "comp_empty_static": REFERENCE}
+                (line,) = [
+                    x
+                    for x in calls.markdown([calls.row(program, times, "comp_empty_static", 9)])
+                    if x.startswith("| `")
+                ]
+                self.assertTrue(line.startswith(f"| `{program}` | {package} | {linked} | 9 |"))
+        self.assertEqual(sorted(calls.LINKED), sorted(p for p, _, _ in self.PACKAGES[:-3]))
+
+
+# What each column of a data file holds, in plot.gp's numbering, and each plot's
+# columns: its line, and the bars from the first to the third quartile.
+COLUMNS = {
+    1: "m",
+    2: "median seconds",
+    3: "first quartile seconds",
+    4: "third quartile seconds",
+    5: "peak MiB",
+    6: "median time over comp_baseline's",
+    7: "its first quartile",
+    8: "its third quartile",
+}
+# (output, its y label, the columns each line draws, [(input, program) of each line,
+# in order; "1" the line at 1, "peers" each peer]); ratio.svg has two plots
+PLOTS = [
+    (
+        "time.svg",
+        "seconds",
+        "1:2:3:4",
+        [("random", p) for p in ["comp_baseline", "comp_dfs_floor", "comp_relabel"]]
+        + [("random", "comp_forest"), ("random", "comp_dfs"), ("forest-worst", "comp_forest")]
+        + [("random", "peers")],
+    ),
+    (
+        "ratio.svg",
+        "time / comp\\\\_baseline's time",
+        "1:6:7:8",
+        ["1"]
+        + [("random", p) for p in ["comp_dfs_floor", "comp_relabel", "comp_forest"]]
+        + [("random", "comp_dfs")],
+    ),
+    (
+        "ratio.svg",
+        None,  # the second plot of the same picture: no label of its own
+        "1:6:7:8",
+        ["1"]
+        + [("forest-worst", p) for p in ["comp_dfs_floor", "comp_relabel", "comp_forest"]]
+        + [("forest-worst", "comp_dfs")],
+    ),
+    (
+        "memory.svg",
+        "MiB",
+        "1:5",
+        [("random", p) for p in ["comp_baseline", "comp_relabel", "comp_forest", "comp_dfs"]]
+        + [("forest-worst", "comp_dfs"), ("random", "peers")],
+    ),
+]
+
+
+def statements(path):
+    """plot.gp's statements, each continued line joined, comments dropped."""
+    with open(path) as f:
+        text = re.sub(r"\\\n\s*", " ", f.read())
+    return [line for line in text.splitlines() if line.strip() and not line.startswith("#")]
+
+
+def plots(path):
+    """[(output, ylabel, [(file function, program or "peers" or "1", columns, title)])]
+    for each plot statement of the script, the output and label then in force."""
+    out, output, ylabel = [], None, None
+    for line in statements(path):
+        if line.startswith("set output"):
+            output, ylabel = re.search(r'"/(\w+\.svg)"', line)[1], None
+        elif line.startswith("set ylabel"):
+            ylabel = re.search(r'"(.*)"', line)[1]
+        elif line.startswith("unset ylabel"):
+            ylabel = None
+        elif line.startswith("plot "):
+            drawn = []
+            for clause in re.split(r",\s+(?=[fw]\(|for \[|1 with)", line[len("plot ") :]):
+                title = re.search(r'title (?:"([^"]*)"|(label))', clause)
+                title = title and (title[1] or title[2])
+                if clause.startswith("1 with"):
+                    drawn.append(("1", "1", None, title))
+                    continue
+                drawn_by = re.search(r'([fw])\((?:"(\w+)"|(word\(peers, i\)))\)', clause)
+                using = re.search(r"using ([\d:]+)", clause)
+                what = "peers" if drawn_by[3] else drawn_by[2]
+                drawn.append((drawn_by[1], what, using and using[1], title))
+            out.append((output, ylabel, drawn))
+    return out
+
+
+class Plots(unittest.TestCase):
+    GP = os.path.join(REPO, "bench", "plot.gp")
+
+    def test_data_files(self):
+        # given out of order of m: each file has a line per m, in order, each column
+        # in its unit (seconds, MiB, a ratio)
+        got = report.series(rows(10**4) + rows(1000) + rows(1000, "forest-worst", ["comp_dfs"]))
+        names = [f"random-{p}.dat" for p in TIMES] + ["forest-worst-comp_dfs.dat"]
+        self.assertEqual(sorted(got), sorted(names))
+        want = {
+            "comp_baseline": [0.3, 0.2, 0.4, 3200 / 1024, 1, 1, 1],
+            "comp_relabel": [0.36, 0.2, 0.36, 3204 / 1024, 1, 0.9, 1.1],
+            "comp_dfs_floor": [0.45, 0.3, 0.6, 10200 / 1024, 1.5, 1.5, 1.5],
+            "comp_dfs": [0.45, 0.3, 0.66, 11200 / 1024, 1.575, 1.5, 1.65],
+        }
+        for name, text in got.items():
+            program = name.split("-", 1)[1][: -len(".dat")] if name[0] == "r" else "comp_dfs"
+            ms = [1000, 10**4] if name.startswith("random") else [1000]
+            lines = [list(map(float, line.split())) for line in text.splitlines()]
+            with self.subTest(name):
+                self.assertEqual([line[0] for line in lines], ms)
+                for line in lines:
+                    self.assertEqual(len(line), len(COLUMNS))
+                    for column, (g, w) in enumerate(zip(line[1:], want[program]), 2):
+                        self.assertAlmostEqual(g, w, msg=f"column {column}, {COLUMNS[column]}")
+
+    def test_file_names(self):
+        # f() and w() name the files that report.series writes for the two inputs
+        text = "\n".join(statements(self.GP))
+        for fn, family in [("f", "random"), ("w", "forest-worst")]:
+            template = re.search(rf'^{fn}\(p\) = sprintf\("%s/(\S+)", data, p\)', text, re.M)
+            self.assertEqual(template[1] % "comp_dfs", f"{family}-comp_dfs.dat")
+        self.assertIn(f"{'forest-worst'}-comp_dfs.dat", report.series(rows(1000, "forest-worst")))
+
+    def test_each_line(self):
+        got = plots(self.GP)
+        self.assertEqual([(o, y) for o, y, _ in got], [(o, y) for o, y, _, _ in PLOTS])
+        for (output, _, drawn), (_, _, using, lines) in zip(got, PLOTS):
+            with self.subTest(output):
+                shown = [
+                    "1" if fn == "1" else ({"f": "random"}.get(fn, "forest-worst"), what)
+                    for fn, what, _, _ in drawn
+                ]
+                self.assertEqual(shown, lines)
+                for fn, what, columns, title in drawn:
+                    if fn == "1":
+                        self.assertIn(title, [None, "comp\\\\_baseline (reading only)"])
+                        continue
+                    self.assertEqual(columns, using, f"{what} in {output}")
+                    if title is None or what == "peers":
+                        continue
+                    # the title names the program drawn, and the input unless random
+                    name = title.replace("\\\\_", "_")
+                    self.assertEqual(name.split()[0], what, title)
+                    self.assertEqual("forest-worst" in name, fn == "w", title)
+
+
+if __name__ == "__main__":
+    runner.main(sys.argv[1:])

@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""Checks the benchmark's verdicts (bench/judge.py) on synthetic rounds whose right
+verdicts are known by hand, without running any program:
+
+- Verdicts: met when the third quartile of the rounds is at or below the limit,
+  missed when the first is above it, inconclusive between; at, just inside and just
+  outside each bound, for time (paired within each round, against the program's own
+  floor) and for memory (bytes per edge above the reading floor); and the regression
+  check's limits, against each program's reference build.
+- Settle: an inconclusive verdict takes more rounds, pooled with the first, up to the
+  mode's count, and is still inconclusive, and fails, if they do not settle it.
+- Agree: the Targets table of benchmark.md, the verdict lines and the exit status of
+  bench/run.py say the same of every verdict.
+
+With five rounds, the first and third quartiles (inclusive) are the second and fourth
+smallest values, so each case below shows its quartiles in its sorted rounds.
+
+    test_judge.py [Verdicts | Settle | Agree]
+"""
+
+import os
+import sys
+import unittest
+
+import runner
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(REPO, "bench"))
+import judge  # noqa: E402
+import report  # noqa: E402
+import run  # noqa: E402
+
+# A floor that drifts between rounds by powers of two, so that a ratio built on it
+# is exact: the limits are met or missed at their very value.
+DRIFT = [1.0, 2.0, 0.5, 4.0, 0.25]
+# The order in which the rounds' ratios are given: not sorted, so that a judge that
+# took the second and fourth round rather than the quartiles would be wrong.
+ORDER = [3, 0, 4, 1, 2]
+
+# (name, the five ratios sorted, limit, the verdict): the bounds of each outcome, and
+# the cases that a median alone would get wrong
+TIME = [
+    ("third quartile at the limit", [1.1, 1.2, 1.25, 1.3, 1.5], 1.3, "met"),
+    ("third quartile just above", [1.1, 1.2, 1.25, 1.31, 1.5], 1.3, "inconclusive"),
+    ("median at the limit, 1.3 [1.275, 1.37]", [1.2, 1.275, 1.3, 1.37, 1.4], 1.3, "inconclusive"),
+    ("median below, third quartile above", [1.0, 1.1, 1.2, 1.35, 1.4], 1.3, "inconclusive"),
+    ("median above, first quartile below", [1.2, 1.25, 1.32, 1.35, 1.4], 1.3, "inconclusive"),
+    ("first quartile at the limit", [1.2, 1.3, 1.35, 1.4, 1.5], 1.3, "inconclusive"),
+    ("first quartile just above", [1.2, 1.31, 1.35, 1.4, 1.5], 1.3, "missed"),
+    ("every round above", [1.4, 1.45, 1.5, 1.55, 1.6], 1.3, "missed"),
+    ("every round below, one far above", [0.9, 0.95, 1.0, 1.05, 9.0], 1.3, "met"),
+]
+# (name, bytes per edge above the floor in each round, sorted, limit, the verdict)
+MEMORY = [
+    ("the lists, 8.5 bytes an edge", [8, 8, 8.5, 9, 9], 12.0, "met"),
+    ("third quartile at the limit", [11, 11.5, 12, 12, 13], 12.0, "met"),
+    ("third quartile just above", [11, 11.5, 12, 12.25, 13], 12.0, "inconclusive"),
+    ("first quartile at the limit", [11, 12, 13, 14, 15], 12.0, "inconclusive"),
+    ("every edge kept once more", [16, 17, 17, 17, 18], 12.0, "missed"),
+    ("a page below the floor", [-4, -4, 0, 0, 4], 0.25, "met"),
+    ("a page above in half the rounds", [0, 0, 0, 4, 4], 0.25, "inconclusive"),
+    ("loop edges kept, 4 bytes an edge", [4, 4, 4, 4, 4], 0.25, "missed"),
+]
+# The regression check: each shipped program and floor against its own reference
+# build, limit 1.05
+FIVE = ["comp_relabel", "comp_forest", "comp_dfs", "comp_baseline", "comp_dfs_floor"]
+REGRESSION = [
+    ("main against itself", [0.98, 0.99, 1.0, 1.01, 1.02], "met"),
+    ("2 % slower", [1.0, 1.01, 1.02, 1.03, 1.04], "met"),
+    ("5 % slower", [1.03, 1.04, 1.05, 1.06, 1.07], "inconclusive"),
+    ("8 % slower, first quartile at the limit", [1.04, 1.05, 1.08, 1.1, 1.11], "inconclusive"),
+    ("10 % slower", [1.07, 1.08, 1.1, 1.12, 1.13], "missed"),
+    ("20 % slower, cin.tie deleted", [1.18, 1.19, 1.2, 1.21, 1.22], "missed"),
+]
+
+
+def shuffled(values):
+    return [values[i] for i in ORDER]
+
+
+def times_for(program, floor, ratios):
+    """Rounds in which program's time is each ratio times its floor's, and in which
+    comp_baseline, when it is neither, is 128 times faster than either: a judge
+    that took the ratio to another program than the floor would be far off."""
+    times = {floor: DRIFT, program: [r * f for r, f in zip(shuffled(ratios), DRIFT)]}
+    if "comp_baseline" not in (program, floor):
+        times["comp_baseline"] = [f / 128 for f in DRIFT]
+    return times
+
+
+def peaks_for(program, above, m=1024):
+    """Peaks in KiB whose difference to comp_baseline's is each figure in bytes per
+    edge, at m edges."""
+    base = [3200, 3300, 3100, 3200, 3250]
+    own = [b + a * m / 1024 for b, a in zip(base, shuffled(above))]
+    return {"comp_baseline": base, program: own, "comp_dfs_floor": [b + 9000 for b in base]}
+
+
+def verdict(outcome, what="time", program="comp_forest", figure=1.3, spread=(1.2, 1.4)):
+    return dict(
+        what=what,
+        program=program,
+        input="random",
+        m=10**6,
+        floor="comp_baseline",
+        figure=figure,
+        spread=spread,
+        limit=1.3,
+        rounds=11,
+        outcome=outcome,
+        met=outcome == "met",
+    )
+
+
+class Verdicts(unittest.TestCase):
+    def check(self, v, outcome, figure, q1, q3):
+        self.assertEqual(v["outcome"], outcome)
+        self.assertEqual(v["met"], outcome == "met")
+        self.assertAlmostEqual(v["figure"], figure)
+        self.assertAlmostEqual(v["spread"][0], q1)
+        self.assertAlmostEqual(v["spread"][1], q3)
+        self.assertEqual(v["rounds"], 5)
+
+    def test_time(self):
+        # comp_dfs against its own floor, comp_dfs_floor, not against reading alone
+        for program in ["comp_forest", "comp_dfs"]:
+            floor = run.FLOOR[program]
+            for name, ratios, limit, outcome in TIME:
+                with self.subTest(name, program=program):
+                    times = times_for(program, floor, ratios)
+                    limits = [("time", program, limit)]
+                    (v,) = judge.judge(times, {}, "random", 10**6, limits, run.FLOOR, run.READING)
+                    self.check(v, outcome, ratios[2], ratios[1], ratios[3])
+                    self.assertEqual((v["floor"], v["limit"]), (floor, limit))
+                    self.assertEqual((v["input"], v["m"]), ("random", 10**6))
+
+    def test_memory(self):
+        # always above reading alone's peak, comp_dfs's too; m = 1024 and 4096
+        for program in ["comp_relabel", "comp_dfs"]:
+            for m in [1024, 4096]:
+                for name, above, limit, outcome in MEMORY:
+                    with self.subTest(name, program=program, m=m):
+                        peaks = peaks_for(program, above, m)
+                        limits = [("memory", program, limit)]
+                        (v,) = judge.judge(
+                            {}, peaks, "forest-worst", m, limits, run.FLOOR, run.READING
+                        )
+                        self.check(v, outcome, above[2], above[1], above[3])
+                        self.assertEqual(v["floor"], "comp_baseline")
+                        self.assertEqual((v["input"], v["m"]), ("forest-worst", m))
+
+    def test_regression(self):
+        # every shipped program and floor, against its reference build and no other
+        self.assertEqual(
+            [(what, p, limit) for what, p, limit in run.REGRESSION],
+            [("time", p, 1.05) for p in FIVE],
+        )
+        for program in FIVE:
+            reference = run.REFERENCE[program]
+            self.assertEqual(reference, "reference_" + program[len("comp_") :])
+            for name, ratios, outcome in REGRESSION:
+                with self.subTest(name, program=program):
+                    times = times_for(program, reference, ratios)
+                    limits = [x for x in run.REGRESSION if x[1] == program]
+                    (v,) = judge.judge(times, {}, "random", 10**6, limits, run.REFERENCE, "")
+                    self.check(v, outcome, ratios[2], ratios[1], ratios[3])
+                    self.assertEqual(v["floor"], reference)
+
+    def test_lines(self):
+        v = verdict("inconclusive", figure=1.3, spread=(1.275, 1.37))
+        self.assertEqual(
+            judge.verdict_line(v),
+            "comp_forest time at random m = 1000000: 1.300x comp_baseline [1.275, 1.370], "
+            "limit 1.3x: INCONCLUSIVE (11 rounds)",
+        )
+        v = verdict("missed", what="memory", program="comp_dfs", figure=17.04, spread=(17, 17.1))
+        v.update(input="forest-worst", m=10**5, limit=12.0)
+        self.assertEqual(
+            judge.verdict_line(v),
+            "comp_dfs memory at forest-worst m = 100000: 17.04 [17.00, 17.10] bytes per edge "
+            "above comp_baseline, limit 12.0: MISSED (11 rounds)",
+        )
+
+
+class Settle(unittest.TestCase):
+    """judge.settle with rounds that are given, not measured: first five inconclusive
+    ones, then more of a kind."""
+
+    def settle(self, extra, more):
+        """The verdict after settling, and how many times rounds were added."""
+        ratios = shuffled([1.1, 1.2, 1.3, 1.4, 1.5])  # 1.3 [1.2, 1.4]: inconclusive
+        times = {"comp_baseline": [1.0] * 5, "comp_forest": list(ratios)}
+        added, lines = [], []
+
+        def judged():
+            limits = [("time", "comp_forest", 1.3)]
+            return judge.judge(times, {}, "random", 10**6, limits, run.FLOOR, run.READING)
+
+        def extend(open_, k):
+            self.assertEqual(open_, {"time"})
+            added.append(k)
+            times["comp_baseline"] += [1.0] * len(extra)
+            times["comp_forest"] += extra
+
+        (v,) = judge.settle(judged, extend, more, lines.append)
+        self.assertEqual(len(lines), len(added))
+        for line in lines:
+            self.assertRegex(
+                line, r"^comp_forest time .*: INCONCLUSIVE \(\d+ rounds\): more rounds$"
+            )
+        return v, added
+
+    def test_settled_by_more_rounds(self):
+        # ten rounds at 1.0 pooled with the five: 1.0 [1.0, 1.15], met
+        v, added = self.settle([1.0] * 10, more=2)
+        self.assertEqual((v["outcome"], v["rounds"], added), ("met", 15, [0]))
+
+    def test_missed_after_more_rounds(self):
+        # ten at 1.5: 1.5 [1.45, 1.5]
+        v, added = self.settle([1.5] * 10, more=2)
+        self.assertEqual((v["outcome"], v["rounds"], added), ("missed", 15, [0]))
+
+    def test_inconclusive_after_the_last(self):
+        # rounds like the first: still inconclusive after two more sets, and failed
+        v, added = self.settle([1.1, 1.2, 1.3, 1.4, 1.5], more=2)
+        self.assertEqual((v["outcome"], v["rounds"], added), ("inconclusive", 15, [0, 1]))
+        self.assertEqual(judge.failed([v]), [judge.verdict_line(v)])
+
+    def test_no_more_rounds_in_a_mode_without(self):
+        v, added = self.settle([1.0] * 10, more=0)
+        self.assertEqual((v["outcome"], v["rounds"], added), ("inconclusive", 5, []))
+
+    def test_settled_verdicts_take_no_more(self):
+        times = {"comp_baseline": [1.0] * 5, "comp_relabel": [1.0] * 5}
+
+        def judged():
+            limits = [("time", "comp_relabel", 1.2)]
+            return judge.judge(times, {}, "random", 10**6, limits, run.FLOOR, run.READING)
+
+        (v,) = judge.settle(judged, lambda open_, k: self.fail("more rounds"), 2, print)
+        self.assertEqual(v["outcome"], "met")
+
+
+class Agree(unittest.TestCase):
+    """The Targets table, the verdict lines and the exit status, for every mix of
+    outcomes; the inconclusive verdict's median lies below its limit, and the met
+    one's at it."""
+
+    # outcome: (figure, quartiles, the table's figure cell, its verdict cell, the line's)
+    SHOWN = {
+        "met": (1.3, (1.2, 1.3), "1.300x [1.200, 1.300]", "met", "met"),
+        "missed": (1.35, (1.31, 1.4), "1.350x [1.310, 1.400]", "**MISSED**", "MISSED"),
+        "inconclusive": (
+            1.25,
+            (1.2, 1.35),
+            "1.250x [1.200, 1.350]",
+            "**INCONCLUSIVE**",
+            "INCONCLUSIVE",
+        ),
+    }
+    CASES = [
+        ("all met", ["met", "met"]),
+        ("one missed", ["met", "missed"]),
+        ("one inconclusive", ["inconclusive", "met"]),
+        ("none met", ["missed", "inconclusive"]),
+    ]
+
+    def test_table_lines_status(self):
+        for name, outcomes in self.CASES:
+            with self.subTest(name):
+                verdicts = []
+                for program, outcome in zip(["comp_relabel", "comp_forest"], outcomes):
+                    figure, spread = self.SHOWN[outcome][:2]
+                    verdicts.append(verdict(outcome, program=program, figure=figure, spread=spread))
+                memory = verdict("met", "memory", "comp_dfs", figure=8.5, spread=(8.25, 8.75))
+                memory.update(input="forest-worst", m=10**5, limit=12.0)
+                verdicts.append(memory)
+                rows = [
+                    line for line in report.targets_markdown(verdicts) if line.startswith("| `")
+                ]
+                cells = [[c.strip() for c in row.strip("|").split("|")] for row in rows]
+                want = []
+                for program, outcome in zip(["comp_relabel", "comp_forest"], outcomes):
+                    _, _, figure, cell, _ = self.SHOWN[outcome]
+                    target = f"`{program}` time at random m = 1000000"
+                    want.append([target, "`comp_baseline`", figure, "1.3x", cell])
+                want.append(
+                    [
+                        "`comp_dfs` memory at forest-worst m = 100000",
+                        "peak above `comp_baseline`'s",
+                        "8.50 [8.25, 8.75] bytes per edge",
+                        "12.0",
+                        "met",
+                    ]
+                )
+                self.assertEqual(cells, want)
+                lines = [judge.verdict_line(v) for v in verdicts]
+                for outcome, line in zip(outcomes + ["met"], lines):
+                    self.assertTrue(line.endswith(f": {self.SHOWN[outcome][4]} (11 rounds)"), line)
+                failed = [line for line, o in zip(lines, outcomes) if o != "met"]
+                if failed:
+                    with self.assertRaises(SystemExit) as status:
+                        run.enforce(verdicts, "gate failed")
+                    self.assertEqual(
+                        status.exception.code, "run.py: gate failed: " + "; ".join(failed)
+                    )
+                else:
+                    run.enforce(verdicts, "gate failed")  # returns: the run's status is 0
+
+
+if __name__ == "__main__":
+    runner.main(sys.argv[1:])
