@@ -50,11 +50,11 @@ import argparse
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
+import builds
 import calls
 import cost
 import inputs
@@ -77,12 +77,6 @@ FLOOR = {"comp_relabel": "comp_baseline", "comp_forest": "comp_baseline"}
 FLOOR.update(comp_dfs="comp_dfs_floor", comp_dfs_floor="comp_baseline")
 FLOOR[TWIN] = "comp_baseline"
 READING = "comp_baseline"
-# The peers: (name, library, how to get it on Debian).
-PEERS = [
-    ("comp_bgl", "Boost Graph Library", "apt install libboost-graph-dev, configure again"),
-    ("networkx", "networkx", "apt install python3-networkx"),
-    ("igraph", "igraph", "apt install python3-igraph"),
-]
 PEER_SECONDS = 60  # a peer stops before a size whose run would take longer
 PEER_BYTES = 4 << 30  # or use more memory
 # What one call costs: the .deb's programs (the release build's), the tarball's
@@ -147,13 +141,6 @@ PEER_LIMIT = 3 * PEER_SECONDS
 # the peak above comp_baseline's, in bytes per edge, in each peak run. A limit is met
 # when the whole interquartile range of the rounds lies at or below it, and missed
 # when all of it lies above (bench/judge.py).
-#
-# They were measured with g++ 12 (Debian 12.2.0) on a Release build (-O3), and hold
-# for that compiler only: another compiler, or another optimisation, makes other
-# programs, and one whose floor gains more than a method would pass a slow method.
-# The gate and a full run refuse other builds (MEASURED_WITH); --quick, whose
-# figures mean nothing, takes any optimised build.
-MEASURED_WITH = dict(compiler_id="GNU", major="12", config="Release")
 # comp_dfs keeps two ints an edge and the lists' spare capacity, 8 to 11 bytes an
 # edge here on random edges; keeping every edge once more passes 17. On forest-worst
 # all 2 m entries go to one list, which doubles as it grows and holds both copies
@@ -251,101 +238,12 @@ def fail(message):
     sys.exit(f"run.py: {message}")
 
 
-OPTIMISED = ("-O", "-O1", "-O2", "-O3", "-Os", "-Ofast", "-Oz")
-
-
-def check_build(build, names, judged):
-    """Refuses a build (a manifest.Build) whose times would measure something else
-    than the methods: a program of names compiled without optimisation (the last -O
-    flag wins) or built with a sanitizer; where the run judges limits (judged), any build but the one they were
-    measured on; and one whose programs are not what their sources and flags make
-    now (not built, older than a source, or built before the last configure), for
-    the report would name a commit that they do not hold; the build's other programs
-    are held to the same once built."""
-    folder = build.folder
+def check(build, names, judged):
+    """Stops the run, before anything is timed, on a build that builds.check refuses."""
     try:
-        chosen = [build.program(name) for name in names]
+        builds.check(build, names, judged)
     except manifest.Refused as error:
         fail(error)
-    found = {}  # what was found: [the programs it was found in]
-    for p in chosen:
-        level = [f for f in p.compile.split() if f.startswith("-O")]
-        if not level or level[-1] not in OPTIMISED:
-            what = f"compiled with {level[-1] if level else 'no -O flag'}"
-            found.setdefault(what, []).append(p.name)
-        both = (p.compile + " " + p.link).split()
-        for sanitizer in sorted({f for f in both if f.startswith("-fsanitize=")}):
-            found.setdefault(f"built with {sanitizer}", []).append(p.name)
-    if found:
-        found = [
-            f"{'every program' if len(found_in) == len(chosen) else ', '.join(found_in)} {what}"
-            for what, found_in in found.items()
-        ]
-        fail(
-            f"{folder} is not an optimised build without sanitizers ({'; '.join(found)}): its "
-            "times would measure the checks and the lack of optimisation, not the methods; "
-            "use a Release build (cmake --preset release)"
-        )
-    want = MEASURED_WITH
-    have = f"{build.compiler_id} {build.compiler_version} {build.config}"
-    if judged and (
-        build.compiler_id != want["compiler_id"]
-        or build.compiler_version.split(".")[0] != want["major"]
-        or build.config != want["config"]
-    ):
-        fail(
-            f"{folder} is a {have} build; the limits hold for the build they were measured on, "
-            f"{want['compiler_id']} {want['major']} {want['config']} (--quick runs on any "
-            "optimised build)"
-        )
-    # Every program the build holds is checked, not only those this run starts: a
-    # stale one says that the build folder is not one version of the tree.
-    # The tests' copies (target trace, in a build with the tests) are rebuilt only when
-    # asked for, so the rebuild names them where there are any.
-    others = [name for name in build.built() if name not in names]
-    targets = "all bench trace" if build.of_kind("traced") else "all bench"
-    try:
-        build.require_current(
-            list(names) + others, rebuild=f"cmake --build {build.binary_dir} --target {targets}"
-        )
-    except manifest.Refused as error:
-        fail(error)
-
-
-def interpreter(module):
-    """The first Python here that imports module: (path, "module X under PATH (Python Y)")."""
-    seen = set()
-    # Debian's own interpreter first: that is where apt puts python3-networkx and -igraph.
-    for python in ["/usr/bin/python3", shutil.which("python3"), sys.executable]:
-        if not python or os.path.realpath(python) in seen:
-            continue
-        seen.add(os.path.realpath(python))
-        code = f"import sys, {module}; print({module}.__version__, sys.version.split()[0])"
-        p = subprocess.run([python, "-c", code], capture_output=True, text=True)
-        if p.returncode == 0:
-            version, py = p.stdout.split()
-            return python, f"{module} {version} under {python} (Python {py})"
-    return None, None
-
-
-def find_peers(build):
-    """The peers that can run here: {name: command}, {name: version}, and a line for
-    each one that cannot."""
-    commands, versions, missing = {}, {}, []
-    for name, library, install in PEERS:
-        if name == "comp_bgl":
-            if name in build.programs:
-                commands[name] = [build.path(name)]
-                version = report.output(commands[name] + ["--version"])
-                versions[name] = f"{version}, built by the compiler above"
-        else:
-            python, version = interpreter(name)
-            if python:
-                commands[name] = [python, os.path.join(HERE, f"comp_{name}.py")]
-                versions[name] = version
-        if name not in commands:
-            missing.append(f"{name} not run: {library} not found ({install})")
-    return commands, versions, missing
 
 
 def wrong_answer(error, name, m, path):
@@ -546,7 +444,7 @@ def regression(mode, build):
     compiler and flags."""
     commit = reference_commit(build)
     names = REGRESSED + [REFERENCE[p] for p in REGRESSED]
-    check_build(build, names, judged=False)
+    check(build, names, judged=False)
     commands = {p: [build.path(p)] for p in names}
     floors = [p for p in REGRESSED if p not in COUNTERS]  # their answers are not checked
     floors += [REFERENCE[p] for p in floors]
@@ -613,7 +511,7 @@ def main():
         names += [p for p in LINKED if p not in names]
     if mode["peers"] and "comp_bgl" in build.programs:
         names.append("comp_bgl")  # every program the run starts is checked, the peer too
-    check_build(build, names, judged=mode_name != "quick")
+    check(build, names, judged=mode_name != "quick")
     if not shutil.which("/usr/bin/time"):
         fail("/usr/bin/time not found: it reports peak memory (Debian: apt install time)")
     if mode_name != "gate" and not shutil.which("gnuplot"):
@@ -623,7 +521,7 @@ def main():
         counted = None if mode_name == "gate" else cost.programs(args.build)
     except cost.Refused as error:
         fail(str(error))
-    peers, peer_versions, notes = find_peers(build) if mode["peers"] else ({}, {}, [])
+    peers, peer_versions, notes = builds.find_peers(build) if mode["peers"] else ({}, {}, [])
     for line in notes:
         print(f"run.py: {line}", flush=True)
     start, load_start = time.monotonic(), report.load()
@@ -656,7 +554,7 @@ def main():
         return
 
     info = report.machine(names, peer_versions, args.build, load_start)
-    peer_names = [name for name, _, _ in PEERS if name in peer_versions]
+    peer_names = [name for name, _, _ in builds.PEERS if name in peer_versions]
     os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
     report.write_all(args.out, rows, call_rows, info, peer_names, notes, verdicts, mode_name)
     with open(os.path.join(args.out, "benchmark.md"), "a") as f:
