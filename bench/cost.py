@@ -634,11 +634,14 @@ def measure_all(mode_name, found, tmp, progress):
 
 
 def write_all(out, rows, floors):
-    """cost.csv, cost-rounds.csv and cost.svg into out; returns the section's lines."""
-    write_csv(os.path.join(out, "cost.csv"), rows)
+    """cost.csv, cost-rounds.csv and cost.svg into out; returns the section's lines,
+    written from cost.csv as read back, so that its figures and words are the file's
+    to the last digit (a ratio that the file rounds can print otherwise)."""
+    path = os.path.join(out, "cost.csv")
+    write_csv(path, rows)
     write_rounds(os.path.join(out, "cost-rounds.csv"), rows, floors)
     plot(out, rows)
-    return markdown(rows)
+    return markdown(read_csv(path))
 
 
 def main():
