@@ -434,6 +434,16 @@ def reference_commit(build):
                 f"names {want}: build again, which configures again (cmake --build "
                 f"{build.folder} --target bench)"
             )
+    # only the code may differ: a reference built otherwise (a slower one hides a
+    # slowdown) compares the flags, not the commits
+    for name in REGRESSED:
+        q, p = build.program(name), build.program(REFERENCE[name])
+        if (q.compile, q.link) != (p.compile, p.link):
+            fail(
+                f"{p.name} in {build.folder} is built with other flags than {name} "
+                f"(compile {p.compile!r}, link {p.link!r}; {name}: compile {q.compile!r}, "
+                f"link {q.link!r}): build both as bench/CMakeLists.txt builds the reference"
+            )
     return want
 
 

@@ -420,6 +420,9 @@ class Regression(Bench):
         def another_commit(data):
             data["programs"]["reference_forest"]["sources"] = [other]
 
+        def other_flags(data):
+            data["programs"]["reference_dfs"]["compile"] += " -fno-inline"
+
         with tempfile.TemporaryDirectory() as tmp:
             other = os.path.join(tmp, "reference_forest.cpp")
             with open(other, "w") as f:
@@ -437,6 +440,12 @@ class Regression(Bench):
                     another_commit,
                     r"reference_forest in \S+ is built from commit 0123abc, and docs/benchmark.md "
                     rf"names {commit}: build again, which configures again \(cmake --build ",
+                ),
+                (
+                    "other flags",
+                    other_flags,
+                    r"reference_dfs in \S+ is built with other flags than comp_dfs \(compile "
+                    r"'[^']* -fno-inline', link '[^']*'; comp_dfs: compile '[^']*', link",
                 ),
             ]:
                 with self.subTest(name), tempfile.TemporaryDirectory() as build_tmp:
