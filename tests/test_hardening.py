@@ -18,10 +18,14 @@ the form of them that hardening-check reads.
 import argparse
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 
 import runner
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import manifest  # noqa: E402
 
 # What each hardening is called in hardening-check's report, and the option that
 # leaves it out of its verdict.
@@ -46,6 +50,7 @@ def parse_args():
     parser = argparse.ArgumentParser()
     parser.add_argument("--hardening-check", required=True, help="devscripts' hardening-check")
     parser.add_argument("--ar", default="ar", help="ar, of binutils, for a static program")
+    parser.add_argument("--build", required=True, help="the build folder, for its manifest")
     parser.add_argument("--expect", action="append", default=[], choices=sorted(REPORTED))
     parser.add_argument("--program", action="append", default=[], help="a program to check")
     parser.add_argument(
@@ -93,6 +98,20 @@ def good(name, verdict, unprotected):
     return verdict.startswith("yes")
 
 
+def fortified(program):
+    """Whether the compiler was asked for _FORTIFY_SOURCE at level 2 or more in program,
+    as the build's manifest has its flags: the last definition or undefinition wins."""
+    build = manifest.load(ARGS.build)
+    chosen = [p for p in build.programs.values() if os.path.samefile(p.path, program)]
+    level = 0
+    for flag in chosen[0].compile.split() if chosen else []:
+        if flag.startswith("-D_FORTIFY_SOURCE"):
+            level = int(flag.partition("=")[2] or 1)
+        elif flag == "-U_FORTIFY_SOURCE":
+            level = 0
+    return level >= 2
+
+
 def static(program):
     out = subprocess.run(["readelf", "-d", program], capture_output=True, text=True).stdout
     return "There is no dynamic section" in out
@@ -107,11 +126,23 @@ class Hardening(unittest.TestCase):
                 verdict = verdicts.get(name, "")
                 self.assertTrue(good(name, verdict, unprotected), f"{what} is not {name}:\n{out}")
 
+    def check_fortify(self, program, expected):
+        # A program with no call that _FORTIFY_SOURCE replaces shows no sign of it,
+        # with it or without: what the compiler was asked for is all there is to read.
+        if "fortify" in expected:
+            with self.subTest(what=program, hardening="fortify, as compiled"):
+                self.assertTrue(
+                    fortified(program),
+                    f"{program} is not compiled with -D_FORTIFY_SOURCE=2 or more, as its flags "
+                    f"in {ARGS.build}/manifest.json say",
+                )
+
     def test_programs(self):
         self.assertTrue(ARGS.program and ARGS.expect, "give --program and --expect")
         objects = dict(zip(ARGS.program, ARGS.objects))
         for program in ARGS.program:
             expected = set(ARGS.expect)
+            self.check_fortify(program, expected)
             if not static(program):
                 self.check(program, expected, program)
                 continue
