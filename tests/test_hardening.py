@@ -7,7 +7,11 @@ linker, fails here rather than in a package check.
     test_hardening.py --hardening-check /usr/bin/hardening-check --ar /usr/bin/ar
                       --expect pie --expect now --expect relro --expect stackprotector
                       --expect fortify --program build/release/comp_relabel
-                      [--objects build/release/.../comp_relabel.cpp.o] ... Hardening
+                      [--objects build/release/.../comp_relabel.cpp.o] ...
+                      [--build build/release] Hardening
+
+A program with no call that _FORTIFY_SOURCE replaces shows nothing of it, so with
+--build the flags its build's manifest holds for it must ask for level 2 or more.
 
 A fully static program defines the stack protector's and the fortified calls' code
 itself, so it names none of them for hardening-check to find: its compile side is
@@ -50,7 +54,9 @@ def parse_args():
     parser = argparse.ArgumentParser()
     parser.add_argument("--hardening-check", required=True, help="devscripts' hardening-check")
     parser.add_argument("--ar", default="ar", help="ar, of binutils, for a static program")
-    parser.add_argument("--build", required=True, help="the build folder, for its manifest")
+    parser.add_argument(
+        "--build", help="the programs' build folder: its manifest's flags show _FORTIFY_SOURCE"
+    )
     parser.add_argument("--expect", action="append", default=[], choices=sorted(REPORTED))
     parser.add_argument("--program", action="append", default=[], help="a program to check")
     parser.add_argument(
@@ -129,7 +135,7 @@ class Hardening(unittest.TestCase):
     def check_fortify(self, program, expected):
         # A program with no call that _FORTIFY_SOURCE replaces shows no sign of it,
         # with it or without: what the compiler was asked for is all there is to read.
-        if "fortify" in expected:
+        if "fortify" in expected and ARGS.build:
             with self.subTest(what=program, hardening="fortify, as compiled"):
                 self.assertTrue(
                     fortified(program),
