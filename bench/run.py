@@ -412,8 +412,15 @@ def reference_commit(build):
     line; stops unless every one names the commit of docs/benchmark.md's full run."""
     docs = os.path.join(build.source_dir, "docs", "benchmark.md")
     with open(docs) as f:
-        want = next(
-            (line.split()[2].rstrip(",") for line in f if line.startswith("- commit: ")), "?"
+        line = next((line for line in f if line.startswith("- commit: ")), "- commit: ?")
+    want = line.split()[2].rstrip(",")
+    # A run of a tree with changes not committed measured other sources than the
+    # commit's, which the references are built from.
+    if not line.rstrip().endswith(", clean tree"):
+        fail(
+            f"docs/benchmark.md's full run measured {line[len('- commit: '):].strip()}, not "
+            "a clean tree: its commit's sources are not what it measured; commit a full run "
+            "of a clean tree (python3 bench/run.py --out docs)"
         )
     try:
         chosen = [build.program(REFERENCE[p]) for p in REGRESSED]

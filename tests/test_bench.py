@@ -420,6 +420,15 @@ class Regression(Bench):
         def another_commit(data):
             data["programs"]["reference_forest"]["sources"] = [other]
 
+        def changed_tree(data):
+            docs = os.path.join(tmp, "source", "docs")
+            os.makedirs(docs, exist_ok=True)
+            with open(os.path.join(data["source_dir"], "docs", "benchmark.md")) as f:
+                text = f.read().replace(", clean tree", ", with uncommitted changes to 1 files (x)")
+            with open(os.path.join(docs, "benchmark.md"), "w") as f:
+                f.write(text)
+            data["source_dir"] = os.path.join(tmp, "source")
+
         def other_flags(data):
             data["programs"]["reference_dfs"]["compile"] += " -fno-inline"
 
@@ -440,6 +449,12 @@ class Regression(Bench):
                     another_commit,
                     r"reference_forest in \S+ is built from commit 0123abc, and docs/benchmark.md "
                     rf"names {commit}: build again, which configures again \(cmake --build ",
+                ),
+                (
+                    "changed tree",
+                    changed_tree,
+                    rf"docs/benchmark.md's full run measured {commit}, with uncommitted changes to 1 "
+                    r"files \(x\), not a clean tree: its commit's sources are not what it measured",
                 ),
                 (
                     "other flags",
