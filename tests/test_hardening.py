@@ -108,7 +108,9 @@ def fortified(program):
     """Whether the compiler was asked for _FORTIFY_SOURCE at level 2 or more in program,
     as the build's manifest has its flags: the last definition or undefinition wins."""
     build = manifest.load(ARGS.build)
-    chosen = [p for p in build.programs.values() if os.path.samefile(p.path, program)]
+    # by real path: the manifest's programs that a build did not make are not there
+    want = os.path.realpath(program)
+    chosen = [p for p in build.programs.values() if os.path.realpath(p.path) == want]
     level = 0
     for flag in chosen[0].compile.split() if chosen else []:
         if flag.startswith("-D_FORTIFY_SOURCE"):
