@@ -293,6 +293,46 @@ class BadInput(unittest.TestCase):
                 )
 
 
+class Judged(unittest.TestCase):
+    """The tables' tests judge every case: run against a stand-in for the program
+    that writes one byte more on each stream it writes, they fail naming each case."""
+
+    def test_every_case_judged(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            standin = os.path.join(tmp, NAME)
+            with open(standin, "w") as f:
+                f.write(
+                    f"#!{sys.executable}\nimport subprocess, sys\n"
+                    f"p = subprocess.run([{PROGRAM!r}], capture_output=True)\n"
+                    "for data, stream in ((p.stdout, sys.stdout), (p.stderr, sys.stderr)):\n"
+                    "    stream.buffer.write(b'x' + data if data else data)\n"
+                    "sys.exit(p.returncode)\n"
+                )
+            os.chmod(standin, 0o755)
+            p = subprocess.run(
+                [
+                    sys.executable,
+                    __file__,
+                    "--program",
+                    standin,
+                    "Answers.test_table",
+                    "BadInput.test_table",
+                ],
+                capture_output=True,
+                text=True,
+                timeout=600,
+            )
+        failed = set(
+            re.findall(
+                r"^FAIL: test_table \(__main__\.(\w+)\.test_table\) \[(.+)\]$", p.stderr, re.M
+            )
+        )
+        cases = {("Answers", name) for name, _, _ in ANSWERS}
+        cases |= {("BadInput", name) for name, _, _ in BAD_INPUT}
+        self.assertEqual(p.returncode, 1, p.stderr)
+        self.assertEqual(sorted(cases - failed), [], "cases that no assertion judged")
+
+
 class WriteError(unittest.TestCase):
     def test_full_device(self):
         with open("/dev/full", "wb") as full:
