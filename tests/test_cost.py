@@ -405,6 +405,29 @@ class Readme(unittest.TestCase):
                 )
 
 
+class Wide(unittest.TestCase):
+    """The counters hold counts past 2^31: m reaches 2^31 - 1, and on forest-worst
+    comp_forest's walks follow 252 links an edge, so its counted copy passes 2^31
+    links at 8.6 million edges (about 5 s), the cheapest input that shows a counter
+    of 32 bits."""
+
+    def test_forest_links_past_2_31(self):
+        program = manifest.load(BUILD).of_kind("counted")
+        path = next(p.path for p in program if p.variant_of == "comp_forest")
+        n, m = 127, 8_600_000
+        chain = "".join(f"{i + 1} {i}\n" for i in range(1, n))
+        data = (f"{n} {m}\n{chain}" + "1 1\n" * (m - (n - 1))).encode()
+        p = subprocess.run([path], input=data, capture_output=True, timeout=120)
+        self.assertEqual((p.returncode, p.stdout), (0, b"0\n"), p.stderr)
+        links = 2 * (n - 1) * (m - (n - 1))
+        self.assertGreater(links, 2**31)
+        got = cost.parse("comp_forest", p.stderr.decode())
+        self.assertEqual(
+            {k: got[k] for k in ("edges", "joins", "links", "looks")},
+            {"edges": m, "joins": n - 1, "links": links, "looks": links + 2 * m},
+        )
+
+
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(REPO, "build", "release"))
