@@ -190,6 +190,20 @@ M = [1000 * 2**k for k in range(14)]
 
 
 class Words(unittest.TestCase):
+    def test_floors_are_the_benchmarks(self):
+        # The floor x2 column times each program's floor: the one the benchmark
+        # divides by (bench/run.py) and the one benchmark.md's ratios name.
+        import run
+
+        with open(os.path.join(REPO, "docs", "benchmark.md"), encoding="utf-8") as f:
+            document = f.read()
+        for program in cost.PROGRAMS + ["comp_dfs_floor"]:
+            with self.subTest(program):
+                floor = cost.FLOOR[program]
+                self.assertEqual(floor, run.FLOOR[program], "bench/run.py's floor")
+                self.assertIn(f"`{program}` / `{floor}`", document, "docs/benchmark.md's ratios")
+        self.assertEqual(sorted(cost.FLOORS), sorted(set(cost.FLOOR.values()) | {"comp_dfs_floor"}))
+
     def test_relabel_follows_its_rules_and_its_scans_stop_early(self):
         rows = rows_of("comp_relabel", "random", "m", [(127, m) for m in M], relabel, 412)
         text = " ".join(cost.words("comp_relabel", "random", "m", rows))
