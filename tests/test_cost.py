@@ -444,8 +444,14 @@ class Wide(unittest.TestCase):
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
-    parser.add_argument("--build", default=os.path.join(REPO, "build", "release"))
+    parser.add_argument("--build", help="the build whose programs run (build/release)")
     parser.add_argument("--figures", default=FIGURES, help="the cost.csv the README quotes")
     args, rest = parser.parse_known_args()
-    BUILD, FIGURES = args.build, args.figures
-    runner.main(rest)
+    BUILD, FIGURES = args.build or os.path.join(REPO, "build", "release"), args.figures
+    # the programs that Counts and Wide run, where a build is named for them
+    used = []
+    if args.build and os.path.exists(os.path.join(args.build, "manifest.json")):
+        build = manifest.load(args.build)
+        used = [p.path for p in build.of_kind("counted")]
+        used += [build.path(p) for p in cost.PROGRAMS if p in build.programs]
+    runner.main(rest, programs=used)

@@ -188,4 +188,4 @@ class Judged(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    runner.main(UNITTEST_ARGS)
+    runner.main(UNITTEST_ARGS, programs=ARGS.program)

@@ -366,4 +366,8 @@ class Retries(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    runner.main(UNITTEST_ARGS, EMULATED.retries)
+    runner.main(
+        UNITTEST_ARGS,
+        EMULATED.retries,
+        [ARGS.program, ARGS.counted, *ARGS.real, *ARGS.planted, *ARGS.traced],
+    )
