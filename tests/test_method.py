@@ -38,11 +38,11 @@ import runner
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import steps  # noqa: E402
 from steps import (  # noqa: E402
+    R_CHAIN,
     R_COST_DFS,
     R_COST_FOREST,
     R_COST_RELABEL,
     R_COUNT,
-    R_CHAIN,
     R_COUNTED,
     R_DEEP,
     R_EXAMPLE_3,
