@@ -226,7 +226,8 @@ class Browser:
         params = {"format": "png"}
         if full:
             size = self.value(
-                "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]"
+                # the whole page is laid out at once, with no scroll bar: the window's width
+                "[window.innerWidth, document.documentElement.scrollHeight]"
             )
             params["clip"] = {"x": 0, "y": 0, "width": size[0], "height": size[1], "scale": 1}
             params["captureBeyondViewport"] = True

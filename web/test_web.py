@@ -58,7 +58,9 @@ def source_file(name):
     with open(os.path.join(ARGS.build, "manifest.json")) as f:
         root = json.load(f)["source_dir"]
     found = sorted(
-        p for p in glob.glob(os.path.join(root, "**", name), recursive=True) if "/build" not in p
+        p
+        for p in glob.glob(os.path.join(root, "**", name), recursive=True)
+        if os.path.relpath(p, root).split(os.sep)[0] != "build"
     )
     if not found:
         raise FileNotFoundError(f"{name} in {root}")
