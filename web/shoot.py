@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Screenshots of the page and its timings in headless Chromium (web/cdp.py).
 
-    python3 web/shoot.py --page build/web/web/page --out build/web/shots [--readme docs/web.png]
-    python3 web/shoot.py --page build/web/web/page --measure 10
+    python3 web/shoot.py --page build/web/page --out build/web/shots [--readme docs/web.png]
+    python3 web/shoot.py --page build/web/page --measure 10
 
 Screenshots: each method at the middle step of its trace, on the example and on a
 graph of 10 vertices (a random one, seed 7), at 1000 px and at a phone's 390 px, in
@@ -10,7 +10,8 @@ graph of 10 vertices (a random one, seed 7), at 1000 px and at a phone's 390 px,
 K: the time from navigating to the page until its first run of the example is done,
 and each program's run time in the page's worker (from its WebAssembly module
 compiled to its exit) on the example, on 10^3 random edges over 127 vertices and
-on forest-worst at 10^3 edges, K times each: the median and the range.
+on forest-worst at 10^3 edges, and on the last two the time from the click on Run
+to the three traces read, checked and drawn, K times each: the median and the range.
 """
 
 import argparse
@@ -103,11 +104,18 @@ def measure(url, times):
         "forest-worst 10^3": "forestWorst(127, 1000)",
     }
     loads, runs = [], {g: {p: [] for p in PROGRAMS} for g in graphs}
+    whole = {g: [] for g in graphs}
     with cdp.Browser(CHROMIUM, width=1000) as b:
         for _ in range(times):
             loads.append(load(b, url) * 1000)
             for graph, make in graphs.items():
-                got = b.value("window.pageRuns") if make is None else run_page(b, b.value(make))
+                if make is None:
+                    got = b.value("window.pageRuns")
+                else:
+                    text = b.value(make)
+                    start = time.monotonic()
+                    got = run_page(b, text)
+                    whole[graph].append((time.monotonic() - start) * 1000)
                 for p in PROGRAMS:
                     runs[graph][p].append(got[p]["ms"])
     line = (
@@ -117,6 +125,10 @@ def measure(url, times):
     for graph in graphs:
         for p in PROGRAMS:
             print(f"{graph:18} {p:13} {line(runs[graph][p])}")
+        if whole[graph]:
+            print(
+                f"{graph:18} {'all three':13} {line(whole[graph])}  from the click to every panel drawn"
+            )
 
 
 def main():

@@ -567,14 +567,19 @@ async function runAll() {
       notes.push(message);
       continue;
     }
+    const asked = performance.now();
     const run = await runIn(program, text);
+    const back = performance.now();
     if (run.failed) {
       notes.push(`${program}: ${run.failed}`);
       window.pageRuns[program] = { failed: run.failed };
       continue;
     }
-    window.pageRuns[program] = { stdout: run.stdout, stderr: run.stderr, status: run.status, ms: run.ms, steps: run.trace.length, broken: run.broken };
     panel.load(run);
+    window.pageRuns[program] = {
+      stdout: run.stdout, stderr: run.stderr, status: run.status, steps: run.trace.length, broken: run.broken,
+      ms: run.ms, readMs: run.readMs, roundMs: back - asked, drawMs: performance.now() - back,
+    };
   }
   const runs = Object.values(window.pageRuns);
   const answers = runs.filter((r) => r.status === 0).map((r) => r.stdout.trim());

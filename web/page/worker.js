@@ -6,8 +6,9 @@
 // (reader.js) and checked against the rules of the method.
 //
 //   in:  {id, program, input}       input: the graph as text
-//   out: {id, program, stdout, stderr, status, ms, trace, other, components, record,
-//         broken}                   broken: the rule a step breaks, or null
+//   out: {id, program, stdout, stderr, status, ms, readMs, trace, other, components,
+//         record, broken}          ms: the run, readMs: reading and checking its trace;
+//                                  broken: the rule a step breaks, or null
 "use strict";
 
 importScripts("reader.js");
@@ -82,6 +83,7 @@ self.onmessage = async (event) => {
   const { id, program, input } = event.data;
   try {
     const result = await run(program, input);
+    const reading = performance.now();
     const [trace, other] = Reader.parse(result.stderr);
     let components = null;
     let record = null;
@@ -94,7 +96,8 @@ self.onmessage = async (event) => {
         broken = error instanceof Reader.Broken ? Reader.describe(trace, error) : String(error);
       }
     }
-    self.postMessage({ id, program, ...result, trace, other, components, record, broken });
+    const readMs = performance.now() - reading;
+    self.postMessage({ id, program, ...result, readMs, trace, other, components, record, broken });
   } catch (error) {
     self.postMessage({ id, program, failed: String(error && error.stack ? error.stack : error) });
   }
