@@ -228,9 +228,13 @@ class Node(unittest.TestCase):
                 self.assertEqual(result, want, f"{program} on {name}:\n{text}")
 
 
-def svg_texts(path):
+def svg_texts(path, bold=False):
+    """The texts of a committed picture in order; with bold, whether each is bold."""
     with open(path) as f:
-        return [html.unescape(t) for t in re.findall(r"<text[^>]*>([^<]*)</text>", f.read())]
+        found = re.findall(r"<text([^>]*)>([^<]*)</text>", f.read())
+    if bold:
+        return [('font-weight="bold"' in attrs) for attrs, _ in found]
+    return [html.unescape(t) for _, t in found]
 
 
 @unittest.skipUnless(ARGS.chromium, "no chromium")
@@ -393,6 +397,7 @@ class Browser(unittest.TestCase):
             ("comp_forest", "method-forest.svg", "parents"),
         ):
             words = svg_texts(os.path.join(docs, picture))
+            bold = svg_texts(os.path.join(docs, picture), bold=True)
             trace, _ = steps.parse(native(TRACED[program], text)["stderr"])
             ends = [k for k, (w, _) in enumerate(trace) if w == ending][1:]
             with self.subTest(program):
@@ -412,6 +417,9 @@ class Browser(unittest.TestCase):
                         self.assertEqual(
                             row, list(map(str, got["labels"])), f"{program} step {k + 1}"
                         )
+                        boxed = bold[found[-1] - len(got["labels"]) : found[-1]]
+                        boxed = [i for i, b in enumerate(boxed, 1) if b]
+                        self.assertEqual(got["rewritten"], boxed, f"{program} step {k + 1}: boxed")
                 self.assertEqual(found, sorted(found), f"{program}: the captions' order")
         dfs = svg_texts(os.path.join(docs, "method-dfs.svg"))
         trace, _ = steps.parse(native(TRACED["comp_dfs"], text)["stderr"])
@@ -428,6 +436,45 @@ class Browser(unittest.TestCase):
             entry, found = caption.split(": ", 1)
             self.assertIn(entry, dfs)
             self.assertIn(found, dfs)
+
+    def test_play_jump_and_the_end(self):
+        """Play at a speed and pause, jump to an edge, and the answer line or the
+        program's own message at the end."""
+        b = self.browser
+        text = examples()["three-components.txt"]
+        self.run_page(text)
+        for program in PROGRAMS:
+            trace, _ = steps.parse(native(TRACED[program], text)["stderr"])
+            panel = f"article[data-program={program}]"
+            with self.subTest(program):
+                b.click(f"{panel} .first")
+                b.value(f"document.querySelector('{panel} .speed').value = '64'; 0")
+                b.key(" ")
+                b.wait(f"+document.querySelector('{panel}').dataset.step >= 10", timeout=10)
+                b.key(" ")
+                k = self.state(program)["step"]
+                time.sleep(0.3)
+                got = self.state(program)
+                self.assertEqual(got["step"], k, f"{program}: still playing after the pause")
+                self.check_state(program, trace, k, got)
+                b.value(f"document.querySelector('{panel} .edge-number').value = '3'; 0")
+                b.click(f"{panel} .jump")
+                word = "@append" if program == "comp_dfs" else "@edge"
+                self.assertTrue(self.state(program)["line"].startswith(f"{word} 3 "))
+                b.key("End")
+                end = b.value(f"document.querySelector('{panel} .outcome').textContent")
+                self.assertIn(f"{program} prints 2", end)
+                self.assertIn("exit status 0", end)
+        self.run_page("3 1  1 4\n")
+        for program in PROGRAMS:
+            with self.subTest(f"{program} on bad input"):
+                want = native(TRACED[program], "3 1  1 4\n")["stderr"].splitlines()[-1]
+                b.click(f"article[data-program={program}] .last")
+                shown = b.value(
+                    f"document.querySelector('article[data-program={program}] .stderr').textContent"
+                )
+                self.assertEqual(shown, want)
+                self.assertEqual(want, f"{program}: edge 1: vertex 4 is not in 1..3")
 
     def test_too_long_is_refused_before_it_runs(self):
         text = (

@@ -15,6 +15,7 @@ var Reader = (function () {
   };
 
   // Python's str.splitlines() and str.split(): the line breaks and blanks it knows.
+  const ONE_BLANK = /^\S+(?: \S+)*$/;
   const BREAKS = /\r\n|[\n\r\v\f\x1c\x1d\x1e\x85\u2028\u2029]/;
 
   // A value as Python's str() writes it in steps.py's messages.
@@ -42,14 +43,22 @@ var Reader = (function () {
     const lines = stderr.replace(/\r\n/g, "\n").split(BREAKS);
     if (lines.length && lines[lines.length - 1] === "") lines.pop();
     for (const line of lines) {
-      if (line.startsWith("@")) {
-        const words = line.slice(1).trim().split(/\s+/).filter((w) => w !== "");
-        if (!words.length) throw new Error("not enough values to unpack");
-        const [word, ...rest] = words;
-        trace.push([word, rest.map((x) => (/^-*\d+$/.test(x) ? toInt(x) : x))]);
-      } else {
+      if (line.charCodeAt(0) !== 64) {
         other.push(line);
+        continue;
       }
+      // The traced copies write words and numbers one blank apart: read so at once,
+      // and any other line as Python splits it.
+      const rest = line.slice(1);
+      const words = ONE_BLANK.test(rest) ? rest.split(" ") : rest.trim().split(/\s+/).filter((w) => w !== "");
+      if (!words.length) throw new Error("not enough values to unpack");
+      const args = new Array(words.length - 1);
+      for (let i = 1; i < words.length; i++) {
+        const x = words[i];
+        const v = Number(x);
+        args[i - 1] = String(v) === x ? v : /^-*\d+$/.test(x) ? toInt(x) : x;
+      }
+      trace.push([words[0], args]);
     }
     return [trace, other];
   }
