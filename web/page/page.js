@@ -236,6 +236,11 @@ class Panel {
     $(".caption", this.root).textContent = "";
     $(".edge", this.root).textContent = "";
     if (shown >= 0) this["draw_" + this.program](shown, drawing);
+    // A long table scrolls within itself: to the slot or mark of this step.
+    for (const cells of drawing.querySelectorAll(".cells")) {
+      const mark = cells.querySelector(".cell.at, .cell.rewritten");
+      if (mark) cells.scrollTop = Math.max(0, mark.offsetTop - cells.offsetTop - cells.clientHeight / 2);
+    }
     this.outcome(atEnd);
     this.mark(atEnd ? null : trace[k], k);
   }
@@ -372,6 +377,8 @@ class Panel {
     // which search found each vertex: the marks and the path at a step follow.
     this.dfs = { appended: {}, looked: {}, marked: {}, caller: {}, top: new Int32Array(trace.length), lookNumber: {} };
     const d = this.dfs;
+    // One @list per vertex; input refused before them shows the lists appended to.
+    d.vertices = trace.filter(([w]) => w === "list").length || trace.reduce((most, [w, a]) => (w === "append" ? Math.max(most, a[1]) : most), 0);
     const stack = [];
     let looks = 0;
     trace.forEach(([word, args], k) => {
@@ -397,10 +404,9 @@ class Panel {
     const trace = this.run.trace;
     const d = this.dfs;
     const listAt = this.lastOf("list", k);
-    const n = Object.keys(d.marked).length ? Math.max(...Object.keys(d.marked).map(Number)) : trace.filter(([w]) => w === "list").length;
     const step = trace[k];
     const box = el("div", { class: "lists" });
-    const vertices = trace.filter(([w]) => w === "list").length || n;
+    const vertices = d.vertices;
     for (let u = 1; u <= vertices; u++) {
       const row = el("div", { class: "list", "data-u": u }, el("span", { class: "u" }, `a[${u}]`));
       for (let i = 0; ; i++) {
@@ -416,6 +422,8 @@ class Panel {
       box.append(row);
     }
     drawing.append(box);
+    const now = $(".entry.now", box);
+    if (now) box.scrollTop = Math.max(0, now.offsetTop - box.offsetTop - box.clientHeight / 2);
     const visited = el("div", { class: "cells visited" });
     for (let i = 1; i <= vertices; i++) {
       const on = d.marked[i] !== undefined && d.marked[i] <= k;
@@ -427,7 +435,7 @@ class Panel {
     const path = [];
     for (let u = d.top[k]; u; u = d.caller[u]) path.unshift(`dfs(${u})`);
     drawing.append(el("p", { class: "path" }, path.length ? "running: " + path.join(" → ") : listAt >= 0 ? "no search running" : "reading the edges into the lists"));
-    const searches = trace.slice(0, k + 1).filter(([w]) => w === "search").length;
+    const searches = Reader.totals(this.program, trace, k + 1).searches;
     const [word, args] = step;
     const caption = $(".caption", this.root);
     if (word === "append") {
@@ -485,7 +493,8 @@ function forestSvg(n, parents, walks, links, current, roots) {
     rowHeight = Math.max(rowHeight, depth(r) * H + 6);
   }
   const height = rowTop + rowHeight;
-  const root = svg("svg", { viewBox: `0 0 ${Math.max(width, W)} ${Math.max(height, H)}`, width: Math.max(width, W), class: "forest", role: "img" });
+  const box = [Math.max(width, W) + 26, Math.max(height, H)]; // room for the words at the right
+  const root = svg("svg", { viewBox: `0 0 ${box[0]} ${box[1]}`, width: box[0], height: box[1], class: "forest", role: "img" });
   const defs = svg("defs");
   for (const [id, colour] of [["ink", "#222"], ["walk", "#0072b2"], ["new", "#d55e00"]]) {
     const marker = svg("marker", { id: "arrow-" + id, viewBox: "0 0 10 10", refX: 10, refY: 5, markerWidth: 7, markerHeight: 7, orient: "auto-start-reverse" });
