@@ -14,12 +14,15 @@ A plant file holds
 
 The copies are the tree's files as they are (tracked, and untracked unless ignored),
 in a git repository of their own so that git ls-files answers there as in the tree.
-A few workers each keep one copy, with one build folder per preset configured the
-first time a plant needs it and rebuilt incrementally after each plant: the plants
+A few workers each keep one copy, with one build folder per preset configured and
+built on the tree as it is the first time a plant needs it, and rebuilt
+incrementally after each plant: the plants
 run in parallel, and a build costs only what the plant's edits touch. Before each
 plant, the worker puts back every tracked file that the last one (or its check)
 changed, as new files, so that the build sees them as edited. The check runs in the
 copy's root, $TREE, with $BUILD the preset's build folder ($TREE/build/PRESET).
+A plant's build is `cmake --build --preset PRESET` where a build preset has that
+name (the web page's builds its targets), else the folder's default target.
 
 Each plant's verdict and time is printed as it ends; a failed one with its log's
 last lines (the whole log is WORK/logs/NAME.log)."""
@@ -109,6 +112,37 @@ def git(copy, *args):
     return subprocess.run(["git", "-C", copy, *args], check=True, capture_output=True, text=True)
 
 
+def presets_of(root):
+    """{"configure": {preset: its build folder}, "build": {build preset names}} of
+    root/CMakePresets.json, binaryDir followed through inherits; empty without one."""
+    try:
+        with open(os.path.join(root, "CMakePresets.json")) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        return {"configure": {}, "build": set()}
+    configure = {p["name"]: p for p in data.get("configurePresets", [])}
+
+    def binary_dir(name, seen=()):
+        p = configure.get(name, {})
+        if "binaryDir" in p:
+            return p["binaryDir"]
+        inherits = p.get("inherits", [])
+        for parent in [inherits] if isinstance(inherits, str) else inherits:
+            if parent not in seen:
+                found = binary_dir(parent, seen + (name,))
+                if found:
+                    return found
+        return None
+
+    folders = {}
+    for name in configure:
+        folder = binary_dir(name)
+        if folder:
+            folder = folder.replace("${sourceDir}", root).replace("${presetName}", name)
+            folders[name] = os.path.normpath(os.path.join(root, folder))
+    return {"configure": folders, "build": {p["name"] for p in data.get("buildPresets", [])}}
+
+
 class Worker:
     """One copy of the tree, with its build folders."""
 
@@ -130,11 +164,17 @@ class Worker:
             git(self.root, "checkout", "--", *changed)
 
     def build(self, preset, log):
-        """Configures the preset's folder once and builds it; the folder, or None
-        when configure or the build fails."""
-        folder = os.path.join(self.root, "build", preset)
+        """Configures the preset's folder once and builds it, with the build preset
+        of the same name where there is one (its targets: the web page's, the
+        benchmark's), else its default target; the folder, or None when configure
+        or the build fails."""
+        presets = presets_of(self.root)
+        folder = presets["configure"].get(preset) or os.path.join(self.root, "build", preset)
         steps = [] if preset in self.configured else [["cmake", "--preset", preset]]
-        steps.append(["cmake", "--build", folder])
+        if preset in presets["build"]:
+            steps.append(["cmake", "--build", "--preset", preset])
+        else:
+            steps.append(["cmake", "--build", folder])
         for cmd in steps:
             log.write(f"$ {' '.join(cmd)}\n")
             log.flush()
@@ -148,6 +188,12 @@ class Worker:
         """(verdict, failed) for one task: a plant, or main's run of one check."""
         self.restore()
         with open(os.path.join(logs, task["log"]), "w") as log:
+            # A preset is first built on the tree as it is, so that every plant's
+            # build is a rebuild, as a maintainer's after an edit: a plant that drops
+            # a dependency shows only then.
+            fresh = task["build"] is not None and task["build"] not in self.configured
+            if fresh and self.build(task["build"], log) is None:
+                return f"main does not build with {task['build']}", True
             for path, text in task["texts"].items():
                 with open(os.path.join(self.root, path), "w", encoding="utf-8", newline="") as f:
                     f.write(text)
