@@ -560,6 +560,9 @@ def main():
     for line in notes:
         print(f"run.py: {line}", flush=True)
     start, load_start = time.monotonic(), report.load()
+    # the tree measured is the tree at the start: a commit or an edit made while the
+    # run goes on marks it unclean, for its sources are then not what was timed
+    tree_start = report.tree(build.source_dir)
 
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
@@ -595,7 +598,12 @@ def main():
 
     info = report.machine(names, peer_versions, args.build, load_start)
     peer_names = [name for name, _, _ in builds.PEERS if name in peer_versions]
-    head, changed = report.tree(build.source_dir)
+    head, changed = tree_start
+    end_head, end_changed = report.tree(build.source_dir)
+    if end_head != head:
+        changed = changed + [f"HEAD, {end_head} at the end"]
+    changed = changed + [f for f in end_changed if f not in changed]
+    info["commit"] = report.commit_text(head, changed)
     rec = dict(
         format=record.FORMAT,
         commit=head,
