@@ -231,9 +231,11 @@ def intro_markdown(info, rounds, mode, answer=()):
     if answer:
         lines += [" ".join(answer), ""]
     lines += [
-        "Written by `bench/run.py`; [benchmarking.md](benchmarking.md) says how it measures. "
-        "Every round's time is in `rounds.csv` beside this file, the summaries in "
-        "`benchmark.csv` and `calls.csv`. Measured on:",
+        "Measured by `bench/run.py`, which wrote the run's record, `record.json` beside this "
+        "file (every round's time and peak, every count, the machine, the verdicts), and "
+        "rendered from it by `bench/render.py`, which renders it again byte for byte; "
+        "[benchmarking.md](benchmarking.md) says how it measures. Every round's time is also "
+        "in `rounds.csv`, the summaries in `benchmark.csv` and `calls.csv`. Measured on:",
         "",
     ]
     lines += [f"- {k}: {v}" for k, v in info.items()]
