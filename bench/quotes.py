@@ -88,6 +88,7 @@ def figures(rec):
             )
         )
     total, counted = rec["seconds"]["total"], rec["seconds"]["cost"]
+    first = rec["calls"][0]
     out += [
         (
             "docs/benchmarking.md",
@@ -96,6 +97,19 @@ def figures(rec):
             f"counted work {counted:.0f} s of it, with load averages (1, 5, 15 min) of "
             f"{machine['load average (1, 5, 15 min) at start']} at its start and "
             f"{machine['load average at end']} at its end",
+        ),
+        (
+            "docs/benchmarking.md",
+            "the Python peers' runs",
+            f"(igraph and networkx take "
+            f"{span([by[('random', rand, p)]['median_s'] for p in PYTHON], 0)} s a run, "
+            f"{by[('random', rand, PYTHON[0])]['rounds']} rounds)",
+        ),
+        (
+            "docs/benchmarking.md",
+            "the call workload",
+            f"({first['graphs']} calls a round, {len(first['times'][first['floor']])} rounds, "
+            f"for {len(first['shown'])} programs)",
         ),
         (
             "docs/benchmarking.md",
