@@ -6,7 +6,7 @@
 
 - Fresh: each of the page's programs was compiled from the traced source that the
   build makes now, and is not older than it; the source the page shows is the
-  program's own source as it is.
+  program's own source as it is; the page's files are web/page's as they are.
 - Reader: reader.js reads every trace as tools/steps.py does: the same steps, the
   same other lines, the same checked record or the same broken rule, step and
   words, on every fixture of the Method tests, for the traced copies and for every
@@ -124,6 +124,10 @@ def inputs():
     out = [(f"examples/{k}", v) for k, v in sorted(examples().items())]
     out += [(f"bad {text!r}", text) for text in BAD]
     out += [(f"random {k}", g) for k, g in enumerate(random_graphs(35, 12))]
+    # a trace of some hundred kilobytes, past the buffers the page starts with
+    n, m = 60, 400
+    chain = [(i + 1, i) for i in range(1, n)] + [(1, 1)] * (m - n + 1)
+    out.append((f"forest-worst {n} {m}", f"{n} {m}\n" + "".join(f"{u} {v}\n" for u, v in chain)))
     return out
 
 
@@ -178,6 +182,21 @@ def python_reading(program, stderr, text, fixture):
 
 
 class Fresh(unittest.TestCase):
+    def test_page_files_as_they_are(self):
+        source = os.path.join(HERE, "page")
+        for name in sorted(os.listdir(source)):
+            with self.subTest(name):
+                with open(os.path.join(source, name), "rb") as f:
+                    want = f.read()
+                served = os.path.join(PAGE, name)
+                self.assertTrue(os.path.exists(served), f"{served} not built")
+                with open(served, "rb") as f:
+                    self.assertEqual(
+                        f.read(),
+                        want,
+                        f"{served} is not {source}/{name}; build the target web again",
+                    )
+
     def test_compiled_from_the_current_traced_source(self):
         for program, entry in WEB["programs"].items():
             with self.subTest(program):
@@ -421,6 +440,12 @@ class Browser(unittest.TestCase):
                     self.state(program)["line"].split()[0],
                     "@edge" if program != "comp_dfs" else "@append",
                 )
+                # PageUp from the next edge's start is back at this one's
+                at = self.state(program)["line"].split()[:2]
+                b.key("PageDown")
+                self.assertNotEqual(self.state(program)["line"].split()[:2], at)
+                b.key("PageUp")
+                self.assertEqual(self.state(program)["line"].split()[:2], at, f"{program}: PageUp")
 
     def test_captions_are_the_pictures(self):
         """At each edge's end the captions are the words the committed pictures write."""
