@@ -42,17 +42,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(REPO, "tools"))
 import manifest  # noqa: E402
+import methods  # noqa: E402
+import reader  # noqa: E402
 
-PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
-# What each counting copy prints after "@count edges E", in its order.
-FIELDS = {
-    "comp_relabel": ["joins", "slots", "reads"],
-    "comp_forest": ["joins", "links", "looks"],
-    "comp_dfs": ["appends", "looks", "searches"],
-}
-COUNT_FIELDS = ["edges", "joins", "slots", "reads", "links", "looks", "appends", "searches"]
-FLOOR = {"comp_relabel": "comp_baseline", "comp_forest": "comp_baseline"}
-FLOOR.update(comp_dfs="comp_dfs_floor", comp_dfs_floor="comp_baseline")
+PROGRAMS = methods.PROGRAMS
+COUNT_FIELDS = list(dict.fromkeys(f for p in PROGRAMS for f in methods.rules(p).COUNTED))
+FLOOR = dict(methods.FLOOR, comp_dfs_floor="comp_baseline")
 FLOORS = ["comp_baseline", "comp_dfs_floor"]
 FAMILIES = ["random", "forest-worst"]
 NS = [2, 4, 8, 16, 32, 64, 127]
@@ -73,55 +68,30 @@ class Refused(Exception):
 def parse(program, text):
     """The counts that the counting copy of program printed on standard error:
     {field: int} with every one of COUNT_FIELDS, 0 where the method has none."""
-    lines = [line for line in text.splitlines() if line.startswith("@count ")]
-    if len(lines) != 1:
-        raise Refused(f"{program}'s counting copy printed {len(lines)} @count lines, not 1")
-    words = lines[0].split()[1:]
-    keys = ["edges"] + FIELDS[program]
-    if words[0::2] != keys or len(words) != 2 * len(keys):
-        raise Refused(f"{program}'s counting copy printed {lines[0]!r}, not the fields {keys}")
+    trace, _ = reader.parse(text)
     try:
-        got = {k: int(v) for k, v in zip(words[0::2], words[1::2])}
-    except ValueError:
-        raise Refused(f"{program}'s counting copy printed {lines[0]!r}: not whole numbers")
+        got = reader.counted(methods.rules(program).COUNTED, trace)
+    except reader.Miscounted as e:
+        raise Refused(f"{program}'s counting copy {e}")
     return {k: got.get(k, 0) for k in COUNT_FIELDS}
 
 
 def steps(program, c):
-    """A method's unit steps from its counts."""
-    if program == "comp_relabel":
-        return c["slots"] + c["reads"]
-    if program == "comp_forest":
-        return c["looks"]
-    return c["appends"] + c["looks"]
+    """A method's unit steps from its counts (<method>/rules.py)."""
+    return methods.rules(program).steps(c)
 
 
 def rules(program, family, n, m, answer, c):
-    """The rules that the counts of one run must follow exactly, [(text, holds)]:
-    what each method does, whatever the input."""
+    """The rules that the counts of one run must follow exactly, [(text, holds)]: its
+    method's cost rule (<method>/rules.py), whatever the input, and on forest-worst
+    the links that the chain's shape gives."""
     joins = n - 1 - answer if n else 0  # components less one per edge that joined two
-    out = [("edges = m", c["edges"] == m)]
-    if program == "comp_relabel":
-        out += [
-            ("slots = n x joins", c["slots"] == n * c["joins"]),
-            ("reads = 2m", c["reads"] == 2 * m),
-            ("joins = n - components", c["joins"] == joins),
-        ]
-    elif program == "comp_forest":
-        out += [
-            ("looks = links + 2m", c["looks"] == c["links"] + 2 * m),
-            ("joins = n - components", c["joins"] == joins),
-        ]
-        if family == "forest-worst" and m >= n - 1:
-            # the chain's edges each join two roots; every loop walks n - 1 links twice
-            out.append(("links = 2(n - 1)(m - n + 1)", c["links"] == 2 * (n - 1) * (m - n + 1)))
-    else:
-        out += [
-            ("appends = 2m", c["appends"] == 2 * m),
-            ("looks = 2m", c["looks"] == 2 * m),
-            ("searches = components", c["searches"] == answer + 1),
-        ]
-    return out
+    links = None
+    if program == "comp_forest" and family == "forest-worst" and m >= n - 1:
+        # the chain's edges each join two roots; every loop walks n - 1 links twice
+        links = ("links = 2(n - 1)(m - n + 1)", 2 * (n - 1) * (m - n + 1))
+    cost = methods.rules(program).cost(n, m, joins, c, links)
+    return [(text, c[word] == want) for text, word, want in cost]
 
 
 def write_input(path, family, n, m):

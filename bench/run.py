@@ -66,15 +66,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(REPO, "tools"))
 import manifest  # noqa: E402
+import methods  # noqa: E402
 
 DOCS = os.path.join(REPO, "docs")  # the committed results: a full run only
-COUNTERS = ["comp_relabel", "comp_forest", "comp_dfs"]
+COUNTERS = methods.PROGRAMS  # programs.txt
 # TWIN is a second build of comp_baseline: its ratio to it, taken in the same rounds,
 # is the noise of every ratio on that input. The gate, which judges, leaves it out.
 TWIN = "comp_baseline_twin"
 FLOORS = ["comp_baseline", "comp_dfs_floor", TWIN]
-FLOOR = {"comp_relabel": "comp_baseline", "comp_forest": "comp_baseline"}
-FLOOR.update(comp_dfs="comp_dfs_floor", comp_dfs_floor="comp_baseline")
+FLOOR = dict(methods.FLOOR, comp_dfs_floor="comp_baseline")  # each program's from programs.txt
 FLOOR[TWIN] = "comp_baseline"
 READING = "comp_baseline"
 PEER_SECONDS = 60  # a peer stops before a size whose run would take longer

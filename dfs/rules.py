@@ -123,3 +123,8 @@ def cost(n, m, joins, got, links=None):
         ("looks = 2m", "looks", 2 * m),
         ("searches = components", "searches", n - joins),
     ]
+
+
+def steps(c):
+    """The unit steps of the counted totals c, what the cost formula counts: its appends and the list entries its searches look at."""
+    return c["appends"] + c["looks"]

@@ -107,3 +107,8 @@ def cost(n, m, joins, got, links=None):
     if links is not None:
         out.append((links[0], "links", links[1]))
     return out + [("looks = links + 2m", "looks", got["links"] + 2 * m)]
+
+
+def steps(c):
+    """The unit steps of the counted totals c, what the cost formula counts: its tests of p[w], one for each link its walks follow and one at each root."""
+    return c["looks"]

@@ -95,3 +95,8 @@ def cost(n, m, joins, got, links=None):
         ("slots = n x joins", "slots", n * got["joins"]),
         ("reads = 2m", "reads", 2 * m),
     ]
+
+
+def steps(c):
+    """The unit steps of the counted totals c, what the cost formula counts: the slots its scans look at and its two table reads an edge."""
+    return c["slots"] + c["reads"]
