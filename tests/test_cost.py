@@ -28,6 +28,7 @@ import tempfile
 import unittest
 
 import runner
+from oracle import components
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(REPO, "bench"))
@@ -38,19 +39,6 @@ import manifest  # noqa: E402
 
 BUILD = None  # --build
 FIGURES = os.path.join(REPO, "docs", "cost.csv")  # --figures
-
-
-def components(n, edges):
-    parent = list(range(n + 1))
-
-    def find(x):
-        while parent[x] != x:
-            x = parent[x]
-        return x
-
-    for u, v in edges:
-        parent[find(u)] = find(v)
-    return len({find(i) for i in range(1, n + 1)})
 
 
 def model(program, n, edges):

@@ -51,7 +51,7 @@ def parse_args():
 ARGS, UNITTEST_ARGS = parse_args()
 BUILD = os.path.abspath(ARGS.build)
 REAL = manifest.load(BUILD)
-PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
+PROGRAMS = steps.PROGRAMS  # programs.txt
 TRACED = {p.variant_of: p.name for p in REAL.of_kind("traced")}
 PICTURES = ["graph.svg", "method-relabel.svg", "method-forest.svg", "method-forest-worst.svg"]
 PICTURES += ["method-dfs.svg"]

@@ -36,7 +36,7 @@ import steps
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
+PROGRAMS = steps.PROGRAMS  # programs.txt
 WORST = 5  # vertices of the worst-case chain
 
 # Okabe and Ito's colours, which colour-blind readers tell apart; nothing is told by
