@@ -116,6 +116,8 @@ class Build:
         programs, {name: {key: value}}, and facts of the build. Returns the copy,
         loaded."""
         data = json.loads(json.dumps(self.data))
+        # a copy made on purpose, which load() takes from a folder not its binary tree
+        data["saved_from"] = self.folder
         changes = {name: {"path": os.path.abspath(path)} for name, path in (paths or {}).items()}
         for name, entry in (programs or {}).items():
             changes.setdefault(name, {}).update(entry)
@@ -132,7 +134,8 @@ class Build:
 
 
 def load(folder):
-    """The build in folder, from its manifest.json; refuses a folder without one."""
+    """The build in folder, from its manifest.json; refuses a folder without one, and
+    one whose manifest is another folder's (a copy), but for a copy that save() made."""
     path = os.path.join(folder, "manifest.json")
     try:
         with open(path) as f:
@@ -146,9 +149,19 @@ def load(folder):
     except (OSError, ValueError) as error:
         raise Refused(f"{path} cannot be read ({error}): configure it again") from None
     try:
-        return Build(folder, data)
+        build = Build(folder, data)
     except (KeyError, TypeError) as error:
         raise Refused(f"{path} lacks {error}: configure it again") from None
+    # A build folder copied whole keeps a manifest that names the original's programs:
+    # timed or tested from the copy, they would be programs no one pointed at.
+    own = os.path.realpath(build.binary_dir)
+    if os.path.realpath(folder) != own and not data.get("saved_from"):
+        raise Refused(
+            f"{path} is the manifest of the build in {build.binary_dir}, not of {folder}: a "
+            "copied build folder still names the original's programs; point at the build "
+            f"itself, or configure one in {folder} (cmake -S {build.source_dir} -B {folder})"
+        )
+    return build
 
 
 def main(argv):
