@@ -347,7 +347,7 @@ class Run(unittest.TestCase):
             self.assertIn(f"### `{program}`", text)
 
     def test_refused_without_counting_copies(self):
-        # a build configured without the tests has none: refused before anything runs
+        # a build configured before the counting copies were: refused before anything runs
         with open(os.path.join(BUILD, "manifest.json")) as f:
             data = json.load(f)
         for name in [n for n, e in data["programs"].items() if e["kind"] == "counted"]:
@@ -365,8 +365,8 @@ class Run(unittest.TestCase):
             self.assertFalse(os.path.exists(os.path.join(tmp, "out")))
         self.assertEqual(p.returncode, 1, p.stderr)
         self.assertIn(
-            "has no counting copy of comp_relabel, comp_forest, comp_dfs: configure it again "
-            "with the tests (-DBUILD_TESTING=ON) and build them",
+            f"has no counting copy of {', '.join(cost.PROGRAMS)}: configure it again and build "
+            "them (",
             p.stderr,
         )
         self.assertNotIn("[", p.stdout)  # nothing timed: no progress line

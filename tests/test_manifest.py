@@ -3,8 +3,8 @@
 
 - Copied: a build folder copied whole keeps a manifest that names the original's
   programs; the reader refuses it, naming both folders, so that bench/run.py --build
-  COPY and the tools never run programs that the user did not point at. A copy that
-  the tests write on purpose (Build.save) is still read.
+  COPY and the tools never run programs that the user did not point at. A manifest
+  alone in a folder, as the tests write their stand-ins (Build.save), is still read.
 
     test_manifest.py --build build/release Copied
 """
@@ -39,7 +39,8 @@ class Copied(unittest.TestCase):
     def copy(self, tmp):
         folder = os.path.join(tmp, "copy")
         os.makedirs(folder)
-        shutil.copy(os.path.join(BUILD, "manifest.json"), folder)
+        for name in ["manifest.json", "CMakeCache.txt"]:  # as cp -r copies them
+            shutil.copy(os.path.join(BUILD, name), folder)
         return folder
 
     def test_the_build_itself_is_read(self):
@@ -70,7 +71,7 @@ class Copied(unittest.TestCase):
                     self.assertIn(f"not of {folder}", p.stderr)
                     self.assertEqual(p.stdout, "", f"{command[0]} printed on a copy")
 
-    def test_a_copy_saved_on_purpose_is_read(self):
+    def test_a_stand_in_manifest_is_read(self):
         with tempfile.TemporaryDirectory() as tmp:
             folder = os.path.join(tmp, "saved")
             manifest.load(BUILD).save(folder)

@@ -116,8 +116,6 @@ class Build:
         programs, {name: {key: value}}, and facts of the build. Returns the copy,
         loaded."""
         data = json.loads(json.dumps(self.data))
-        # a copy made on purpose, which load() takes from a folder not its binary tree
-        data["saved_from"] = self.folder
         changes = {name: {"path": os.path.abspath(path)} for name, path in (paths or {}).items()}
         for name, entry in (programs or {}).items():
             changes.setdefault(name, {}).update(entry)
@@ -134,8 +132,8 @@ class Build:
 
 
 def load(folder):
-    """The build in folder, from its manifest.json; refuses a folder without one, and
-    one whose manifest is another folder's (a copy), but for a copy that save() made."""
+    """The build in folder, from its manifest.json; refuses a folder without one, and a
+    build folder whose manifest is another folder's (a copy of a build folder)."""
     path = os.path.join(folder, "manifest.json")
     try:
         with open(path) as f:
@@ -152,10 +150,13 @@ def load(folder):
         build = Build(folder, data)
     except (KeyError, TypeError) as error:
         raise Refused(f"{path} lacks {error}: configure it again") from None
-    # A build folder copied whole keeps a manifest that names the original's programs:
-    # timed or tested from the copy, they would be programs no one pointed at.
+    # A build folder copied whole (its CMake cache with it) keeps a manifest that names
+    # the original's programs: timed or tested from the copy, they would be programs no
+    # one pointed at. A manifest alone in a folder is no build: the tests write such
+    # stand-ins, with some programs or facts changed, on purpose.
     own = os.path.realpath(build.binary_dir)
-    if os.path.realpath(folder) != own and not data.get("saved_from"):
+    copied = os.path.exists(os.path.join(folder, "CMakeCache.txt"))
+    if copied and os.path.realpath(folder) != own:
         raise Refused(
             f"{path} is the manifest of the build in {build.binary_dir}, not of {folder}: a "
             "copied build folder still names the original's programs; point at the build "
