@@ -60,6 +60,7 @@ import cost
 import inputs
 import judge
 import measure
+import machine
 import report
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -541,7 +542,7 @@ def main():
     peers, peer_versions, notes = builds.find_peers(build) if mode["peers"] else ({}, {}, [])
     for line in notes:
         print(f"run.py: {line}", flush=True)
-    start, load_start = time.monotonic(), report.load()
+    start, load_start = time.monotonic(), machine.load()
 
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
@@ -570,7 +571,7 @@ def main():
         print(f"gate: every program within its limits ({time.monotonic() - start:.0f} s)")
         return
 
-    info = report.machine(names, peer_versions, args.build, load_start)
+    info = machine.machine(names, peer_versions, args.build, load_start)
     peer_names = [name for name, _, _ in builds.PEERS if name in peer_versions]
     os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
     report.write_all(args.out, rows, call_rows, info, peer_names, notes, verdicts, mode_name)
