@@ -6,6 +6,7 @@ line (COUNTED), the check of its traced copy's steps (check), the totals of a tr
     methods.PROGRAMS                 # ["comp_relabel", "comp_forest", "comp_dfs"]
     methods.FLOOR["comp_dfs"]        # "comp_dfs_floor": what the benchmark holds it to
     methods.rules("comp_forest")     # forest/rules.py
+    methods.load("comp_forest", "picture")   # forest/picture.py, its pictures
 """
 
 import importlib.util
@@ -42,14 +43,20 @@ def folder(program):
     return os.path.join(ROOT, method(program))
 
 
-def rules(program):
-    """The module <method>/rules.py of program, loaded once."""
+def load(program, name):
+    """The module <method>/<name>.py of program, loaded once."""
     if program not in FLOOR:
         raise KeyError(f"{program} is not in {os.path.relpath(LIST, ROOT)}")
-    if program not in _loaded:
-        path = os.path.join(folder(program), "rules.py")
-        spec = importlib.util.spec_from_file_location(f"rules_{method(program)}", path)
+    key = (program, name)
+    if key not in _loaded:
+        path = os.path.join(folder(program), f"{name}.py")
+        spec = importlib.util.spec_from_file_location(f"{name}_{method(program)}", path)
         module = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(module)
-        _loaded[program] = module
-    return _loaded[program]
+        _loaded[key] = module
+    return _loaded[key]
+
+
+def rules(program):
+    """The module <method>/rules.py of program: its steps' and cost's rules."""
+    return load(program, "rules")
