@@ -519,7 +519,8 @@ class Manual(unittest.TestCase):
         self.assertTrue(f".Dt {NAME.upper()} 1" in self.lines, "the page has another title")
         self.assertEqual(self.section("NAME")[0], f".Nm {NAME}")
         others = sorted(set(PROGRAMS) - {NAME})
-        self.assertEqual(self.section("SEE ALSO"), [f".Xr {others[0]} 1 ,", f".Xr {others[1]} 1"])
+        want = [f".Xr {other} 1 ," for other in others[:-1]] + [f".Xr {others[-1]} 1"]
+        self.assertEqual(self.section("SEE ALSO"), want)
 
     def test_describes_its_own_method(self):
         summary = " ".join(line for line in self.section("NAME") if line.startswith(".Nd "))

@@ -31,9 +31,14 @@ ARGS, UNITTEST_ARGS = parse_args()
 
 
 def tree_files():
-    """The tree's files, as git has them (with their changes), or every file outside
-    build/ where it is no checkout."""
-    p = subprocess.run(["git", "-C", ROOT, "ls-files"], capture_output=True, text=True)
+    """The tree's files, as git has them (with their changes, and the files it does
+    not track yet but does not ignore), or every file outside build/ where it is no
+    checkout."""
+    p = subprocess.run(
+        ["git", "-C", ROOT, "ls-files", "--cached", "--others", "--exclude-standard"],
+        capture_output=True,
+        text=True,
+    )
     if p.returncode == 0 and p.stdout:
         return [f for f in p.stdout.splitlines() if os.path.isfile(os.path.join(ROOT, f))]
     found = []
