@@ -3,8 +3,9 @@ apparatus's union-find (tools/unionfind.py): kept apart on purpose, so that a fa
 in what the benchmark and the rules use cannot hide the same fault in the programs."""
 
 
-def components(n, edges):
-    """The number of components of the graph on 1..n: a union-find with path halving."""
+def parts(n, edges):
+    """The components of the graph on 1..n, each the sorted list of its vertices, in
+    order of their first vertex: a union-find with path halving."""
     parent = list(range(n + 1))
 
     def find(x):
@@ -15,4 +16,12 @@ def components(n, edges):
 
     for u, v in edges:
         parent[find(u)] = find(v)
-    return sum(1 for i in range(1, n + 1) if find(i) == i)
+    found = {}
+    for i in range(1, n + 1):
+        found.setdefault(find(i), []).append(i)
+    return sorted(found.values())
+
+
+def components(n, edges):
+    """The number of components of the graph on 1..n."""
+    return len(parts(n, edges))

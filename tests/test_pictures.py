@@ -32,6 +32,7 @@ import unittest
 from xml.etree import ElementTree
 
 import runner
+from oracle import parts
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tools"))
@@ -121,19 +122,7 @@ class Graph(unittest.TestCase):
             numbers = [int(x) for x in f.read().split()]
         n, m = numbers[:2]
         edges = [tuple(numbers[2 + 2 * i : 4 + 2 * i]) for i in range(m)]
-        root = list(range(n + 1))
-
-        def find(i):
-            while root[i] != i:
-                i = root[i]
-            return i
-
-        for u, v in edges:
-            root[find(v)] = find(u)
-        want = sorted(
-            sorted(i for i in range(1, n + 1) if find(i) == r)
-            for r in set(map(find, range(1, n + 1)))
-        )
+        want = parts(n, edges)
 
         svg = "{http://www.w3.org/2000/svg}"
         picture = ElementTree.parse(os.path.join(DOCS, "graph.svg")).getroot()
