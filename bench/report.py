@@ -4,6 +4,7 @@ written from them."""
 import csv
 import os
 import subprocess
+import sys
 import tempfile
 
 import calls
@@ -11,6 +12,8 @@ import judge
 from tables import quartiles, table
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
+import methods  # noqa: E402
 
 PER_EDGE_FROM = 10**5  # below, a page of 4 KiB would be tens of bytes an edge
 # How far the peaks of programs that hold nothing per edge lie from the floor's, either
@@ -183,7 +186,7 @@ def targets_markdown(verdicts):
     return lines + table(head, body, ["---", "---", "---:", "---:", "---"])
 
 
-SHIPPED = ["comp_relabel", "comp_forest", "comp_dfs"]
+SHIPPED = methods.PROGRAMS  # programs.txt
 
 
 def holds_per_edge(r, floor):
@@ -389,7 +392,7 @@ def above_floor(r, floor):
 
 def memory_markdown(by, keys, peers):
     columns = [(f"`{p}`", p) for p in ["comp_baseline", "comp_dfs_floor"]]
-    columns += [(f"`{p}`", p) for p in ["comp_relabel", "comp_forest", "comp_dfs"] + peers]
+    columns += [(f"`{p}`", p) for p in SHIPPED + peers]
     lines = ["", "## How much memory does each program hold at its peak?", ""]
     lines += grid(by, keys, columns, lambda r: f"{r['peak_kib'] / 1024:.1f} MiB")
     lines += [
