@@ -37,6 +37,8 @@ from drawing import GREY, MONO, TINTS, VERMILION, Page, dot, dot_graph, ending
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 PROGRAMS = steps.PROGRAMS  # programs.txt
+# the vertices of comp_forest's worst-case chain, which its picture.py draws
+WORST = methods.load("comp_forest", "picture").WORST
 
 
 def fail(message):
