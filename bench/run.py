@@ -6,7 +6,7 @@ with the graph libraries a user would otherwise reach for.
                          [--quick | --gate | --regression]
 
 It needs a Release build with the benchmark's programs:
-cmake --preset release && cmake --build --preset release --target bench.
+cmake --preset release && cmake --build --preset release-bench.
 
 Each input is timed in interleaved rounds: every round runs every program, floor
 and peer once, in a new order, and each program's time is divided by its floor's
