@@ -48,22 +48,34 @@ def cpu():
     return text or platform.machine()
 
 
-def commit(source):
-    """The commit of the tree at source, and whether it had changes that the commit
-    does not hold."""
+def tree(source):
+    """The commit of the tree at source ("?" if it is not a git checkout), and the
+    files it has changed that the commit does not hold."""
     head = output(["git", "-C", source, "rev-parse", "HEAD"])
     if head == "?":
-        return "? (not a git checkout)"
+        return head, []
     p = subprocess.run(
         ["git", "-C", source, "status", "--porcelain", "--untracked-files=no"],
         capture_output=True,
         text=True,
     )
-    changed = p.stdout.splitlines()
+    return head, [line[3:] for line in p.stdout.splitlines()]
+
+
+def commit_text(head, changed):
+    """The commit line of a report: the commit and whether the tree was clean."""
+    if head == "?":
+        return "? (not a git checkout)"
     if not changed:
         return f"{head}, clean tree"
-    files = ", ".join(line[3:] for line in changed[:5]) + (", ..." if len(changed) > 5 else "")
+    files = ", ".join(changed[:5]) + (", ..." if len(changed) > 5 else "")
     return f"{head}, with uncommitted changes to {len(changed)} files ({files})"
+
+
+def commit(source):
+    """The commit of the tree at source, and whether it had changes that the commit
+    does not hold."""
+    return commit_text(*tree(source))
 
 
 def load():

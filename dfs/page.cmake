@@ -16,7 +16,7 @@ Memory grows with
 .Ar m :
 two
 .Vt int Ns s
-per edge plus the spare capacity of the growing lists, about 9 bytes per
+per edge plus the spare capacity of the growing lists, about 8 bytes per
 edge in all on long random input.
 The search is recursive, at most 127 levels deep.]=])
 set(comp_dfs_diagnostics [=[
