@@ -370,7 +370,7 @@ class Quoted(unittest.TestCase):
     def setUpClass(cls):
         cls.rec = record.load()
         cls.text = {}
-        for name in ["README.md", "docs/benchmarking.md", "man/CMakeLists.txt"]:
+        for name in ["README.md", "docs/benchmarking.md", "dfs/page.cmake"]:
             with open(os.path.join(REPO, name)) as f:
                 cls.text[name] = f.read()
 
