@@ -243,6 +243,39 @@ class Hardening(unittest.TestCase):
                 self.check(archive, expected & COMPILED, f"the objects of {program}")
 
 
+# (hardening, compile flags, link flags, whether they ask for it): the last of
+# opposing flags wins, as on the command line.
+ASKS = [
+    ("relro", "", "LINKER:-z,relro", True),
+    ("relro", "", "-Wl,-z,relro -Wl,-z,norelro", False),
+    ("relro", "", "-Xlinker -zrelro", True),
+    ("now", "", "-Wl,-z,now", True),
+    ("now", "", "-Wl,-z,now,-z,lazy", False),
+    ("pie", "-fPIE", "-pie", True),
+    ("pie", "-fPIE", "-pie -static", False),
+    ("pie", "-fPIE -fno-PIE", "-pie", False),
+    ("pie", "-fPIC", "-no-pie -pie", True),
+    ("stackprotector", "-fstack-protector-strong", "", True),
+    ("stackprotector", "-fstack-protector-strong -fno-stack-protector", "", False),
+    ("stackprotector", "-fstack-protector", "", False),
+    ("fortify", "-O2 -D_FORTIFY_SOURCE=2", "", True),
+    ("fortify", "-O2 -D_FORTIFY_SOURCE=3", "", True),
+    ("fortify", "-O2 -D_FORTIFY_SOURCE=2 -U_FORTIFY_SOURCE", "", False),
+    ("fortify", "-O2 -D_FORTIFY_SOURCE", "", False),
+    ("fortify", "-D_FORTIFY_SOURCE=2", "", False),
+    ("fortify", "-O2 -D_FORTIFY_SOURCE=2 -O0", "", False),
+]
+
+
+class Asks(unittest.TestCase):
+    """The flags' reading, on a table of flags: what each hardening needs asked."""
+
+    def test_table(self):
+        for name, compile, link, want in ASKS:
+            with self.subTest(name=name, compile=compile, link=link):
+                self.assertEqual(asks(name, compile.split(), link.split()), want)
+
+
 class Judged(unittest.TestCase):
     """The Hardening tests judge every verdict: under a stand-in for hardening-check
     that says no to every hardening, they fail naming each one expected."""

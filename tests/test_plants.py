@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""The plants' runner (tools/plants.py) on tiny synthetic trees and plants, with no
-build: a plant whose check fails is caught, one whose check passes is named, one
-whose text is gone is named as no longer applying, and a check that fails on main
-is named; the tree itself is never edited.
+"""The plants' runner (tools/plants.py) on tiny synthetic trees and plants: a plant
+whose check fails is caught, one whose check passes is named, one whose text is gone
+is named as no longer applying, and a check that fails on main is named; a plant
+with a build is checked on a build of its edits, one whose build fails is named as
+not building whatever its check says, and main's checks run on the tree as it is,
+after plants in the same copy; the tree itself is never edited.
 
     test_plants.py Runner
 """
@@ -18,7 +20,31 @@ import runner
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PLANTS = os.path.join(os.path.dirname(HERE), "tools", "plants.py")
-TREE = {"a.txt": "good\nnote\n", "sub/b.txt": "one\r\ntwo\r\n"}
+TREE = {
+    "a.txt": "good\nnote\n",
+    "sub/b.txt": "one\r\ntwo\r\n",
+    # A build of one preset, p, that copies c.txt into its folder, and fails when
+    # c.txt says "broken".
+    "c.txt": "fine\n",
+    "CMakeLists.txt": """cmake_minimum_required(VERSION 3.21)
+project(synthetic NONE)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/out.txt
+  COMMAND sh -c "! grep -q broken c.txt && cp c.txt '${CMAKE_BINARY_DIR}/out.txt'"
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/c.txt
+  VERBATIM)
+add_custom_target(copy ALL DEPENDS ${CMAKE_BINARY_DIR}/out.txt)
+""",
+    "CMakePresets.json": json.dumps(
+        {
+            "version": 3,
+            "configurePresets": [
+                {"name": "p", "generator": "Ninja", "binaryDir": "${sourceDir}/build/p"}
+            ],
+        }
+    ),
+}
 
 
 def plant(old, new, check, path="a.txt", build=None):
@@ -42,11 +68,22 @@ CASES = {
         "crlf: caught",
     ),
     "mainfails": (plant("good", "bad", "test -e nothing-here"), "MAIN FAILS"),
+    # The check sees a build of the plant's edits, not the build of the tree as it is.
+    "rebuilt": (
+        plant("fine", "okay", 'grep -q fine "$BUILD/out.txt"', path="c.txt", build="p"),
+        "rebuilt: caught",
+    ),
+    # A plant that does not build proves nothing, whatever its check would say on
+    # the build before it.
+    "unbuilt": (
+        plant("fine", "broken", "test -e c.txt", path="c.txt", build="p"),
+        "unbuilt: does not build",
+    ),
 }
 
 
 class Runner(unittest.TestCase):
-    def run_plants(self, names):
+    def run_plants(self, names, jobs=2):
         top = tempfile.TemporaryDirectory()
         self.addCleanup(top.cleanup)
         tree = os.path.join(top.name, "tree")
@@ -70,7 +107,7 @@ class Runner(unittest.TestCase):
                 "--plants",
                 folder,
                 "--jobs",
-                "2",
+                str(jobs),
                 "--work",
                 os.path.join(top.name, "work"),
             ],
@@ -90,13 +127,15 @@ class Runner(unittest.TestCase):
         summary = p.stderr.split("FAILED", 1)[1]
         for name in ("passes", "gone", "twice", "mainfails"):
             self.assertIn(name, summary, p.stderr)
-        for name in ("caught:", "crlf:"):
+        self.assertIn("  unbuilt: does not build", summary, p.stderr)
+        for name in ("caught:", "crlf:", "rebuilt:"):
             self.assertNotIn(name, summary, p.stderr)
 
     def test_every_plant_caught(self):
-        p = self.run_plants(["caught", "crlf"])
+        # One copy: main's checks run where the plants ran, after them.
+        p = self.run_plants(["caught", "crlf", "rebuilt"], jobs=1)
         self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
-        self.assertIn("every plant caught (2), every check passes on main (2)", p.stdout)
+        self.assertIn("every plant caught (3), every check passes on main (3)", p.stdout)
         self.assertRegex(p.stdout, r"caught: caught \(status 1\), [0-9.]+ s")
 
 

@@ -5,7 +5,8 @@
                 [--chromium chromium] Fresh|Reader|Node|Browser
 
 - Fresh: each of the page's programs was compiled from the traced source that the
-  build makes now, and is not older than it.
+  build makes now, and is not older than it; the source the page shows is the
+  program's own source as it is; the page's files are web/page's as they are.
 - Reader: reader.js reads every trace as tools/steps.py does: the same steps, the
   same other lines, the same checked record or the same broken rule, step and
   words, on every fixture of the Method tests, for the traced copies and for every
@@ -16,7 +17,8 @@
 - Browser: headless Chromium loads the page from a local server: the same bytes
   as Node, run in its worker; stepping by keyboard and by click shows each step's
   state as the trace gives it (the label table, the forest's links drawn between
-  the right vertices, the marks); at each edge's end the example's captions are
+  the right vertices, the marks, the unit steps so far, the line of the source
+  marked); the generated graphs are the ones asked for (forest-worst's links); at each edge's end the example's captions are
   the committed pictures' words; a graph too long to step through is refused
   before it runs, with the limit.
 """
@@ -122,13 +124,22 @@ def inputs():
     out = [(f"examples/{k}", v) for k, v in sorted(examples().items())]
     out += [(f"bad {text!r}", text) for text in BAD]
     out += [(f"random {k}", g) for k, g in enumerate(random_graphs(35, 12))]
+    # a trace of some hundred kilobytes, past the buffers the page starts with
+    n, m = 60, 400
+    chain = [(i + 1, i) for i in range(1, n)] + [(1, 1)] * (m - n + 1)
+    out.append((f"forest-worst {n} {m}", f"{n} {m}\n" + "".join(f"{u} {v}\n" for u, v in chain)))
     return out
 
 
 @functools.lru_cache(None)
-def examples():
+def data():
+    """The page's data.json: its programs' sources and step lines, and the examples."""
     with open(os.path.join(PAGE, "data.json")) as f:
-        return json.load(f)["examples"]
+        return json.load(f)
+
+
+def examples():
+    return data()["examples"]
 
 
 def native(path, text):
@@ -171,6 +182,21 @@ def python_reading(program, stderr, text, fixture):
 
 
 class Fresh(unittest.TestCase):
+    def test_page_files_as_they_are(self):
+        source = os.path.join(HERE, "page")
+        for name in sorted(os.listdir(source)):
+            with self.subTest(name):
+                with open(os.path.join(source, name), "rb") as f:
+                    want = f.read()
+                served = os.path.join(PAGE, name)
+                self.assertTrue(os.path.exists(served), f"{served} not built")
+                with open(served, "rb") as f:
+                    self.assertEqual(
+                        f.read(),
+                        want,
+                        f"{served} is not {source}/{name}; build the target web again",
+                    )
+
     def test_compiled_from_the_current_traced_source(self):
         for program, entry in WEB["programs"].items():
             with self.subTest(program):
@@ -184,6 +210,16 @@ class Fresh(unittest.TestCase):
                     now,
                     f"{program}: the page's program was compiled from another text than "
                     f"{entry['source']}; build the target web again",
+                )
+                # The source the page shows, and whose lines it marks, is the
+                # program's own source as it is.
+                with open(entry["own"], encoding="utf-8") as f:
+                    own = f.read()
+                self.assertEqual(
+                    data()["programs"][program]["source"],
+                    own,
+                    f"{program}: the page's data.json shows another source than "
+                    f"{entry['own']}; build the target web again",
                 )
                 wasm = os.path.join(PAGE, program + ".wasm")
                 self.assertGreaterEqual(
@@ -308,6 +344,7 @@ class Browser(unittest.TestCase):
               visited: at('.cells.visited .cell').map(c => +c.dataset.visited),
               entries: at('.list').map(r => [...r.querySelectorAll('.entry[data-i]')].length),
               source: p.querySelector('.source').dataset.line,
+              units: p.querySelector('.units').textContent,
             }}; }})()"""
         )
 
@@ -315,6 +352,22 @@ class Browser(unittest.TestCase):
         """The state the trace gives at step k (0-based): the last table written."""
         words = [w for w, _ in trace[: k + 1]]
         want = {"line": "@" + " ".join([trace[k][0]] + list(map(str, trace[k][1])))}
+        totals = steps.totals(program, trace[: k + 1])
+        want["units"] = "unit steps so far: " + " · ".join(
+            f"{w} {totals[w]}" for w in steps.COUNTED[program]
+        )
+        # The line of the program's source whose call wrote the step: of a word with
+        # two calls, the walk from the second endpoint, an edge's second append, a
+        # table after the first is the second call's line.
+        word, args = trace[k]
+        sites = data()["programs"][program]["sites"][word]
+        if word == "walk":
+            second = args[0] == 2
+        elif word == "append":
+            second = k > 0 and trace[k - 1][0] == "append" and trace[k - 1][1][0] == args[0]
+        else:
+            second = words.count(word) > 1
+        want["source"] = str(sites[min(int(second), len(sites) - 1)])
         if program == "comp_relabel":
             at = max(i for i, w in enumerate(words) if w == "labels")
             want["labels"] = trace[at][1]
@@ -339,6 +392,8 @@ class Browser(unittest.TestCase):
         where = f"{program}, step {k + 1} ({want['line']})"
         self.assertEqual(got["step"], k, where)
         self.assertEqual(got["line"], want["line"], where)
+        self.assertEqual(got["units"], want["units"], f"{where}: the unit steps so far")
+        self.assertEqual(got["source"], want["source"], f"{where}: the line of the source marked")
         if program == "comp_relabel":
             self.assertEqual(got["labels"], want["labels"], where)
         elif program == "comp_forest":
@@ -355,7 +410,6 @@ class Browser(unittest.TestCase):
         else:
             self.assertEqual(got["visited"], want["visited"], where)
             self.assertEqual(got["entries"], want["entries"], where)
-        self.assertTrue(got["source"], f"{where}: no line of the source marked")
 
     def test_stepping_by_keyboard_and_click(self):
         text = examples()["three-components.txt"]
@@ -386,6 +440,12 @@ class Browser(unittest.TestCase):
                     self.state(program)["line"].split()[0],
                     "@edge" if program != "comp_dfs" else "@append",
                 )
+                # PageUp from the next edge's start is back at this one's
+                at = self.state(program)["line"].split()[:2]
+                b.key("PageDown")
+                self.assertNotEqual(self.state(program)["line"].split()[:2], at)
+                b.key("PageUp")
+                self.assertEqual(self.state(program)["line"].split()[:2], at, f"{program}: PageUp")
 
     def test_captions_are_the_pictures(self):
         """At each edge's end the captions are the words the committed pictures write."""
@@ -475,6 +535,29 @@ class Browser(unittest.TestCase):
                 )
                 self.assertEqual(shown, want)
                 self.assertEqual(want, f"{program}: edge 1: vertex 4 is not in 1..3")
+
+    def test_generated_graphs(self):
+        """The generators write the graph asked for: forest-worst costs comp_forest
+        the links of the chain's worst case, 2(n - 1)(m - n + 1)."""
+        b = self.browser
+        n, m = 10, 12
+        b.value(f"document.querySelector('#gen-n').value = '{n}'; 0")
+        b.value(f"document.querySelector('#gen-m').value = '{m}'; 0")
+        for button in ("#gen-worst", "#gen-random"):
+            with self.subTest(button):
+                b.value("window.pageReady = false")
+                b.click(button)
+                b.wait("window.pageReady === true")
+                text = b.value("document.querySelector('#graph').value")
+                got_n, edges = steps.read(text)
+                self.assertEqual((got_n, len(edges)), (n, m), text)
+                runs = b.value("window.pageRuns")
+                want = native(TRACED["comp_forest"], text)
+                self.assertEqual({k: runs["comp_forest"].get(k) for k in want}, want, text)
+                if button == "#gen-worst":
+                    trace, _ = steps.parse(runs["comp_forest"]["stderr"])
+                    links = steps.totals("comp_forest", trace)["links"]
+                    self.assertEqual(links, 2 * (n - 1) * (m - n + 1), f"forest-worst:\n{text}")
 
     def test_too_long_is_refused_before_it_runs(self):
         text = (
