@@ -190,7 +190,6 @@ def run(build, progress):
     """Counts every program, floor and reference and judges them: (verdicts, commit,
     speed-ups). Raises Refused, instructions.Missing, measure.WrongAnswer and
     measure.Timeout."""
-    instructions.valgrind()
     rec = record.load(os.path.join(build.source_dir, RECORD))
     commit = check_references(build, rec)
     check_flags(build, rec)
@@ -199,6 +198,7 @@ def run(build, progress):
         builds.check(build, names, judged=False)
     except manifest.Refused as error:
         raise Refused(str(error)) from None
+    instructions.valgrind()
     programs = {p: [build.path(p)] for p in names}
     floors = [p for p in REGRESSED if p not in COUNTERS]  # their answers are not checked
     floors += [REFERENCE[p] for p in floors]
