@@ -30,7 +30,6 @@ import sys
 import tempfile
 import time
 
-import builds
 import inputs
 import instructions
 import judge
@@ -193,9 +192,14 @@ def run(build, progress):
     rec = record.load(os.path.join(build.source_dir, RECORD))
     commit = check_references(build, rec)
     check_flags(build, rec)
+    # The flags, the record's, are those of an optimised build without sanitizers.
+    # Only what is counted must be current: the tests' copies of the programs may lag
+    # (a comp_dfs whose lists the traced copies cannot take is still counted).
     names = REGRESSED + [REFERENCE[p] for p in REGRESSED]
     try:
-        builds.check(build, names, judged=False)
+        build.require_current(
+            names, rebuild=f"cmake --build {build.binary_dir} --target {' '.join(names)}"
+        )
     except manifest.Refused as error:
         raise Refused(str(error)) from None
     instructions.valgrind()
