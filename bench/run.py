@@ -34,16 +34,19 @@ met. It also counts each method's unit steps with the build's counting copies
 (bench/cost.py), as m and n double: cost.csv, cost-rounds.csv, cost.svg, and the
 last section of benchmark.md. --quick runs tiny inputs so that CI can check that
 the script works; its figures mean nothing, and it refuses to write into the repository's docs/.
---gate judges 10**6 random edges against the gate's limits, time and memory, and
-the memory of 10**6 edges of forest-worst, the fastest of three runs in each round,
-writes nothing, and exits non-zero naming each program not within its limits.
+--gate judges each method against its floor on counted work, which no load on the
+machine moves: its instructions (and comp_dfs's simulated cache misses) counted with
+valgrind's cachegrind on 10**4 edges of both families (bench/instructions.py), and
+its peak memory natively on 10**6 edges of both; it writes nothing, and exits
+non-zero naming each program not within its limits.
 
---regression times each shipped program and floor against its reference build, the
-same source at the commit that docs/benchmark.md's full run measured (built by the
-target bench), on 10**6 random edges in the same interleaved rounds, the fastest of
-three runs in each: a program or floor more than 5 % slower than its reference
-fails. A deliberate change of speed moves the reference by committing a new full
-run. docs/benchmarking.md says how it measures.
+--regression (bench/regression.py) counts each shipped program and floor against its
+reference build, the same source at the commit that docs/record.json's full run
+measured (built by the target bench), on 10**6 edges of both families: one that
+counts more than 1 % more instructions than its reference fails, one that counts
+1 % fewer is reported. It refuses references that are not that commit's sources and
+programs built with other flags than that run's. A deliberate change of speed moves
+the reference by committing a new full run. docs/benchmarking.md says how it counts.
 """
 
 import argparse
@@ -223,12 +226,14 @@ def parse_args():
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--quick", action="store_true", help="tiny inputs, to check the script")
     mode.add_argument(
-        "--gate", action="store_true", help="one large input against the gate's limits"
+        "--gate",
+        action="store_true",
+        help="each method against its floor, counted, and its memory, against the gate's limits",
     )
     mode.add_argument(
         "--regression",
         action="store_true",
-        help="each program and floor against its reference build, within 5 %%",
+        help="each program and floor against its reference build, counted, within 1 %%",
     )
     args = parser.parse_args()
     out = os.path.realpath(args.out)
