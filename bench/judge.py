@@ -134,7 +134,8 @@ def settle(judged, extend, more, progress):
 
 def count_line(v):
     if v["change"]:
-        change = f"{100 * (v['figure'] - 1):+.2f} %, limit {100 * (v['limit'] - 1):+.1f} %"
+        # rounded first: a few instructions fewer is "+0.00 %", not "-0.00 %"
+        change = f"{round(100 * (v['figure'] - 1), 2) + 0.0:+.2f} %, limit {100 * (v['limit'] - 1):+.1f} %"
     else:
         change = f"{v['figure']:.3f}x, limit {v['limit']}x"
     outcome = "met" if v["met"] else "MISSED"
