@@ -50,10 +50,12 @@ plot f("comp_baseline") using 1:2:3:4 with yerrorlines ls 1 title "comp\\_baseli
          ls style(word(peers, i)) title label(word(peers, i))
 
 set output out."/ratio.svg"
-set terminal svg size 860,520 dynamic enhanced font "sans,12" background rgb "white"
+set terminal svg size 860,600 dynamic enhanced font "sans,12" background rgb "white"
 set format y "%g"
-set bmargin
-set key inside top left box opaque font ",11"
+# the key below both panels, as in time.svg: inside one, it hid comp_forest's line
+# where it climbs to 2.9 at the top of the random one
+set bmargin 8
+set key at screen 0.5, 0.13 center top box maxrows 3 font ",11"
 set multiplot layout 1,2 title "Time over reading alone (comp\\_baseline) in the same round: median, bars from first to third quartile"
 set title "random"
 set ylabel "time / comp\\_baseline's time"
@@ -67,7 +69,7 @@ plot 1 with lines ls 1 title "comp\\_baseline (reading only)", \
      f("comp_dfs") using 1:6:7:8 with yerrorlines ls 4 title "comp\\_dfs"
 # logarithmic: comp_forest climbs to ten times the floor, the others stay near 1
 set title "forest-worst (y logarithmic)"
-unset ylabel
+set ylabel "time / comp\\_baseline's time"
 unset key
 set logscale y
 set yrange [0.4<*<0.8:16]

@@ -68,6 +68,9 @@ endif()
 set(CPACK_COMP_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog) # CPACK_*: seen by the script
 set(CPACK_COMP_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/staged-files.cmake)
+# and what the packer's umask and file system leave in the packages is made the same
+# everywhere, once they are packed
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/packed-files.cmake)
 
 # The same commit makes the same packages: every time stamp in them is the date of
 # the changelog's latest entry (read by dpkg-dev's dpkg-parsechangelog), unless

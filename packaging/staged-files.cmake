@@ -28,3 +28,6 @@ set(doc ${root}/usr/share/doc/${CPACK_PACKAGE_NAME})
 file(MAKE_DIRECTORY ${doc})
 execute_process(COMMAND gzip -9nc ${CPACK_COMP_CHANGELOG} OUTPUT_FILE ${doc}/changelog.gz
                 COMMAND_ERROR_IS_FATAL ANY)
+# Made under the packer's umask, unlike the files the install rules put: 0644, as
+# Debian wants and as the same tree packs it under any umask.
+file(CHMOD ${doc}/changelog.gz PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

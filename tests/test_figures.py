@@ -203,7 +203,7 @@ PLOTS = [
     ),
     (
         "ratio.svg",
-        None,  # the second plot of the same picture: no label of its own
+        "time / comp\\\\_baseline's time",  # the second plot of the same picture, labelled too
         "1:6:7:8",
         ["1"]
         + [("forest-worst", p) for p in ["comp_dfs_floor", "comp_relabel", "comp_forest"]]

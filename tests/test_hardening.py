@@ -10,8 +10,14 @@ linker, fails here rather than in a package check.
                       [--objects build/release/.../comp_relabel.cpp.o] ...
                       [--build build/release] Hardening
 
-A program with no call that _FORTIFY_SOURCE replaces shows nothing of it, so with
---build the flags its build's manifest holds for it must ask for level 2 or more.
+With --build, each hardening expected is also judged from the flags the build passes,
+as its manifest holds them for the program: a hardening that the toolchain gives by
+default shows in the program whether or not the build asks for it (Debian's linker
+makes RELRO unasked), and a program with no call that _FORTIFY_SOURCE replaces shows
+nothing of it at all. The flags must ask for each: -z relro and -z now to the linker,
+-pie with -fPIE or -fPIC, -fstack-protector-strong or -all, and _FORTIFY_SOURCE at
+level 2 or more with optimisation on; the last of opposing flags wins, as it does on
+the command line.
 
 A fully static program defines the stack protector's and the fortified calls' code
 itself, so it names none of them for hardening-check to find: its compile side is
@@ -104,20 +110,88 @@ def good(name, verdict, unprotected):
     return verdict.startswith("yes")
 
 
-def fortified(program):
-    """Whether the compiler was asked for _FORTIFY_SOURCE at level 2 or more in program,
-    as the build's manifest has its flags: the last definition or undefinition wins."""
-    build = manifest.load(ARGS.build)
-    # by real path: the manifest's programs that a build did not make are not there
+def flags(program):
+    """(compile, link) flag lists that the build's manifest holds for program, or None
+    when it has no program there. By real path: the manifest's programs that a build
+    did not make are not there."""
     want = os.path.realpath(program)
+    build = manifest.load(ARGS.build)
     chosen = [p for p in build.programs.values() if os.path.realpath(p.path) == want]
-    level = 0
-    for flag in chosen[0].compile.split() if chosen else []:
+    return (chosen[0].compile.split(), chosen[0].link.split()) if chosen else None
+
+
+def to_linker(link):
+    """The words the compiler driver hands on to the linker: CMake's LINKER:a,b (which
+    the manifest keeps as written), -Wl,a,b and -Xlinker a."""
+    out, words = [], iter(link)
+    for word in words:
+        if word.startswith("LINKER:"):
+            out += word[len("LINKER:") :].split(",")
+        elif word.startswith("-Wl,"):
+            out += word[len("-Wl,") :].split(",")
+        elif word == "-Xlinker":
+            out.append(next(words, ""))
+    return out
+
+
+def z_options(link):
+    """The linker's -z keywords, in order: -z relro, -zrelro."""
+    words, out = to_linker(link), []
+    for i, word in enumerate(words):
+        if word == "-z" and i + 1 < len(words):
+            out.append(words[i + 1])
+        elif word.startswith("-z") and len(word) > 2:
+            out.append(word[2:])
+    return out
+
+
+def last(words, among):
+    """The last of the words that is one of among, or None."""
+    found = [w for w in words if w in among]
+    return found[-1] if found else None
+
+
+def fortify_level(compile):
+    """_FORTIFY_SOURCE's level as compiled: the last definition or undefinition wins,
+    and it does nothing without optimisation (the last -O, -O0 when there is none)."""
+    level, optimised = 0, False
+    for flag in compile:
         if flag.startswith("-D_FORTIFY_SOURCE"):
             level = int(flag.partition("=")[2] or 1)
         elif flag == "-U_FORTIFY_SOURCE":
             level = 0
-    return level >= 2
+        elif flag.startswith("-O"):
+            optimised = flag != "-O0"
+    return level if optimised else 0
+
+
+# What the flags must ask for, for each hardening, in words.
+WANTED = {
+    "relro": "-z relro to the linker",
+    "now": "-z now to the linker",
+    "pie": "-pie or -static-pie, not -static, and -fPIE or -fPIC",
+    "stackprotector": "-fstack-protector-strong or -fstack-protector-all",
+    "fortify": "-D_FORTIFY_SOURCE=2 or more, and optimisation",
+}
+PIC = {"-fPIE", "-fpie", "-fPIC", "-fpic"}
+PROTECTORS = {"-fstack-protector", "-fstack-protector-strong", "-fstack-protector-all"}
+
+
+def asks(name, compile, link):
+    """Whether the compile and link flags ask for the hardening name."""
+    if name == "relro":
+        return last(z_options(link), {"relro", "norelro"}) == "relro"
+    if name == "now":
+        return last(z_options(link), {"now", "lazy"}) == "now"
+    if name == "pie":
+        # g++ links -static programs as no PIE, wherever -pie is
+        linked = "-static" not in link and last(link, {"-pie", "-no-pie", "-static-pie"})
+        compiled = last(compile, PIC | {f"-fno-{f[2:]}" for f in PIC})
+        return linked in {"-pie", "-static-pie"} and compiled in PIC
+    if name == "stackprotector":
+        chosen = last(compile, PROTECTORS | {"-fstack-protector-explicit", "-fno-stack-protector"})
+        return chosen in {"-fstack-protector-strong", "-fstack-protector-all"}
+    return fortify_level(compile) >= 2
 
 
 def static(program):
@@ -134,15 +208,20 @@ class Hardening(unittest.TestCase):
                 verdict = verdicts.get(name, "")
                 self.assertTrue(good(name, verdict, unprotected), f"{what} is not {name}:\n{out}")
 
-    def check_fortify(self, program, expected):
-        # A program with no call that _FORTIFY_SOURCE replaces shows no sign of it,
-        # with it or without: what the compiler was asked for is all there is to read.
-        if "fortify" in expected and ARGS.build:
-            with self.subTest(what=program, hardening="fortify, as compiled"):
+    def check_flags(self, program, expected):
+        # What the program shows may be the toolchain's default, or nothing at all
+        # (fortify): the flags the build passes must ask for each hardening too.
+        if not ARGS.build:
+            return
+        found = flags(program)
+        self.assertIsNotNone(found, f"{program} is not a program of {ARGS.build}/manifest.json")
+        compile, link = found
+        for name in sorted(expected):
+            with self.subTest(what=program, hardening=f"{name}, as the flags ask"):
                 self.assertTrue(
-                    fortified(program),
-                    f"{program} is not compiled with -D_FORTIFY_SOURCE=2 or more, as its flags "
-                    f"in {ARGS.build}/manifest.json say",
+                    asks(name, compile, link),
+                    f"{program}'s flags in {ARGS.build}/manifest.json do not ask for {name} "
+                    f"({WANTED[name]}):\ncompile: {' '.join(compile)}\nlink: {' '.join(link)}",
                 )
 
     def test_programs(self):
@@ -150,7 +229,7 @@ class Hardening(unittest.TestCase):
         objects = dict(zip(ARGS.program, ARGS.objects))
         for program in ARGS.program:
             expected = set(ARGS.expect)
-            self.check_fortify(program, expected)
+            self.check_flags(program, expected)
             if not static(program):
                 self.check(program, expected, program)
                 continue

@@ -1,0 +1,236 @@
+"""A headless Chromium driven through its DevTools protocol, in Python's standard
+library alone: the browser is started with a fresh profile on a free port, and one
+page target is spoken to over a WebSocket (RFC 6455, text frames, client-masked).
+
+    with Browser(chromium, width=1000) as b:
+        b.go("http://127.0.0.1:8000/")
+        b.wait("window.pageReady === true")
+        b.key("ArrowRight"); b.click(".method .forward"); b.value("1 + 1")
+        b.screenshot("page.png")
+"""
+
+import base64
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import tempfile
+import time
+import urllib.request
+
+
+class Failed(Exception):
+    """The browser or the page did not do what was asked."""
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Socket:
+    def __init__(self, url):
+        host, rest = url[len("ws://") :].split("/", 1)
+        name, port = host.split(":")
+        self.sock = socket.create_connection((name, int(port)), timeout=60)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(
+            (
+                f"GET /{rest} HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\n"
+                f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\n"
+                "Sec-WebSocket-Version: 13\r\n\r\n"
+            ).encode()
+        )
+        head = b""
+        while b"\r\n\r\n" not in head:
+            chunk = self.sock.recv(1)
+            if not chunk:
+                raise Failed("the browser closed the DevTools socket")
+            head += chunk
+        if b" 101 " not in head.split(b"\r\n")[0]:
+            raise Failed(f"no WebSocket: {head[:80]!r}")
+
+    def send(self, text):
+        data = text.encode()
+        mask = os.urandom(4)
+        n = len(data)
+        if n < 126:
+            head = struct.pack("!BB", 0x81, 0x80 | n)
+        elif n < 1 << 16:
+            head = struct.pack("!BBH", 0x81, 0x80 | 126, n)
+        else:
+            head = struct.pack("!BBQ", 0x81, 0x80 | 127, n)
+        self.sock.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
+
+    def exactly(self, n):
+        out = bytearray()
+        while len(out) < n:
+            chunk = self.sock.recv(n - len(out))
+            if not chunk:
+                raise Failed("the browser closed the DevTools socket")
+            out += chunk
+        return bytes(out)
+
+    def receive(self):
+        message = b""
+        while True:
+            b0, b1 = self.exactly(2)
+            n = b1 & 0x7F
+            if n == 126:
+                (n,) = struct.unpack("!H", self.exactly(2))
+            elif n == 127:
+                (n,) = struct.unpack("!Q", self.exactly(8))
+            payload = self.exactly(n)
+            message += payload
+            if b0 & 0x80:
+                return message.decode()
+
+
+class Browser:
+    def __init__(self, chromium, width=1000, height=900, mobile=False):
+        self.chromium, self.width, self.height, self.mobile = chromium, width, height, mobile
+        self.id = 0
+
+    def __enter__(self):
+        self.profile = tempfile.mkdtemp(prefix="web-chromium-")
+        port = free_port()
+        command = [
+            self.chromium,
+            "--headless",
+            "--disable-gpu",
+            "--no-first-run",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+            f"--user-data-dir={self.profile}",
+            f"--remote-debugging-port={port}",
+            f"--window-size={self.width},{self.height}",
+            "about:blank",
+        ]
+        if os.geteuid() == 0:
+            command.insert(1, "--no-sandbox")
+        self.process = subprocess.Popen(
+            command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        )
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=2) as r:
+                    pages = [t for t in json.load(r) if t["type"] == "page"]
+                if pages:
+                    break
+            except OSError:
+                pass
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.__exit__(None, None, None)
+                raise Failed(f"{self.chromium} gave no DevTools page on port {port}")
+            time.sleep(0.1)
+        self.socket = Socket(pages[0]["webSocketDebuggerUrl"])
+        self.call("Runtime.enable")
+        self.call("Page.enable")
+        self.call(
+            "Emulation.setDeviceMetricsOverride",
+            width=self.width,
+            height=self.height,
+            deviceScaleFactor=1,
+            mobile=self.mobile,
+        )
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def call(self, method, **params):
+        self.id += 1
+        self.socket.send(json.dumps({"id": self.id, "method": method, "params": params}))
+        while True:
+            reply = json.loads(self.socket.receive())
+            if reply.get("id") == self.id:
+                if "error" in reply:
+                    raise Failed(f"{method}: {reply['error']}")
+                return reply["result"]
+
+    def value(self, expression):
+        """The value of a JavaScript expression in the page, awaited if a promise."""
+        result = self.call(
+            "Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True
+        )
+        if "exceptionDetails" in result:
+            raise Failed(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def go(self, url):
+        self.call("Page.navigate", url=url)
+
+    def wait(self, condition, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                if self.value(condition):
+                    return
+            except Failed:
+                pass
+            time.sleep(0.02)
+        raise Failed(f"the page never had {condition}")
+
+    def key(self, key):
+        """A key pressed and released, as the keyboard sends it."""
+        codes = {
+            "ArrowRight": 39,
+            "ArrowLeft": 37,
+            "Home": 36,
+            "End": 35,
+            "PageDown": 34,
+            "PageUp": 33,
+            " ": 32,
+        }
+        code = codes.get(key, ord(key.upper()[0]))
+        text = key if len(key) == 1 else ""
+        for kind in ("keyDown", "keyUp"):
+            self.call(
+                "Input.dispatchKeyEvent",
+                type=kind,
+                key=key,
+                code="Space" if key == " " else key,
+                windowsVirtualKeyCode=code,
+                text=text if kind == "keyDown" else "",
+            )
+
+    def click(self, selector):
+        """A mouse click at the middle of the element, as a user makes it."""
+        box = self.value(
+            f"(() => {{ const e = document.querySelector({json.dumps(selector)});"
+            "e.scrollIntoView({block: 'center'}); const r = e.getBoundingClientRect();"
+            "return [r.x + r.width / 2, r.y + r.height / 2]; })()"
+        )
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call(
+                "Input.dispatchMouseEvent",
+                type=kind,
+                x=box[0],
+                y=box[1],
+                button="left",
+                clickCount=1,
+            )
+
+    def screenshot(self, path, full=True):
+        params = {"format": "png"}
+        if full:
+            size = self.value(
+                # the whole page is laid out at once, with no scroll bar: the window's width
+                "[window.innerWidth, document.documentElement.scrollHeight]"
+            )
+            params["clip"] = {"x": 0, "y": 0, "width": size[0], "height": size[1], "scale": 1}
+            params["captureBeyondViewport"] = True
+        data = self.call("Page.captureScreenshot", **params)["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))

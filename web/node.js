@@ -1,0 +1,72 @@
+// The page's parts under node, for web/test_web.py: a JSON list of cases on
+// standard input, a JSON list of results on standard output.
+//
+//   node node.js read PAGE     [{program, stderr, input, fixture}] ->
+//                              [{trace, other, checked | broken}], reader.js's reading
+//   node node.js run PAGE      [{program, input}] -> [{stdout, stderr, status}], the
+//                              page's programs run as its worker runs them
+"use strict";
+
+const fs = require("fs");
+const path = require("path");
+
+const [mode, page] = process.argv.slice(2);
+const Reader = require(path.join(page, "reader.js"));
+const cases = JSON.parse(fs.readFileSync(0, "utf8"));
+
+function read({ program, stderr, input, fixture }) {
+  const [trace, other] = Reader.parse(stderr);
+  const result = { trace, other };
+  try {
+    const [n, edges] = Reader.read(input);
+    result.checked = Reader.check(program, n, edges, trace, fixture);
+  } catch (error) {
+    if (!(error instanceof Reader.Broken)) throw error;
+    result.broken = [error.step, error.rule, error.detail, Reader.describe(trace, error)];
+  }
+  return result;
+}
+
+const compiled = {};
+async function run({ program, input }) {
+  if (!compiled[program]) {
+    compiled[program] = {
+      factory: require(path.join(page, program + ".js")),
+      wasm: new WebAssembly.Module(fs.readFileSync(path.join(page, program + ".wasm"))),
+    };
+  }
+  const { factory, wasm } = compiled[program];
+  const bytes = Buffer.from(input, "utf8");
+  const out = [];
+  const err = [];
+  let at = 0;
+  let status = null;
+  const instance = await factory({
+    noInitialRun: true,
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(wasm, imports).then((made) => receive(made, wasm));
+      return {};
+    },
+    preRun: [(M) => M.FS.init(() => (at < bytes.length ? bytes[at++] : null), (c) => out.push(c & 255), (c) => err.push(c & 255))],
+    print() {},
+    printErr() {},
+    onExit(code) {
+      status = code;
+    },
+    quit(code, thrown) {
+      throw thrown;
+    },
+  });
+  const returned = instance.callMain([]);
+  return {
+    stdout: Buffer.from(out).toString("latin1"),
+    stderr: Buffer.from(err).toString("latin1"),
+    status: status === null ? returned : status,
+  };
+}
+
+(async () => {
+  const results = [];
+  for (const c of cases) results.push(mode === "read" ? read(c) : await run(c));
+  process.stdout.write(JSON.stringify(results));
+})();

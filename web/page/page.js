@@ -1,0 +1,661 @@
+// The page: runs the three traced copies on the graph in worker.js, then steps
+// through each trace. Everything shown at a step is read from the trace up to it
+// (reader.js reads it as tools/steps.py does): the state is the last table the trace
+// wrote, and the marks are the steps since; nothing here runs a method of its own.
+"use strict";
+
+const HOW = {
+  comp_relabel: "relabels: a label per vertex",
+  comp_forest: "a forest of parent links",
+  comp_dfs: "adjacency lists, depth-first search",
+};
+// The page steps through at most this many steps of one trace: each is kept in
+// memory with all its numbers, and forest-worst at 10^5 edges would write 25 million.
+const LIMIT = 500000;
+const SVGNS = "http://www.w3.org/2000/svg";
+
+let data = null; // data.json: the programs' sources, their step lines, the examples
+const worker = new Worker("worker.js");
+const waiting = {};
+let nextId = 1;
+const panels = {};
+let active = "comp_relabel";
+// What the page ran, for its tests: {program: {stdout, stderr, status, ms}}.
+window.pageRuns = {};
+window.pageReady = false;
+
+worker.onmessage = (event) => {
+  const done = waiting[event.data.id];
+  delete waiting[event.data.id];
+  done(event.data);
+};
+function runIn(program, input) {
+  return new Promise((resolve) => {
+    const id = nextId++;
+    waiting[id] = resolve;
+    worker.postMessage({ id, program, input });
+  });
+}
+
+const $ = (selector, root = document) => root.querySelector(selector);
+function el(tag, attrs = {}, ...children) {
+  const node = document.createElement(tag);
+  for (const [k, v] of Object.entries(attrs)) node.setAttribute(k, v);
+  for (const child of children) node.append(child);
+  return node;
+}
+function svg(tag, attrs = {}, text) {
+  const node = document.createElementNS(SVGNS, tag);
+  for (const [k, v] of Object.entries(attrs)) node.setAttribute(k, v);
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+// The longest trace each program can write on a graph of n vertices and e edges
+// read, from the trace's shape (trace/traced_*.hpp): relabel, a table and an edge a
+// step, and n slots for each of at most n - 1 joins; forest, an edge, two roots and
+// a table a step, and two walks of at most n tests each; dfs, two appends and two
+// looks an edge, and per vertex a list, a mark, a return and at most one search.
+function longest(program, n, e) {
+  if (program === "comp_relabel") return 1 + 2 * e + n * Math.min(e, Math.max(n - 1, 0));
+  if (program === "comp_forest") return 1 + 3 * e + 2 * n * e;
+  return 4 * e + 4 * n;
+}
+// n and the number of edges the programs will read before they stop, as far as the
+// text shows; null when it has no vertex count they accept.
+function shape(text) {
+  const tokens = text.trim().split(/\s+/);
+  const n = Number(tokens[0]);
+  const m = Number(tokens[1]);
+  if (!/^\+?\d+$/.test(tokens[0] || "") || n > 127 || !/^[+-]?\d+$/.test(tokens[1] || "")) return null;
+  return { n, e: Math.max(0, Math.min(m, Math.floor((tokens.length - 2) / 2))) };
+}
+
+// Generated graphs: a seeded generator, so that a graph can be made again.
+function generator(seed) {
+  let s = seed >>> 0;
+  return () => {
+    s = (s + 0x6d2b79f5) >>> 0;
+    let t = s;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+function graphText(n, edges) {
+  return `${n} ${edges.length}\n` + edges.map(([u, v]) => `${u} ${v}\n`).join("");
+}
+function randomGraph(n, m, seed) {
+  const next = generator(seed);
+  const edges = [];
+  for (let k = 0; k < m; k++) edges.push([1 + Math.floor(next() * n), 1 + Math.floor(next() * n)]);
+  return graphText(n, edges);
+}
+function forestWorst(n, m) {
+  const edges = [];
+  for (let i = 1; i < Math.min(n, m + 1); i++) edges.push([i + 1, i]);
+  while (edges.length < m) edges.push([1, 1]);
+  return graphText(n, edges);
+}
+
+// One method's panel: its trace, where it is, and how it is drawn.
+class Panel {
+  constructor(program) {
+    this.program = program;
+    this.root = $("#method").content.firstElementChild.cloneNode(true);
+    this.root.dataset.program = program;
+    $(".name", this.root).textContent = program;
+    $(".how", this.root).textContent = HOW[program];
+    const own = data.programs[program];
+    $(".file", this.root).textContent = own.file;
+    const pre = $(".source", this.root);
+    own.source.split("\n").forEach((line, k) => pre.append(el("span", { "data-line": k + 1 }, line || " ")));
+    this.timer = null;
+    this.run = null;
+    this.at = 0;
+    const on = (cls, f) => $(cls, this.root).addEventListener("click", () => {
+      activate(this.program);
+      f();
+    });
+    on(".first", () => this.go(0));
+    on(".back", () => this.go(this.at - 1));
+    on(".forward", () => this.go(this.at + 1));
+    on(".last", () => this.go(this.end()));
+    on(".play", () => this.toggle());
+    on(".jump", () => this.jump(Number($(".edge-number", this.root).value)));
+    $(".slider", this.root).addEventListener("input", (event) => {
+      activate(this.program);
+      this.go(Number(event.target.value));
+    });
+    $(".speed", this.root).addEventListener("change", () => {
+      if (this.timer) {
+        this.stop();
+        this.toggle();
+      }
+    });
+    this.root.addEventListener("pointerdown", () => activate(this.program));
+  }
+
+  // Positions 0 .. steps - 1 are the steps of the trace; the last, steps, is the
+  // end: the program's output and its exit status.
+  end() {
+    return this.run && this.run.trace ? this.run.trace.length : 0;
+  }
+
+  load(run) {
+    this.stop();
+    this.run = run;
+    const trace = run.trace || [];
+    // Per step: the last step of each kind at or before it, for drawing the state
+    // there without walking the trace back.
+    const last = {};
+    const words = new Set(trace.map(([w]) => w));
+    for (const word of words) last[word] = new Int32Array(trace.length);
+    const seen = {};
+    for (const word of words) seen[word] = -1;
+    const occurrence = new Int32Array(trace.length);
+    const count = {};
+    trace.forEach(([word], k) => {
+      seen[word] = k;
+      occurrence[k] = count[word] = (count[word] || 0) + 1;
+      for (const w of words) last[w][k] = seen[w];
+    });
+    this.last = last;
+    this.occurrence = occurrence;
+    this.edgeSteps = [];
+    trace.forEach(([word, args], k) => {
+      if (word === "edge" || (word === "append" && (k === 0 || trace[k - 1][1][0] !== args[0]))) this.edgeSteps.push(k);
+    });
+    if (this.program === "comp_dfs") this.prepareDfs(trace);
+    const slider = $(".slider", this.root);
+    slider.max = String(this.end());
+    $(".edge-number", this.root).max = String(Math.max(1, this.edgeSteps.length));
+    this.go(0);
+  }
+
+  go(k) {
+    if (!this.run) return;
+    this.at = Math.max(0, Math.min(this.end(), k));
+    if (this.at === this.end()) this.stop();
+    this.draw();
+  }
+
+  jump(e) {
+    if (!this.edgeSteps.length) return;
+    const k = this.edgeSteps[Math.max(1, Math.min(this.edgeSteps.length, e)) - 1];
+    this.go(k);
+  }
+
+  // The step that starts the edge after (or before) the one shown.
+  nextEdge(direction) {
+    const starts = this.edgeSteps;
+    if (direction > 0) {
+      const k = starts.find((s) => s > this.at);
+      this.go(k === undefined ? this.end() : k);
+    } else {
+      const before = starts.filter((s) => s < this.at);
+      this.go(before.length ? before[before.length - 1] : 0);
+    }
+  }
+
+  toggle() {
+    if (this.timer) return this.stop();
+    if (this.at >= this.end()) this.go(0);
+    const rate = Number($(".speed", this.root).value);
+    const perTick = Math.max(1, Math.round(rate / 32));
+    this.timer = setInterval(() => this.go(this.at + perTick), (1000 * perTick) / rate);
+    $(".play", this.root).textContent = "⏸ pause";
+  }
+
+  stop() {
+    if (this.timer) clearInterval(this.timer);
+    this.timer = null;
+    $(".play", this.root).textContent = "▶ play";
+  }
+
+  // The index of the last step of word at or before k, or -1.
+  lastOf(word, k) {
+    return this.last[word] && k >= 0 ? this.last[word][k] : -1;
+  }
+
+  draw() {
+    const run = this.run;
+    const trace = run.trace || [];
+    const k = this.at;
+    const atEnd = k === this.end();
+    const shown = atEnd ? k - 1 : k; // the step whose state is drawn
+    this.root.dataset.step = String(k);
+    this.root.dataset.steps = String(trace.length);
+    $(".slider", this.root).value = String(k);
+    $(".count", this.root).textContent = atEnd ? `end, after ${trace.length} steps:` : `step ${k + 1} of ${trace.length}:`;
+    $(".line", this.root).textContent = atEnd ? (run.status === 0 ? "answer" : "exit " + run.status) : "@" + [trace[k][0]].concat(trace[k][1]).join(" ");
+    const units = Reader.totals(this.program, trace, atEnd ? trace.length : k + 1);
+    $(".units", this.root).textContent = "unit steps so far: " + Reader.COUNTED[this.program].map((w) => `${w} ${units[w]}`).join(" · ");
+    const drawing = $(".drawing", this.root);
+    drawing.replaceChildren();
+    $(".caption", this.root).textContent = "";
+    $(".edge", this.root).textContent = "";
+    if (shown >= 0) this["draw_" + this.program](shown, drawing);
+    // A long table scrolls within itself: to the slot or mark of this step.
+    for (const cells of drawing.querySelectorAll(".cells")) {
+      const mark = cells.querySelector(".cell.at, .cell.rewritten");
+      if (mark) cells.scrollTop = Math.max(0, mark.offsetTop - cells.offsetTop - cells.clientHeight / 2);
+    }
+    this.outcome(atEnd);
+    this.mark(atEnd ? null : trace[k], k);
+  }
+
+  outcome(atEnd) {
+    const box = $(".outcome", this.root);
+    box.replaceChildren();
+    const run = this.run;
+    if (!atEnd) return;
+    if (run.stdout) box.append(el("p", { class: "stdout" }, `${this.program} prints ${run.stdout.trim()}`));
+    if (run.other && run.other.length) box.append(el("p", { class: "stderr" }, run.other.join("\n")));
+    box.append(el("p", { class: "status" }, `exit status ${run.status}` + (run.broken ? `; the trace breaks a rule of the method: ${run.broken}` : "")));
+  }
+
+  // The line of the program's own source where the step is taken.
+  mark(step, k) {
+    const own = data.programs[this.program];
+    let line = null;
+    if (step === null) {
+      line = this.run.status === 0 ? own.answer : null;
+    } else {
+      const [word, args] = step;
+      const sites = own.sites[word] || [];
+      let which = 0;
+      if (sites.length > 1) {
+        if (word === "walk") which = args[0] - 1;
+        else if (word === "append") which = (this.occurrence[k] - 1) % 2;
+        else which = this.occurrence[k] === 1 ? 0 : 1;
+      }
+      line = sites[Math.min(which, sites.length - 1)] || null;
+    }
+    const pre = $(".source", this.root);
+    const old = $(".current", pre);
+    if (old) old.classList.remove("current");
+    pre.dataset.line = line === null ? "" : String(line);
+    if (line !== null) {
+      const span = $(`[data-line="${line}"]`, pre);
+      span.classList.add("current");
+      const top = span.offsetTop - pre.offsetTop;
+      if (top < pre.scrollTop || top > pre.scrollTop + pre.clientHeight - 20) pre.scrollTop = top - pre.clientHeight / 3;
+    }
+  }
+
+  // comp_relabel: the label table as the last @labels wrote it; at an edge its x and
+  // y, the slots labelled y, the scan so far; after an edge the slots it rewrote.
+  draw_comp_relabel(k, drawing) {
+    const trace = this.run.trace;
+    const at = this.lastOf("labels", k);
+    const labels = trace[at][1];
+    const edgeAt = this.lastOf("edge", k);
+    const inEdge = edgeAt > at; // the edge is read, its table not yet written
+    const after = at === k && edgeAt >= 0 && edgeAt < at; // the table the edge just wrote
+    const edge = inEdge || after ? trace[edgeAt][1] : null;
+    const before = at > 0 ? trace[this.lastOf("labels", at - 1)][1] : null;
+    const scanAt = trace[k][0] === "scan" ? trace[k][1][0] : 0;
+    const cells = el("div", { class: "cells" });
+    labels.forEach((label, index) => {
+      const i = index + 1;
+      const cell = el("div", { class: "cell", "data-i": i, "data-label": label }, el("span", { class: "i" }, `c[${i}]`), el("span", { class: "v" }, String(label)));
+      if (inEdge && label === edge[4] && edge[3] !== edge[4]) cell.classList.add("y");
+      if (inEdge && scanAt && i < scanAt) cell.classList.add("scanned");
+      if (i === scanAt) cell.classList.add("at");
+      if (after && before && before[index] !== label) cell.classList.add("rewritten");
+      cells.append(cell);
+    });
+    drawing.append(cells);
+    if (edge && (inEdge || after)) {
+      const [e, u, v, x, y] = edge;
+      $(".edge", this.root).textContent = `edge ${e}: (${u}, ${v}), x = c[${u}] = ${x}, y = c[${v}] = ${y}`;
+      if (after) {
+        const scanned = trace.slice(edgeAt, at).filter(([w]) => w === "scan").length;
+        const rewritten = labels.filter((label, index) => before[index] !== label).length;
+        $(".caption", this.root).textContent = scanned ? `scan of ${scanned}, ${rewritten} rewritten` : u === v ? "loop: 2 reads, nothing" : "x = y: 2 reads, nothing";
+      } else if (scanAt) {
+        $(".caption", this.root).textContent = `the scan looks at slot ${scanAt}: labels y = ${y} become x = ${x}`;
+      } else {
+        $(".caption", this.root).textContent = x !== y ? `the labels differ: a scan of all ${labels.length} slots rewrites label ${y} to ${x}` : "the labels are the same: two reads, nothing changes";
+      }
+    } else {
+      $(".caption", this.root).textContent = "c[i] = i: every vertex its own label";
+    }
+  }
+
+  // comp_forest: the forest as the last @parents wrote it; the walks of the edge
+  // being handled (dashed), its roots, and the link it added (bold).
+  draw_comp_forest(k, drawing) {
+    const trace = this.run.trace;
+    const at = this.lastOf("parents", k);
+    const parents = [0].concat(trace[at][1]);
+    const n = parents.length - 1;
+    const edgeAt = this.lastOf("edge", k);
+    const inEdge = edgeAt > at;
+    const after = edgeAt >= 0 && !inEdge && at === k;
+    const walks = { 1: [], 2: [] };
+    let roots = null;
+    let links = [];
+    if (edgeAt >= 0 && (inEdge || after)) {
+      for (let j = edgeAt + 1; j <= (inEdge ? k : at); j++) {
+        const [word, args] = trace[j];
+        if (word === "walk") walks[args[0]].push(args[1]);
+        if (word === "roots") roots = args;
+      }
+      if (after) {
+        const before = [0].concat(trace[this.lastOf("parents", at - 1)][1]);
+        links = parents.map((p, i) => [i, p]).filter(([i, p]) => i > 0 && p !== before[i]);
+      }
+    }
+    const current = trace[k][0] === "walk" ? trace[k][1][1] : null;
+    drawing.append(forestSvg(n, parents, [walks[1], walks[2]], links, current, roots && !after ? roots : null));
+    if (edgeAt >= 0 && (inEdge || after)) {
+      const [e, u, v] = trace[edgeAt][1];
+      $(".edge", this.root).textContent = `edge ${e}: (${u}, ${v})`;
+      const walkText = (w) => (w.length === 1 ? `${w[0]} is a root` : "walk " + w.join("→"));
+      if (after) {
+        const [wu, wv] = [walks[1], walks[2]];
+        const did = links.length ? links.map(([a, b]) => `p[${a}] = ${b}`).join(", ") : "same root: nothing";
+        const text = wu.join() !== wv.join() ? `${walkText(wu)}; ${walkText(wv)}` : `${walkText(wu)}, twice`;
+        $(".caption", this.root).textContent = `${text}; ${did}`;
+      } else if (roots) {
+        $(".caption", this.root).textContent = roots[0] !== roots[1] ? `roots ${roots[0]} and ${roots[1]} differ: ${roots[1]} hangs below ${roots[0]}` : `both walks reached ${roots[0]}: same root, nothing changes`;
+      } else if (current !== null) {
+        const [end, w, pw] = trace[k][1];
+        $(".caption", this.root).textContent = `the walk from ${end === 1 ? "u" : "v"} is at ${w}: ` + (pw === 0 ? `p[${w}] = 0, ${w} is its root` : `p[${w}] = ${pw}, up one link`);
+      } else {
+        $(".caption", this.root).textContent = "both endpoints walk up to their roots";
+      }
+    } else {
+      $(".caption", this.root).textContent = "every vertex a root";
+    }
+  }
+
+  prepareDfs(trace) {
+    // Where each list entry was appended and looked at, each vertex marked, and
+    // which search found each vertex: the marks and the path at a step follow.
+    this.dfs = { appended: {}, looked: {}, marked: {}, caller: {}, top: new Int32Array(trace.length), lookNumber: {} };
+    const d = this.dfs;
+    // One @list per vertex; input refused before them shows the lists appended to.
+    d.vertices = trace.filter(([w]) => w === "list").length || trace.reduce((most, [w, a]) => (w === "append" ? Math.max(most, a[1]) : most), 0);
+    const stack = [];
+    let looks = 0;
+    trace.forEach(([word, args], k) => {
+      if (word === "append") d.appended[args[1] + "," + args[2]] = [k, args[3], args[0]];
+      if (word === "mark") {
+        d.marked[args[0]] = k;
+        d.caller[args[0]] = stack.length ? stack[stack.length - 1] : 0;
+        stack.push(args[0]);
+      }
+      if (word === "look") {
+        d.looked[args[0] + "," + args[1]] = k;
+        d.lookNumber[args[0] + "," + args[1]] = ++looks;
+      }
+      if (word === "done") stack.pop();
+      d.top[k] = stack.length ? stack[stack.length - 1] : 0;
+    });
+  }
+
+  // comp_dfs: the lists as the appends built them, then the searches: the entries
+  // looked at so far (numbered), the one looked at now, the marks, and the path of
+  // searches running.
+  draw_comp_dfs(k, drawing) {
+    const trace = this.run.trace;
+    const d = this.dfs;
+    const listAt = this.lastOf("list", k);
+    const step = trace[k];
+    const box = el("div", { class: "lists" });
+    const vertices = d.vertices;
+    for (let u = 1; u <= vertices; u++) {
+      const row = el("div", { class: "list", "data-u": u }, el("span", { class: "u" }, `a[${u}]`));
+      for (let i = 0; ; i++) {
+        const key = u + "," + i;
+        const entry = d.appended[key];
+        if (!entry || entry[0] > k) break;
+        const cell = el("span", { class: "entry", "data-u": u, "data-i": i }, String(entry[1]), el("small", {}, d.looked[key] !== undefined && d.looked[key] <= k ? `#${d.lookNumber[key]}` : `e${entry[2]}`));
+        if (d.looked[key] !== undefined && d.looked[key] <= k) cell.classList.add("looked");
+        if ((step[0] === "look" && step[1][0] === u && step[1][1] === i) || (step[0] === "append" && entry[0] === k)) cell.classList.add("now");
+        row.append(cell);
+      }
+      if (row.children.length === 1) row.append(el("span", { class: "entry empty" }, "(empty)"));
+      box.append(row);
+    }
+    drawing.append(box);
+    const now = $(".entry.now", box);
+    if (now) box.scrollTop = Math.max(0, now.offsetTop - box.offsetTop - box.clientHeight / 2);
+    const visited = el("div", { class: "cells visited" });
+    for (let i = 1; i <= vertices; i++) {
+      const on = d.marked[i] !== undefined && d.marked[i] <= k;
+      const cell = el("div", { class: "cell", "data-i": i, "data-visited": on ? 1 : 0 }, el("span", { class: "i" }, `visited[${i}]`), el("span", { class: "v" }, on ? "1" : "0"));
+      if (step[0] === "mark" && step[1][0] === i) cell.classList.add("rewritten");
+      visited.append(cell);
+    }
+    drawing.append(visited);
+    const path = [];
+    for (let u = d.top[k]; u; u = d.caller[u]) path.unshift(`dfs(${u})`);
+    drawing.append(el("p", { class: "path" }, path.length ? "running: " + path.join(" → ") : listAt >= 0 ? "no search running" : "reading the edges into the lists"));
+    const searches = Reader.totals(this.program, trace, k + 1).searches;
+    const [word, args] = step;
+    const caption = $(".caption", this.root);
+    if (word === "append") {
+      $(".edge", this.root).textContent = `edge ${args[0]}`;
+      caption.textContent = `a[${args[1]}][${args[2]}] = ${args[3]}: edge ${args[0]} appended ${args[3]} to a[${args[1]}]`;
+    } else if (word === "list") caption.textContent = `a[${args[0]}] holds ${args.length - 1} entr${args.length === 2 ? "y" : "ies"}`;
+    else if (word === "search") caption.textContent = `main: search ${searches}, from ${args[0]}`;
+    else if (word === "mark") caption.textContent = `${args[0]} is marked, ${args[1]} search${args[1] === 1 ? "" : "es"} deep`;
+    else if (word === "look") caption.textContent = `a[${args[0]}][${args[1]}] = ${args[2]}: ` + (args[3] === "new" ? `new: dfs(${args[2]})` : "already marked");
+    else if (word === "done") caption.textContent = `the search at ${args[0]} returns`;
+  }
+}
+
+// The forest as SVG: each tree with its root on top and the children of a vertex
+// below it in ascending order, trees side by side in rows; each link an arrow from
+// child up to parent. Roots are shaded with a thick ring; the links the walks
+// followed are dashed and marked "walk", the link just made bold and marked "new".
+function forestSvg(n, parents, walks, links, current, roots) {
+  const children = Array.from({ length: n + 1 }, () => []);
+  for (let i = 1; i <= n; i++) if (parents[i]) children[parents[i]].push(i);
+  const place = {};
+  const R = 13;
+  const W = 34;
+  const H = 46;
+  let width = 0;
+  let rowTop = 0;
+  let rowHeight = 0;
+  let x = 0;
+  const perRow = 12; // leaves a row holds
+  function size(v) {
+    return children[v].length ? children[v].reduce((s, c) => s + size(c), 0) : 1;
+  }
+  function depth(v) {
+    return 1 + Math.max(0, ...children[v].map(depth));
+  }
+  function lay(v, left, level) {
+    let at = left;
+    for (const c of children[v]) {
+      lay(c, at, level + 1);
+      at += size(c);
+    }
+    place[v] = [left * W + (size(v) * W) / 2, rowTop + level * H + R + 4];
+  }
+  for (let r = 1; r <= n; r++) {
+    if (parents[r]) continue;
+    const s = size(r);
+    if (x > 0 && x + s > perRow) {
+      rowTop += rowHeight;
+      x = 0;
+      rowHeight = 0;
+    }
+    lay(r, x, 0);
+    x += s;
+    width = Math.max(width, x * W);
+    rowHeight = Math.max(rowHeight, depth(r) * H + 6);
+  }
+  const height = rowTop + rowHeight;
+  const box = [Math.max(width, W) + 26, Math.max(height, H)]; // room for the words at the right
+  const root = svg("svg", { viewBox: `0 0 ${box[0]} ${box[1]}`, width: box[0], height: box[1], class: "forest", role: "img" });
+  const defs = svg("defs");
+  for (const [id, colour] of [["ink", "#222"], ["walk", "#0072b2"], ["new", "#d55e00"]]) {
+    const marker = svg("marker", { id: "arrow-" + id, viewBox: "0 0 10 10", refX: 10, refY: 5, markerWidth: 7, markerHeight: 7, orient: "auto-start-reverse" });
+    marker.append(svg("path", { d: "M0,0 L10,5 L0,10 z", fill: colour }));
+    defs.append(marker);
+  }
+  root.append(defs);
+  const walked = new Set();
+  for (const w of walks) for (let j = 0; j + 1 < w.length; j++) walked.add(w[j] + ">" + w[j + 1]);
+  const made = new Set(links.map(([a, b]) => a + ">" + b));
+  for (let i = 1; i <= n; i++) {
+    if (!parents[i]) continue;
+    const [x1, y1] = place[i];
+    const [x2, y2] = place[parents[i]];
+    const len = Math.hypot(x2 - x1, y2 - y1) || 1;
+    const kind = made.has(i + ">" + parents[i]) ? "new" : walked.has(i + ">" + parents[i]) ? "walk" : "ink";
+    const colour = { ink: "#222", walk: "#0072b2", new: "#d55e00" }[kind];
+    const line = svg("line", {
+      x1: x1.toFixed(1), y1: (y1 - ((y1 - y2) * R) / len).toFixed(1),
+      x2: (x2 - ((x2 - x1) * (R + 2)) / len).toFixed(1), y2: (y2 - ((y2 - y1) * (R + 2)) / len).toFixed(1),
+      stroke: colour, "stroke-width": kind === "new" ? 3 : kind === "walk" ? 2.2 : 1.2,
+      "marker-end": `url(#arrow-${kind})`, class: "link " + kind, "data-child": i, "data-parent": parents[i],
+    });
+    if (kind === "walk") line.setAttribute("stroke-dasharray", "5,3");
+    root.append(line);
+    if (kind !== "ink") root.append(svg("text", { x: ((x1 + x2) / 2 + 4).toFixed(1), y: ((y1 + y2) / 2).toFixed(1), fill: colour, "font-size": 10 }, kind));
+  }
+  for (let i = 1; i <= n; i++) {
+    const [cx, cy] = place[i];
+    const isRoot = !parents[i];
+    const ring = (roots && roots.includes(i)) || i === current;
+    root.append(svg("circle", {
+      cx: cx.toFixed(1), cy: cy.toFixed(1), r: R, "data-v": i,
+      fill: isRoot ? "#cfe3f1" : "white", stroke: ring ? "#0072b2" : "#222",
+      "stroke-width": ring ? 4 : isRoot ? 2 : 1, class: "vertex" + (i === current ? " at" : ""),
+    }));
+    root.append(svg("text", { x: cx.toFixed(1), y: (cy + 4).toFixed(1), "text-anchor": "middle", "font-size": 12 }, String(i)));
+  }
+  return root;
+}
+
+function activate(program) {
+  active = program;
+  for (const [name, panel] of Object.entries(panels)) {
+    panel.root.classList.toggle("active", name === program);
+    panel.root.classList.toggle("shown", name === program);
+  }
+  for (const button of document.querySelectorAll("#tabs button")) button.setAttribute("aria-pressed", String(button.dataset.program === program));
+}
+
+function layout() {
+  const one = $('input[name="layout"][value="one"]').checked;
+  $("#methods").className = one ? "one" : "side";
+  $("#tabs").hidden = !one;
+}
+
+async function runAll() {
+  const text = $("#graph").value;
+  const status = $("#status");
+  status.className = "";
+  status.textContent = "running…";
+  window.pageReady = false;
+  window.pageRuns = {};
+  const form = shape(text);
+  const notes = [];
+  for (const program of Reader.PROGRAMS) {
+    const panel = panels[program];
+    const most = form ? longest(program, form.n, form.e) : 0;
+    if (most > LIMIT) {
+      panel.stop();
+      panel.run = null;
+      panel.root.dataset.steps = "0";
+      panel.root.dataset.step = "0";
+      $(".drawing", panel.root).replaceChildren();
+      for (const cls of [".caption", ".edge", ".units", ".count", ".line"]) $(cls, panel.root).textContent = "";
+      const message = `${program} not run: on ${form.n} vertices and ${form.e} edges its trace can take ${most.toLocaleString("en")} steps, and the page steps through at most ${LIMIT.toLocaleString("en")}; the console program runs it in full`;
+      $(".outcome", panel.root).replaceChildren(el("p", { class: "refused" }, message));
+      window.pageRuns[program] = { refused: message };
+      notes.push(message);
+      continue;
+    }
+    const asked = performance.now();
+    const run = await runIn(program, text);
+    const back = performance.now();
+    if (run.failed) {
+      notes.push(`${program}: ${run.failed}`);
+      window.pageRuns[program] = { failed: run.failed };
+      continue;
+    }
+    panel.load(run);
+    window.pageRuns[program] = {
+      stdout: run.stdout, stderr: run.stderr, status: run.status, steps: run.trace.length, broken: run.broken,
+      ms: run.ms, readMs: run.readMs, roundMs: back - asked, drawMs: performance.now() - back,
+    };
+  }
+  const runs = Object.values(window.pageRuns);
+  const answers = runs.filter((r) => r.status === 0).map((r) => r.stdout.trim());
+  const errors = runs.filter((r) => r.status && r.status !== 0);
+  if (notes.length) {
+    status.className = "refused";
+    status.textContent = notes.join("; ");
+  } else if (errors.length) {
+    status.className = "refused";
+    status.textContent = "the programs refuse this input: " + (errors[0].stderr.split("\n").filter((l) => !l.startsWith("@"))[0] || `exit status ${errors[0].status}`);
+  } else {
+    status.textContent = `each program prints ${[...new Set(answers)].join(" / ")}; step through each below`;
+  }
+  window.pageReady = true;
+}
+
+document.addEventListener("keydown", (event) => {
+  const target = event.target;
+  if (target.matches && target.matches("textarea, input[type=number], select")) return;
+  if (event.key >= "1" && event.key <= "3") return activate(Reader.PROGRAMS[Number(event.key) - 1]);
+  const panel = panels[active];
+  if (!panel || !panel.run) return;
+  const keys = {
+    ArrowRight: () => panel.go(panel.at + 1),
+    ArrowLeft: () => panel.go(panel.at - 1),
+    " ": () => panel.toggle(),
+    Home: () => panel.go(0),
+    End: () => panel.go(panel.end()),
+    PageDown: () => panel.nextEdge(1),
+    PageUp: () => panel.nextEdge(-1),
+  };
+  if (keys[event.key]) {
+    event.preventDefault();
+    keys[event.key]();
+  }
+});
+
+async function start() {
+  const response = await fetch("data.json");
+  data = await response.json();
+  const select = $("#example");
+  for (const name of Object.keys(data.examples)) select.append(el("option", { value: name }, name));
+  select.value = data.examples["three-components.txt"] !== undefined ? "three-components.txt" : select.value;
+  $("#graph").value = data.examples[select.value];
+  select.addEventListener("change", () => {
+    $("#graph").value = data.examples[select.value];
+    runAll();
+  });
+  for (const program of Reader.PROGRAMS) {
+    panels[program] = new Panel(program);
+    $("#methods").append(panels[program].root);
+  }
+  const number = (id) => Number($(id).value);
+  $("#gen-random").addEventListener("click", () => {
+    $("#graph").value = randomGraph(Math.max(1, Math.min(127, number("#gen-n"))), Math.max(0, number("#gen-m")), number("#gen-seed"));
+    runAll();
+  });
+  $("#gen-worst").addEventListener("click", () => {
+    $("#graph").value = forestWorst(Math.max(1, Math.min(127, number("#gen-n"))), Math.max(0, number("#gen-m")));
+    runAll();
+  });
+  $("#run").addEventListener("click", runAll);
+  for (const radio of document.querySelectorAll('input[name="layout"]')) radio.addEventListener("change", layout);
+  for (const button of document.querySelectorAll("#tabs button")) button.addEventListener("click", () => activate(button.dataset.program));
+  activate(active);
+  layout();
+  await runAll();
+}
+
+start();

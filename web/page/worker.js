@@ -1,0 +1,104 @@
+// Runs one program of the page at a time, away from the page's thread so that the
+// page never freezes: the traced copy compiled to WebAssembly (comp_*.js and .wasm,
+// made by web/CMakeLists.txt), on the bytes of the graph as standard input, taking
+// standard output and standard error byte by byte and the exit status as the
+// console program gives them. Then the trace is read as tools/steps.py reads it
+// (reader.js) and checked against the rules of the method.
+//
+//   in:  {id, program, input}       input: the graph as text
+//   out: {id, program, stdout, stderr, status, ms, readMs, trace, other, components,
+//         record, broken}          ms: the run, readMs: reading and checking its trace;
+//                                  broken: the rule a step breaks, or null
+"use strict";
+
+importScripts("reader.js");
+
+const compiled = {}; // program -> its WebAssembly.Module, compiled once
+
+async function module(program) {
+  if (!compiled[program]) {
+    importScripts(program + ".js");
+    const response = await fetch(program + ".wasm");
+    if (!response.ok) throw new Error(`${program}.wasm: ${response.status} ${response.statusText}`);
+    compiled[program] = await WebAssembly.compile(await response.arrayBuffer());
+  }
+  return compiled[program];
+}
+
+// A growing byte buffer, for output that comes one byte at a time.
+class Bytes {
+  constructor() {
+    this.data = new Uint8Array(1 << 16);
+    this.length = 0;
+  }
+  push(byte) {
+    if (this.length === this.data.length) {
+      const bigger = new Uint8Array(this.data.length * 2);
+      bigger.set(this.data);
+      this.data = bigger;
+    }
+    this.data[this.length++] = byte & 255;
+  }
+  text() {
+    return new TextDecoder().decode(this.data.subarray(0, this.length));
+  }
+}
+
+async function run(program, input) {
+  const wasm = await module(program);
+  const bytes = new TextEncoder().encode(input);
+  const out = new Bytes();
+  const err = new Bytes();
+  let at = 0;
+  let status = null;
+  const start = performance.now();
+  const instance = await self[program]({
+    noInitialRun: true,
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(wasm, imports).then((made) => receive(made, wasm));
+      return {};
+    },
+    preRun: [
+      (M) => M.FS.init(
+        () => (at < bytes.length ? bytes[at++] : null),
+        (c) => out.push(c),
+        (c) => err.push(c)
+      ),
+    ],
+    print() {},
+    printErr() {},
+    onExit(code) {
+      status = code;
+    },
+    quit(code, thrown) {
+      throw thrown;
+    },
+  });
+  const returned = instance.callMain([]);
+  const ms = performance.now() - start;
+  return { stdout: out.text(), stderr: err.text(), status: status === null ? returned : status, ms };
+}
+
+self.onmessage = async (event) => {
+  const { id, program, input } = event.data;
+  try {
+    const result = await run(program, input);
+    const reading = performance.now();
+    const [trace, other] = Reader.parse(result.stderr);
+    let components = null;
+    let record = null;
+    let broken = null;
+    if (result.status === 0) {
+      try {
+        const [n, edges] = Reader.read(input);
+        [components, record] = Reader.check(program, n, edges, trace);
+      } catch (error) {
+        broken = error instanceof Reader.Broken ? Reader.describe(trace, error) : String(error);
+      }
+    }
+    const readMs = performance.now() - reading;
+    self.postMessage({ id, program, ...result, readMs, trace, other, components, record, broken });
+  } catch (error) {
+    self.postMessage({ id, program, failed: String(error && error.stack ? error.stack : error) });
+  }
+};

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Screenshots of the page and its timings in headless Chromium (web/cdp.py).
+
+    python3 web/shoot.py --page build/web/page --out build/web/shots [--readme docs/web.png]
+    python3 web/shoot.py --page build/web/page --measure 10
+
+Screenshots: each method at the middle step of its trace, on the example and on a
+graph of 10 vertices (a random one, seed 7), at 1000 px and at a phone's 390 px, in
+--out; --readme also writes the README's picture (the example, 1000 px). --measure
+K: the time from navigating to the page until its first run of the example is done,
+and each program's run time in the page's worker (from its WebAssembly module
+compiled to its exit) on the example, on 10^3 random edges over 127 vertices and
+on forest-worst at 10^3 edges, and on the last two the time from the click on Run
+to the three traces read, checked and drawn, K times each: the median and the range.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+import cdp
+
+CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
+PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
+
+
+def serve(page):
+    port = cdp.free_port()
+    server = subprocess.Popen(
+        [sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1"],
+        cwd=page,
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
+    return server, f"http://127.0.0.1:{port}/"
+
+
+def load(b, url):
+    deadline = time.monotonic() + 20
+    while True:
+        try:
+            start = time.monotonic()
+            b.go(url)
+            b.wait("window.pageReady === true", timeout=10)
+            return time.monotonic() - start
+        except cdp.Failed:
+            if time.monotonic() > deadline:
+                raise
+
+
+def run_page(b, text):
+    b.value(f"document.querySelector('#graph').value = {text!r}; window.pageReady = false")
+    b.click("#run")
+    b.wait("window.pageReady === true")
+    return b.value("window.pageRuns")
+
+
+def middle(b, layout, program=None):
+    """Every method (or the one shown) at the middle step of its trace."""
+    for name in [program] if program else PROGRAMS:
+        steps = b.value(f"+document.querySelector('article[data-program={name}]').dataset.steps")
+        b.value(
+            f"(() => {{ const p = document.querySelector('article[data-program={name}]');"
+            f"const s = p.querySelector('.slider'); s.value = {steps // 2};"
+            "s.dispatchEvent(new Event('input')); })()"
+        )
+
+
+def shots(b, url, out, readme):
+    random10 = b.value("randomGraph(10, 12, 7)")
+    for width, mobile in ((1000, False), (390, True)):
+        with cdp.Browser(CHROMIUM, width=width, height=900, mobile=mobile) as w:
+            load(w, url)
+            for name, text in (("example", None), ("random10", random10)):
+                if text:
+                    run_page(w, text)
+                middle(w, "side")
+                w.value("window.scrollTo(0, 0)")
+                path = os.path.join(out, f"{name}-{width}.png")
+                w.screenshot(path)
+                print("wrote", path)
+                if readme and width == 1000 and name == "example":
+                    shutil.copy(path, readme)
+                    print("wrote", readme)
+                if width == 390:
+                    w.click('input[name="layout"][value="one"]')
+                    for k, program in enumerate(PROGRAMS, 1):
+                        w.key(str(k))
+                        middle(w, "one", program)
+                        path = os.path.join(out, f"{name}-{width}-{program}.png")
+                        w.screenshot(path)
+                        print("wrote", path)
+                    w.click('input[name="layout"][value="side"]')
+
+
+def measure(url, times):
+    graphs = {
+        "example": None,
+        "random 10^3": "randomGraph(127, 1000, 1)",
+        "forest-worst 10^3": "forestWorst(127, 1000)",
+    }
+    loads, runs = [], {g: {p: [] for p in PROGRAMS} for g in graphs}
+    whole = {g: [] for g in graphs}
+    with cdp.Browser(CHROMIUM, width=1000) as b:
+        for _ in range(times):
+            loads.append(load(b, url) * 1000)
+            for graph, make in graphs.items():
+                if make is None:
+                    got = b.value("window.pageRuns")
+                else:
+                    text = b.value(make)
+                    start = time.monotonic()
+                    got = run_page(b, text)
+                    whole[graph].append((time.monotonic() - start) * 1000)
+                for p in PROGRAMS:
+                    runs[graph][p].append(got[p]["ms"])
+    line = (
+        lambda xs: f"{statistics.median(xs):8.1f} ms  [{min(xs):.1f}, {max(xs):.1f}]"
+    )  # noqa: E731
+    print(f"page load to the example's three runs done ({times} loads): {line(loads)}")
+    for graph in graphs:
+        for p in PROGRAMS:
+            print(f"{graph:18} {p:13} {line(runs[graph][p])}")
+        if whole[graph]:
+            print(
+                f"{graph:18} {'all three':13} {line(whole[graph])}  from the click to every panel drawn"
+            )
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--out")
+    parser.add_argument("--readme")
+    parser.add_argument("--measure", type=int, default=0)
+    args = parser.parse_args()
+    server, url = serve(args.page)
+    try:
+        if args.out:
+            os.makedirs(args.out, exist_ok=True)
+            with cdp.Browser(CHROMIUM) as b:
+                load(b, url)
+                shots(b, url, args.out, args.readme)
+        if args.measure:
+            measure(url, args.measure)
+    finally:
+        server.terminate()
+        server.wait()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,494 @@
+#!/usr/bin/env python3
+"""Checks the page (web/) against the native traced copies of the same build.
+
+    test_web.py --build build/web --web build/web/web/web.json --node node
+                [--chromium chromium] Fresh|Reader|Node|Browser
+
+- Fresh: each of the page's programs was compiled from the traced source that the
+  build makes now, and is not older than it.
+- Reader: reader.js reads every trace as tools/steps.py does: the same steps, the
+  same other lines, the same checked record or the same broken rule, step and
+  words, on every fixture of the Method tests, for the traced copies and for every
+  planted method.
+- Node: the page's programs, run under node as the page's worker runs them, print
+  the native traced copy's standard output, standard error and exit status, byte
+  for byte, on the examples, bad inputs and seeded random graphs.
+- Browser: headless Chromium loads the page from a local server: the same bytes
+  as Node, run in its worker; stepping by keyboard and by click shows each step's
+  state as the trace gives it (the label table, the forest's links drawn between
+  the right vertices, the marks); at each edge's end the example's captions are
+  the committed pictures' words; a graph too long to step through is refused
+  before it runs, with the limit.
+"""
+
+import argparse
+import functools
+import glob
+import html
+import json
+import os
+import random
+import re
+import subprocess
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def parse_args():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True, help="the build folder, with its manifest")
+    parser.add_argument("--web", required=True, help="the build's web.json")
+    parser.add_argument("--node", required=True)
+    parser.add_argument("--chromium")
+    return parser.parse_known_args()
+
+
+ARGS, UNITTEST_ARGS = parse_args()
+with open(ARGS.web) as f:
+    WEB = json.load(f)
+PAGE = WEB["page"]
+PROGRAMS = list(WEB["programs"])
+
+
+def source_file(name):
+    """A file of the source tree found by name, wherever the tree keeps it."""
+    with open(os.path.join(ARGS.build, "manifest.json")) as f:
+        root = json.load(f)["source_dir"]
+    found = sorted(
+        p
+        for p in glob.glob(os.path.join(root, "**", name), recursive=True)
+        if os.path.relpath(p, root).split(os.sep)[0] != "build"
+    )
+    if not found:
+        raise FileNotFoundError(f"{name} in {root}")
+    return found[0]
+
+
+sys.path.insert(0, os.path.dirname(source_file("steps.py")))
+sys.path.insert(0, os.path.dirname(source_file("manifest.py")))
+import manifest  # noqa: E402
+import steps  # noqa: E402
+
+
+@functools.lru_cache(None)
+def fixtures():
+    """The Method tests' fixtures, {name: input}."""
+    sys.path.insert(0, os.path.dirname(source_file("test_method.py")))
+    argv, sys.argv = sys.argv, sys.argv[:1]
+    try:
+        import test_method
+    finally:
+        sys.argv = argv
+    return dict(test_method.FIXTURES)
+
+
+BUILD = manifest.load(ARGS.build)
+TRACED = {p.variant_of: p.path for p in BUILD.of_kind("traced")}
+# The planted methods traced as the traced copies are: made with their hooks header.
+PLANTED = {
+    p.name: (p.variant_of, p.path)
+    for p in BUILD.of_kind("planted")
+    if any(os.path.basename(s).startswith("traced_") for s in p.sources)
+}
+
+BAD = [
+    "",
+    "200 0\n",
+    "3 1  1 4\n",
+    "5 99999999999  1 2\n",
+    "3 2\n1 2\n",
+    "3 x\n",
+    "-1 0\n",
+    "4 2 1 2 3 -2147483649\n",
+    "4 1 1 99999999999\n",
+]
+
+
+def random_graphs(seed, count):
+    rng = random.Random(seed)
+    out = []
+    for _ in range(count):
+        n = rng.randint(1, 30)
+        edges = [(rng.randint(1, n), rng.randint(1, n)) for _ in range(rng.randint(0, 3 * n))]
+        out.append(f"{n} {len(edges)}\n" + "".join(f"{u} {v}\n" for u, v in edges))
+    return out
+
+
+def inputs():
+    """Every input the page's programs are held to the native ones on: [(name, text)]."""
+    out = [(f"examples/{k}", v) for k, v in sorted(examples().items())]
+    out += [(f"bad {text!r}", text) for text in BAD]
+    out += [(f"random {k}", g) for k, g in enumerate(random_graphs(35, 12))]
+    return out
+
+
+@functools.lru_cache(None)
+def examples():
+    with open(os.path.join(PAGE, "data.json")) as f:
+        return json.load(f)["examples"]
+
+
+def native(path, text):
+    p = subprocess.run([path], input=text.encode(), capture_output=True, timeout=60)
+    return {"stdout": p.stdout.decode(), "stderr": p.stderr.decode(), "status": p.returncode}
+
+
+def node(mode, cases):
+    p = subprocess.run(
+        [ARGS.node, os.path.join(HERE, "node.js"), mode, PAGE],
+        input=json.dumps(cases).encode(),
+        capture_output=True,
+        timeout=240,
+    )
+    if p.returncode != 0:
+        raise AssertionError(f"node.js {mode} failed: {p.stderr.decode()[-2000:]}")
+    return json.loads(p.stdout)
+
+
+def plain(x):
+    """steps.py's result as JSON gives it, sets sorted, for comparing with reader.js's."""
+    if isinstance(x, set):
+        return sorted(plain(y) for y in x)
+    if isinstance(x, (list, tuple)):
+        return [plain(y) for y in x]
+    if isinstance(x, dict):
+        return {str(k): plain(v) for k, v in x.items()}
+    return x
+
+
+def python_reading(program, stderr, text, fixture):
+    trace, other = steps.parse(stderr)
+    result = {"trace": plain(trace), "other": other}
+    try:
+        n, edges = steps.read(text)
+        result["checked"] = plain(steps.check(program, n, edges, trace, fixture))
+    except steps.Broken as b:
+        result["broken"] = [b.step, b.rule, b.detail, steps.describe(trace, b)]
+    return result
+
+
+class Fresh(unittest.TestCase):
+    def test_compiled_from_the_current_traced_source(self):
+        for program, entry in WEB["programs"].items():
+            with self.subTest(program):
+                with open(entry["source"], "rb") as f:
+                    now = f.read()
+                self.assertTrue(os.path.exists(entry["copy"]), f"{entry['copy']} not built")
+                with open(entry["copy"], "rb") as f:
+                    compiled = f.read()
+                self.assertEqual(
+                    compiled,
+                    now,
+                    f"{program}: the page's program was compiled from another text than "
+                    f"{entry['source']}; build the target web again",
+                )
+                wasm = os.path.join(PAGE, program + ".wasm")
+                self.assertGreaterEqual(
+                    os.stat(wasm).st_mtime_ns,
+                    os.stat(entry["source"]).st_mtime_ns,
+                    f"{wasm} is older than {entry['source']}",
+                )
+
+
+class Reader(unittest.TestCase):
+    def test_same_reading_as_steps_py(self):
+        cases, wants = [], []
+        programs = [(program, TRACED[program]) for program in PROGRAMS]
+        programs += [(of, path) for _, (of, path) in sorted(PLANTED.items())]
+        for fixture, text in fixtures().items():
+            for program, path in programs:
+                stderr = native(path, text)["stderr"]
+                cases.append(
+                    {"program": program, "stderr": stderr, "input": text, "fixture": fixture}
+                )
+                wants.append(
+                    (
+                        f"{os.path.basename(path)} on {fixture}",
+                        python_reading(program, stderr, text, fixture),
+                    )
+                )
+        broken = sum(1 for _, w in wants if "broken" in w)
+        self.assertGreater(broken, len(PLANTED), "the planted methods' traces break no rule")
+        for (name, want), got in zip(wants, node("read", cases)):
+            with self.subTest(name):
+                self.assertEqual(got, want, name)
+        print(f"{len(cases)} traces read alike, {broken} of them broken")
+
+
+class Node(unittest.TestCase):
+    def test_same_bytes_as_native(self):
+        cases = [(program, name, text) for name, text in inputs() for program in PROGRAMS]
+        got = node("run", [{"program": p, "input": t} for p, _, t in cases])
+        for (program, name, text), result in zip(cases, got):
+            with self.subTest(f"{program} on {name}"):
+                want = native(TRACED[program], text)
+                self.assertEqual(result, want, f"{program} on {name}:\n{text}")
+
+
+def svg_texts(path, bold=False):
+    """The texts of a committed picture in order; with bold, whether each is bold."""
+    with open(path) as f:
+        found = re.findall(r"<text([^>]*)>([^<]*)</text>", f.read())
+    if bold:
+        return [('font-weight="bold"' in attrs) for attrs, _ in found]
+    return [html.unescape(t) for _, t in found]
+
+
+@unittest.skipUnless(ARGS.chromium, "no chromium")
+class Browser(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        sys.path.insert(0, HERE)
+        import cdp
+
+        cls.cdp = cdp
+        port = cdp.free_port()
+        cls.server = subprocess.Popen(
+            [sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1"],
+            cwd=PAGE,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        cls.url = f"http://127.0.0.1:{port}/"
+        cls.browser = cdp.Browser(ARGS.chromium, width=1000).__enter__()
+        deadline = time.monotonic() + 20
+        while True:
+            try:
+                cls.browser.go(cls.url)
+                cls.browser.wait("window.pageReady === true", timeout=10)
+                break
+            except cdp.Failed:
+                if time.monotonic() > deadline:
+                    raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.__exit__(None, None, None)
+        cls.server.terminate()
+        cls.server.wait()
+
+    def run_page(self, text):
+        """Puts text in the page's box, runs the three, and returns window.pageRuns."""
+        b = self.browser
+        b.value(f"document.querySelector('#graph').value = {json.dumps(text)}; 0")
+        b.value("window.pageReady = false")
+        b.click("#run")
+        b.wait("window.pageReady === true")
+        return b.value("window.pageRuns")
+
+    def test_same_bytes_as_native(self):
+        for name, text in inputs():
+            runs = self.run_page(text)
+            for program in PROGRAMS:
+                with self.subTest(f"{program} on {name}"):
+                    want = native(TRACED[program], text)
+                    got = {k: runs[program].get(k) for k in want}
+                    self.assertEqual(got, want, f"{program} on {name}:\n{text}")
+
+    def state(self, program):
+        """What the panel of program shows: its step, the trace line, and what is drawn."""
+        return self.browser.value(
+            f"""(() => {{
+            const p = document.querySelector('article[data-program={program}]');
+            const at = (s) => [...p.querySelectorAll(s)];
+            const centre = {{}};
+            for (const c of at('circle[data-v]')) centre[c.dataset.v] = [+c.getAttribute('cx'), +c.getAttribute('cy')];
+            return {{
+              step: +p.dataset.step, steps: +p.dataset.steps,
+              line: p.querySelector('.line').textContent,
+              caption: p.querySelector('.caption').textContent,
+              labels: at('.cells:not(.visited) .cell').map(c => +c.dataset.label),
+              rewritten: at('.cell.rewritten[data-label]').map(c => +c.dataset.i),
+              links: at('line.link').map(l => [+l.dataset.child, +l.dataset.parent,
+                +l.getAttribute('x1'), +l.getAttribute('y1'), +l.getAttribute('x2'), +l.getAttribute('y2')]),
+              centre,
+              visited: at('.cells.visited .cell').map(c => +c.dataset.visited),
+              entries: at('.list').map(r => [...r.querySelectorAll('.entry[data-i]')].length),
+              source: p.querySelector('.source').dataset.line,
+            }}; }})()"""
+        )
+
+    def expected(self, program, trace, k):
+        """The state the trace gives at step k (0-based): the last table written."""
+        words = [w for w, _ in trace[: k + 1]]
+        want = {"line": "@" + " ".join([trace[k][0]] + list(map(str, trace[k][1])))}
+        if program == "comp_relabel":
+            at = max(i for i, w in enumerate(words) if w == "labels")
+            want["labels"] = trace[at][1]
+        elif program == "comp_forest":
+            at = max(i for i, w in enumerate(words) if w == "parents")
+            want["links"] = sorted((i, p) for i, p in enumerate(trace[at][1], 1) if p)
+        else:
+            marked = {a[0] for w, a in trace[: k + 1] if w == "mark"}
+            n = sum(1 for w, _ in trace if w == "list")
+            want["visited"] = [int(i in marked) for i in range(1, n + 1)]
+            entries = [0] * n
+            for w, a in trace[: k + 1]:
+                if w == "append":
+                    entries[a[1] - 1] += 1
+            if "list" in words:
+                entries = [len(a) - 1 for w, a in trace if w == "list"]
+            want["entries"] = entries
+        return want
+
+    def check_state(self, program, trace, k, got):
+        want = self.expected(program, trace, k)
+        where = f"{program}, step {k + 1} ({want['line']})"
+        self.assertEqual(got["step"], k, where)
+        self.assertEqual(got["line"], want["line"], where)
+        if program == "comp_relabel":
+            self.assertEqual(got["labels"], want["labels"], where)
+        elif program == "comp_forest":
+            self.assertEqual(sorted((c, p) for c, p, *_ in got["links"]), want["links"], where)
+            # each link is drawn from its child's circle towards its parent's
+            for child, parent, x1, y1, x2, y2 in got["links"]:
+                (cx, cy), (px, py) = got["centre"][str(child)], got["centre"][str(parent)]
+                near = lambda x, y, a, b: ((x - a) ** 2 + (y - b) ** 2) ** 0.5 < 20  # noqa: E731
+                self.assertTrue(
+                    near(x1, y1, cx, cy) and near(x2, y2, px, py),
+                    f"{where}: the link {child} -> {parent} is drawn from ({x1}, {y1}) to "
+                    f"({x2}, {y2}), not from {child} at ({cx}, {cy}) to {parent} at ({px}, {py})",
+                )
+        else:
+            self.assertEqual(got["visited"], want["visited"], where)
+            self.assertEqual(got["entries"], want["entries"], where)
+        self.assertTrue(got["source"], f"{where}: no line of the source marked")
+
+    def test_stepping_by_keyboard_and_click(self):
+        text = examples()["three-components.txt"]
+        self.run_page(text)
+        b = self.browser
+        for program in PROGRAMS:
+            trace, _ = steps.parse(native(TRACED[program], text)["stderr"])
+            with self.subTest(program):
+                b.click(f"article[data-program={program}] .first")
+                self.check_state(program, trace, 0, self.state(program))
+                for k in range(1, len(trace)):
+                    b.key("ArrowRight")
+                    self.check_state(program, trace, k, self.state(program))
+                b.key("ArrowRight")
+                end = self.state(program)
+                self.assertEqual(end["step"], len(trace), f"{program}: the end is not shown")
+                # back by click, then forward by click, from the end
+                for k in range(len(trace) - 1, len(trace) - 6, -1):
+                    b.click(f"article[data-program={program}] .back")
+                    self.check_state(program, trace, k, self.state(program))
+                for k in range(len(trace) - 4, len(trace)):
+                    b.click(f"article[data-program={program}] .forward")
+                    self.check_state(program, trace, k, self.state(program))
+                b.key("Home")
+                self.assertEqual(self.state(program)["step"], 0)
+                b.key("PageDown")
+                self.assertEqual(
+                    self.state(program)["line"].split()[0],
+                    "@edge" if program != "comp_dfs" else "@append",
+                )
+
+    def test_captions_are_the_pictures(self):
+        """At each edge's end the captions are the words the committed pictures write."""
+        text = examples()["three-components.txt"]
+        self.run_page(text)
+        docs = os.path.dirname(source_file("method-forest.svg"))
+        for program, picture, ending in (
+            ("comp_relabel", "method-relabel.svg", "labels"),
+            ("comp_forest", "method-forest.svg", "parents"),
+        ):
+            words = svg_texts(os.path.join(docs, picture))
+            bold = svg_texts(os.path.join(docs, picture), bold=True)
+            trace, _ = steps.parse(native(TRACED[program], text)["stderr"])
+            ends = [k for k, (w, _) in enumerate(trace) if w == ending][1:]
+            with self.subTest(program):
+                found = []
+                for k in ends:
+                    self.browser.value(
+                        f"document.querySelector('article[data-program={program}] .first').click()"
+                    )
+                    for _ in range(k):
+                        self.browser.key("ArrowRight")
+                    got = self.state(program)
+                    self.assertEqual(got["step"], k)
+                    self.assertIn(got["caption"], words, f"{program} step {k + 1}")
+                    found.append(words.index(got["caption"], found[-1] + 1 if found else 0))
+                    if program == "comp_relabel":
+                        row = words[found[-1] - len(got["labels"]) : found[-1]]
+                        self.assertEqual(
+                            row, list(map(str, got["labels"])), f"{program} step {k + 1}"
+                        )
+                        boxed = bold[found[-1] - len(got["labels"]) : found[-1]]
+                        boxed = [i for i, b in enumerate(boxed, 1) if b]
+                        self.assertEqual(got["rewritten"], boxed, f"{program} step {k + 1}: boxed")
+                self.assertEqual(found, sorted(found), f"{program}: the captions' order")
+        dfs = svg_texts(os.path.join(docs, "method-dfs.svg"))
+        trace, _ = steps.parse(native(TRACED["comp_dfs"], text)["stderr"])
+        looks = [k for k, (w, _) in enumerate(trace) if w == "look"]
+        self.browser.value(
+            "document.querySelector('article[data-program=comp_dfs] .first').click()"
+        )
+        at = 0
+        for k in looks:
+            for _ in range(k - at):
+                self.browser.key("ArrowRight")
+            at = k
+            caption = self.state("comp_dfs")["caption"]
+            entry, found = caption.split(": ", 1)
+            self.assertIn(entry, dfs)
+            self.assertIn(found, dfs)
+
+    def test_play_jump_and_the_end(self):
+        """Play at a speed and pause, jump to an edge, and the answer line or the
+        program's own message at the end."""
+        b = self.browser
+        text = examples()["three-components.txt"]
+        self.run_page(text)
+        for program in PROGRAMS:
+            trace, _ = steps.parse(native(TRACED[program], text)["stderr"])
+            panel = f"article[data-program={program}]"
+            with self.subTest(program):
+                b.click(f"{panel} .first")
+                b.value(f"document.querySelector('{panel} .speed').value = '64'; 0")
+                b.key(" ")
+                b.wait(f"+document.querySelector('{panel}').dataset.step >= 10", timeout=10)
+                b.key(" ")
+                k = self.state(program)["step"]
+                time.sleep(0.3)
+                got = self.state(program)
+                self.assertEqual(got["step"], k, f"{program}: still playing after the pause")
+                self.check_state(program, trace, k, got)
+                b.value(f"document.querySelector('{panel} .edge-number').value = '3'; 0")
+                b.click(f"{panel} .jump")
+                word = "@append" if program == "comp_dfs" else "@edge"
+                self.assertTrue(self.state(program)["line"].startswith(f"{word} 3 "))
+                b.key("End")
+                end = b.value(f"document.querySelector('{panel} .outcome').textContent")
+                self.assertIn(f"{program} prints 2", end)
+                self.assertIn("exit status 0", end)
+        self.run_page("3 1  1 4\n")
+        for program in PROGRAMS:
+            with self.subTest(f"{program} on bad input"):
+                want = native(TRACED[program], "3 1  1 4\n")["stderr"].splitlines()[-1]
+                b.click(f"article[data-program={program}] .last")
+                shown = b.value(
+                    f"document.querySelector('article[data-program={program}] .stderr').textContent"
+                )
+                self.assertEqual(shown, want)
+                self.assertEqual(want, f"{program}: edge 1: vertex 4 is not in 1..3")
+
+    def test_too_long_is_refused_before_it_runs(self):
+        text = (
+            "127 100000\n"
+            + "".join(f"{i + 1} {i}\n" for i in range(1, 127))
+            + "1 1\n" * (100000 - 126)
+        )
+        runs = self.run_page(text)
+        self.assertIn("refused", runs["comp_forest"])
+        self.assertIn("at most 500,000", runs["comp_forest"]["refused"])
+        status = self.browser.value("document.querySelector('#status').textContent")
+        self.assertIn("comp_forest not run", status)
+        self.assertEqual(runs["comp_dfs"]["stdout"], "0\n")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + UNITTEST_ARGS, verbosity=2)
