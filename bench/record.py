@@ -1,10 +1,31 @@
-"""The record of the committed full run, docs/record.json: what it measured (the
-commit, whether the tree was clean, each program's flags) and, as it grows, every
-figure the documents quote. Written once by a full run; every reader of the
-committed run's facts asks this module, never a rendered document.
+"""The record of a full run, docs/record.json: everything the run measured, written
+once by the run (bench/run.py --out docs), and read by everything that quotes it.
+bench/render.py makes benchmark.md, the CSVs and the plots from it; the regression
+check's reference commit and the flags it was built with are read from it; the
+README's figures are checked against it. No program reads a figure out of a
+rendered document.
 
     rec = record.load()          # docs/record.json of this tree
     rec["commit"], rec["clean"], record.flags(rec, "comp_relabel")
+
+Its keys:
+- commit, clean, changed: the commit measured, whether the tree had changes the
+  commit does not hold, and the files changed (git status --porcelain);
+- flags: {program: {compile, link}}, each program the run started, as its manifest
+  has it;
+- machine: [[name, text]], the machine, the build and the loads, in order;
+  peer_versions: [[peer, version]]; peers: the peers run, in the plots' order;
+- mode ("full" or "quick"), notes (the peers stopped early, and why);
+- inputs: [{input, m, programs: [[program, floor]], times: {program: [seconds, a
+  round each]}, peaks: {program: [KiB, a peak run each]}}], in the order run;
+- calls: [{graphs, floor, shown: [program], times: {program: [seconds, a round
+  each]}}], each group of the call workload (its floor's rounds are in times);
+- verdicts: each target's verdict, as bench/judge.py gives it;
+- cost: {rows, floors}, the counted work and its rounds, as bench/cost.py gives them
+  before the doubling ratios, which are worked out again from the rounds.
+
+Floats are written as Python writes them, which reads back to the same number, so
+every figure rendered from the record is the run's to the last digit.
 """
 
 import json
@@ -12,6 +33,7 @@ import os
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PATH = os.path.join(REPO, "docs", "record.json")
+FORMAT = 2
 
 
 class Missing(Exception):
@@ -23,6 +45,17 @@ def load(path=PATH):
         return json.load(f)
 
 
+def dumps(rec):
+    """The record's text: keys sorted, one item a line, so that a diff of two runs
+    reads line by line."""
+    return json.dumps(rec, indent=1, sort_keys=True) + "\n"
+
+
+def write(path, rec):
+    with open(path, "w") as f:
+        f.write(dumps(rec))
+
+
 def flags(rec, program):
     """(compile, link): the flags the committed run's program was built with."""
     try:
@@ -30,3 +63,14 @@ def flags(rec, program):
     except KeyError:
         raise Missing(f"{PATH} records no flags of {program}") from None
     return entry["compile"], entry["link"]
+
+
+def need(rec, key, path=PATH):
+    """rec[key], or Missing naming the key: a record made before the run kept it."""
+    try:
+        return rec[key]
+    except KeyError:
+        raise Missing(
+            f"{path} has no {key!r}: it is not a full run's record; make one with "
+            "python3 bench/run.py --out docs"
+        ) from None

@@ -95,22 +95,34 @@ def cpu():
     return text or platform.machine()
 
 
-def commit(source):
-    """The commit of the tree at source, and whether it had changes that the commit
-    does not hold."""
+def tree(source):
+    """The commit of the tree at source ("?" if it is not a git checkout), and the
+    files it has changed that the commit does not hold."""
     head = output(["git", "-C", source, "rev-parse", "HEAD"])
     if head == "?":
-        return "? (not a git checkout)"
+        return head, []
     p = subprocess.run(
         ["git", "-C", source, "status", "--porcelain", "--untracked-files=no"],
         capture_output=True,
         text=True,
     )
-    changed = p.stdout.splitlines()
+    return head, [line[3:] for line in p.stdout.splitlines()]
+
+
+def commit_text(head, changed):
+    """The commit line of a report: the commit and whether the tree was clean."""
+    if head == "?":
+        return "? (not a git checkout)"
     if not changed:
         return f"{head}, clean tree"
-    files = ", ".join(line[3:] for line in changed[:5]) + (", ..." if len(changed) > 5 else "")
+    files = ", ".join(changed[:5]) + (", ..." if len(changed) > 5 else "")
     return f"{head}, with uncommitted changes to {len(changed)} files ({files})"
+
+
+def commit(source):
+    """The commit of the tree at source, and whether it had changes that the commit
+    does not hold."""
+    return commit_text(*tree(source))
 
 
 def load():
@@ -199,6 +211,7 @@ def markdown(rows, call_rows, info, peers, notes, verdicts, mode):
     lines = intro_markdown(info, sorted({r["rounds"] for r in rows}), mode, answer)
     lines += targets_markdown(verdicts)
     lines += times_markdown(by, keys, peers)
+    lines += sets_markdown(by, keys)
     lines += memory_markdown(by, keys, peers)
     lines += calls.markdown(call_rows)
     lines += ["", "## Peers", ""]
@@ -218,9 +231,11 @@ def intro_markdown(info, rounds, mode, answer=()):
     if answer:
         lines += [" ".join(answer), ""]
     lines += [
-        "Written by `bench/run.py`; [benchmarking.md](benchmarking.md) says how it measures. "
-        "Every round's time is in `rounds.csv` beside this file, the summaries in "
-        "`benchmark.csv` and `calls.csv`. Measured on:",
+        "Measured by `bench/run.py`, which wrote the run's record, `record.json` beside this "
+        "file (every round's time and peak, every count, the machine, the verdicts), and "
+        "rendered from it by `bench/render.py`, which renders it again byte for byte; "
+        "[benchmarking.md](benchmarking.md) says how it measures. Every round's time is also "
+        "in `rounds.csv`, the summaries in `benchmark.csv` and `calls.csv`. Measured on:",
         "",
     ]
     lines += [f"- {k}: {v}" for k, v in info.items()]
@@ -391,7 +406,8 @@ def faster_in_words(found, by=None):
     input where the run has one, and why that is the machine's doing: each program runs
     all that its floor runs and more, so no method can take less time."""
     by = by or {}
-    found = [f for f in found if f[2] != TWIN]
+    # the twin is the noise itself; comp_bgl_sets reads with its own code, not its floor's
+    found = [f for f in found if f[2] not in (TWIN, SETS)]
     if not found:
         return [
             "No: for every program and input, the third quartile of its ratio to its floor, "
@@ -460,6 +476,37 @@ def times_markdown(by, keys, peers):
         "",
     ]
     return lines + grid(by, keys, everyone, lambda r: quartiles(r, "", 4, SECONDS))
+
+
+SETS = "comp_bgl_sets"  # comp_forest's peer: a forest that balances and compresses
+
+
+def sets_markdown(by, keys):
+    """comp_forest beside Boost's disjoint_sets on both inputs, each over reading alone
+    in the same rounds, where the run timed the peer."""
+    if not any(p == SETS for _, _, p in by):
+        return []
+    lines = [
+        "",
+        "## What do balancing and path compression buy?",
+        "",
+        "`comp_forest` never shortens a link and hangs the second root below the first, "
+        f"whatever the trees' sizes. `{SETS}` counts with Boost's `disjoint_sets`, which "
+        "links the lower-ranked root below the other and points every vertex of a walk at "
+        "its root: each program's time over `comp_baseline`'s in the same round, on both "
+        "inputs, and its peak.",
+        "",
+    ]
+    columns = [("`comp_forest`", "comp_forest"), (f"`{SETS}`", SETS)]
+    body = []
+    for name, m in keys:
+        found = [by.get((name, m, p)) for _, p in columns]
+        cells = ["-" if r is None else quartiles(r, "", keys=READ) for r in found]
+        cells += ["-" if r is None else f"{r['peak_kib'] / 1024:.1f} MiB" for r in found]
+        body.append([name, f"10^{len(str(m)) - 1}"] + cells)
+    head = ["input", "m"] + [f"{h} / `comp_baseline`" for h, _ in columns]
+    head += [f"{h} peak" for h, _ in columns]
+    return lines + table(head, body, ["---", "---:"] + ["---:"] * (2 * len(columns)))
 
 
 def above_floor(r, floor):

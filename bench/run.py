@@ -28,9 +28,11 @@ met when both lie at or below the limit, missed when both lie above, and otherwi
 inconclusive, which takes more rounds, pooled with the first, and fails if it is
 still so after the last.
 
-A full run writes benchmark.md, benchmark.csv, calls.csv, rounds.csv (every
-round's time) and three plots into --out, and exits non-zero if a target is not
-met. It also counts each method's unit steps with the build's counting copies
+A full run writes record.json into --out, every round's time and peak and every
+count, the machine, the commit and the verdicts, and renders from it (bench/render.py,
+which renders it again byte for byte) benchmark.md, benchmark.csv, calls.csv,
+rounds.csv (every round's time) and three plots, and exits non-zero if a target is
+not met. It also counts each method's unit steps with the build's counting copies
 (bench/cost.py), as m and n double: cost.csv, cost-rounds.csv, cost.svg, and the
 last section of benchmark.md. --quick runs tiny inputs so that CI can check that
 the script works; its figures mean nothing, and it refuses to write into the repository's docs/.
@@ -64,7 +66,9 @@ import inputs
 import instructions
 import judge
 import measure
+import record
 import regression
+import render
 import report
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -81,6 +85,11 @@ FLOORS = ["comp_baseline", "comp_dfs_floor", TWIN]
 FLOOR = {"comp_relabel": "comp_baseline", "comp_forest": "comp_baseline"}
 FLOOR.update(comp_dfs="comp_dfs_floor", comp_dfs_floor="comp_baseline")
 FLOOR[TWIN] = "comp_baseline"
+# comp_forest's peer, timed as the programs are, on both inputs: Boost's
+# disjoint_sets, a forest that links by rank and compresses its paths, where
+# comp_forest does neither; built where Boost's headers are.
+SETS = "comp_bgl_sets"
+FLOOR[SETS] = "comp_baseline"
 READING = "comp_baseline"
 PEER_SECONDS = 60  # a peer stops before a size whose run would take longer
 PEER_BYTES = 4 << 30  # or use more memory
@@ -281,9 +290,10 @@ def timed_out(error, where):
 
 def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
     """Times every program, floor and peer on every input of the mode: a row each,
-    and the verdicts on limits, judged on the largest input of each family (time on
-    random only)."""
+    the verdicts on limits, judged on the largest input of each family (time on
+    random only), and each input's rounds and peak runs as the record keeps them."""
     rows, verdicts, last = [], [], {}  # last: peer -> its row at the largest m so far
+    measured = []
     # time on the largest random input; memory, which can grow with m, on the largest
     # of each family
     largest = {}
@@ -319,13 +329,15 @@ def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
             timed_out(error, f"{family} m={m}")
         os.remove(path)
         medians = {p: statistics.median(k) for p, k in peaks.items()}
+        floors = [[p, FLOOR.get(p, READING)] for p in commands]
+        measured.append(dict(input=family, m=m, programs=floors, times=times, peaks=peaks))
         for p in commands:
             row = report.row(family, m, p, times, medians, FLOOR.get(p, READING), READING)
             rows.append(row)
             if p in peers:
                 last[p] = row
             progress(f"{family} m={m} {p}: {report.summary(row)}")
-    return rows, verdicts
+    return rows, verdicts, measured
 
 
 def judged_on(limit):
@@ -380,11 +392,12 @@ def peer_too_big(peer, row, m, notes, progress):
 def measure_calls(mode, programs, peers, tmp, progress):
     """The script's loop over many small graphs, for each package's programs and the
     empty ones and, on fewer graphs, for the peers: a row each, against the empty
-    static process timed in the same rounds."""
+    static process timed in the same rounds, and each group's rounds as the record
+    keeps them."""
     count, runs, peer_count, peer_runs = mode["calls"]
     graphs = inputs.small_graphs(tmp, count)
     reference = calls.CALL_REFERENCE
-    rows, peer_limits = [], {p: PEER_LIMIT for p in peers}
+    rows, peer_limits, groups = [], {p: PEER_LIMIT for p in peers}, []
     # the peers' rounds time the reference again, against them; only its first is reported
     for commands, chosen, rounds, shown in [
         ({p: programs[p] for p in LINKED}, graphs, runs, LINKED),
@@ -400,12 +413,15 @@ def measure_calls(mode, programs, peers, tmp, progress):
             )
         except measure.Timeout as error:
             timed_out(error, "a small graph")
+        shown_here = [p for p in commands if p in shown]
+        floor = CALL_FLOOR[shown_here[0]] if shown_here else reference
+        groups.append(dict(graphs=len(chosen), floor=floor, shown=shown_here, times=times))
         for p in commands:
             if p in shown:
                 row = calls.row(p, times, CALL_FLOOR[p], len(chosen))
                 rows.append(row)
                 progress(f"calls {p}: {calls.summary(row)}")
-    return rows
+    return rows, groups
 
 
 def enforce(verdicts, failure, hint=""):
@@ -494,6 +510,8 @@ def main():
         names += [p for p in LINKED if p not in names]
     if mode["peers"] and "comp_bgl" in build.programs:
         names.append("comp_bgl")  # every program the run starts is checked, the peer too
+    if mode["peers"] and SETS in build.programs:
+        names.append(SETS)
     check(build, names, judged=mode_name != "quick")
     if not shutil.which("/usr/bin/time"):
         fail("/usr/bin/time not found: it reports peak memory (Debian: apt install time)")
@@ -508,20 +526,28 @@ def main():
     for line in notes:
         print(f"run.py: {line}", flush=True)
     start, load_start = time.monotonic(), report.load()
+    # the tree measured is the tree at the start: a commit or an edit made while the
+    # run goes on marks it unclean, for its sources are then not what was timed
+    tree_start = report.tree(build.source_dir)
 
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
 
     timed = {p: programs[p] for p in COUNTERS + FLOORS}
+    if SETS in programs:
+        timed[SETS] = programs[SETS]
     called = {p: c for p, c in programs.items() if p not in FLOORS}
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
         try:
             limits = TARGETS if mode_name == "full" else []
-            rows, verdicts = measure_inputs(mode, timed, dict(peers), tmp, notes, progress, limits)
+            got = measure_inputs(mode, timed, dict(peers), tmp, notes, progress, limits)
+            rows, verdicts, measured = got
             if mode["calls"]:
-                call_rows = measure_calls(mode, called, peers, tmp, progress)
+                call_rows, call_groups = measure_calls(mode, called, peers, tmp, progress)
             if counted:
+                cost_start = time.monotonic()
                 cost_rows = cost.measure_all(mode_name, counted, tmp, progress)
+                cost_s = time.monotonic() - cost_start
         except measure.BadTime as error:
             fail(f"{error}; no results written")
         except cost.Refused as error:
@@ -533,15 +559,46 @@ def main():
 
     info = report.machine(names, peer_versions, args.build, load_start)
     peer_names = [name for name, _, _ in builds.PEERS if name in peer_versions]
-    os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
-    report.write_all(args.out, rows, call_rows, info, peer_names, notes, verdicts, mode_name)
-    with open(os.path.join(args.out, "benchmark.md"), "a") as f:
-        f.write("\n" + "\n".join(cost.write_all(args.out, *cost_rows)) + "\n")
-    print(
-        "wrote benchmark.md, benchmark.csv, calls.csv, rounds.csv, time.svg, ratio.svg, "
-        f"memory.svg, cost.csv, cost-rounds.csv, cost.svg in {args.out}"
+    head, changed = tree_start
+    end_head, end_changed = report.tree(build.source_dir)
+    if end_head != head:
+        changed = changed + [f"HEAD, {end_head} at the end"]
+    changed = changed + [f for f in end_changed if f not in changed]
+    info["commit"] = report.commit_text(head, changed)
+    rec = dict(
+        format=record.FORMAT,
+        commit=head,
+        clean=head != "?" and not changed,
+        changed=changed,
+        flags={
+            n: dict(compile=build.program(n).compile, link=build.program(n).link) for n in names
+        },
+        machine=[[k, str(v)] for k, v in info.items()],
+        peer_versions=[[k, v] for k, v in peer_versions.items()],
+        peers=peer_names,
+        mode=mode_name,
+        notes=notes,
+        inputs=measured,
+        calls=call_groups,
+        verdicts=verdicts,
+        cost=dict(rows=[stored(r) for r in cost_rows[0]], floors=cost_rows[1]),
+        # how long the run took, from its first timed run on, and its counted work
+        seconds=dict(total=time.monotonic() - start, cost=cost_s),
     )
+    os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
+    path = os.path.join(args.out, "record.json")
+    record.write(path, rec)
+    # rendered from the record as read back: what the run writes is what render.py
+    # makes of the committed record, to the last byte
+    render.render(record.load(path), args.out)
+    print(f"wrote record.json and, rendered from it, {', '.join(render.DOCUMENTS)} in {args.out}")
     enforce(verdicts, "target not met")
+
+
+def stored(row):
+    """A cost row as the record keeps it: its counts and rounds, not the doubling
+    ratios, which render.py works out from them again."""
+    return {k: v for k, v in row.items() if k not in ("steps_x2", "time_x2", "floor_x2")}
 
 
 if __name__ == "__main__":

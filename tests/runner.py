@@ -13,11 +13,22 @@ its reason, and is printed as left out:
 
 --list prints, as JSON, every test of the script, those that the rest of the command
 line selects, and those it leaves out with their reasons, and runs nothing: the test
-tests.Registered (tests/test_registered.py) reads it from every registered command."""
+tests.Registered (tests/test_registered.py) reads it from every registered command.
+
+A script passes main the programs it runs. Each that a build's manifest lists (the
+manifest.json of the nearest folder above it that has one) must be current: no older
+than its sources or its build's flags, as the benchmark requires. CTest builds the
+tests' own copies before the tests that run them (trace.Build) but not the shipped
+programs, so a test would otherwise judge the program as it was before an edit. The
+run refuses, naming every stale one, and runs nothing."""
 
 import json
+import os
 import sys
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import manifest  # noqa: E402
 
 
 class Refused(Exception):
@@ -99,12 +110,50 @@ class Program(unittest.TestProgram):
         super().runTests()
 
 
-def main(argv, last_words=None):
+def build_of(program):
+    """The build whose manifest lists program (by real path), or None: a program
+    made outside a build, such as a stand-in or an installed one."""
+    want = os.path.realpath(program)
+    folder = os.path.dirname(want)
+    while True:
+        if os.path.isfile(os.path.join(folder, "manifest.json")):
+            build = manifest.load(folder)
+            if any(os.path.realpath(p.path) == want for p in build.programs.values()):
+                return build
+        up = os.path.dirname(folder)
+        if up == folder:
+            return None
+        folder = up
+
+
+def require_current(programs):
+    """Refuses, naming each, the programs that their build's manifest lists and that
+    are older than their sources or flags."""
+    stale = []
+    for program in programs:
+        try:
+            build = build_of(program)
+        except manifest.Refused as error:
+            raise Refused(str(error)) from None
+        if build is None:
+            continue
+        want = os.path.realpath(program)
+        (entry,) = [p for p in build.programs.values() if os.path.realpath(p.path) == want]
+        why = entry.why_stale()
+        if why:
+            stale.append(f"{entry.name} {why} (cmake --build {build.binary_dir})")
+    if stale:
+        raise Refused("not up to date, build again: " + "; ".join(stale))
+
+
+def main(argv, last_words=None, programs=()):
     """Runs the tests that argv names (all of them by default) but those it leaves
-    out. last_words, if given, returns a line printed at the very end, whatever the
-    outcome."""
+    out, once every one of programs that a build made is current. last_words, if
+    given, returns a line printed at the very end, whatever the outcome."""
     try:
         rest, left_out, listing = options(argv)
+        if not listing:
+            require_current([p for p in programs if p])
         program = Program([sys.argv[0]] + rest, left_out, listing)
     except Refused as e:
         print(f"FAILED: {e}", file=sys.stderr)

@@ -190,6 +190,20 @@ M = [1000 * 2**k for k in range(14)]
 
 
 class Words(unittest.TestCase):
+    def test_floors_are_the_benchmarks(self):
+        # The floor x2 column times each program's floor: the one the benchmark
+        # divides by (bench/run.py) and the one benchmark.md's ratios name.
+        import run
+
+        with open(os.path.join(REPO, "docs", "benchmark.md"), encoding="utf-8") as f:
+            document = f.read()
+        for program in cost.PROGRAMS + ["comp_dfs_floor"]:
+            with self.subTest(program):
+                floor = cost.FLOOR[program]
+                self.assertEqual(floor, run.FLOOR[program], "bench/run.py's floor")
+                self.assertIn(f"`{program}` / `{floor}`", document, "docs/benchmark.md's ratios")
+        self.assertEqual(sorted(cost.FLOORS), sorted(set(cost.FLOOR.values()) | {"comp_dfs_floor"}))
+
     def test_relabel_follows_its_rules_and_its_scans_stop_early(self):
         rows = rows_of("comp_relabel", "random", "m", [(127, m) for m in M], relabel, 412)
         text = " ".join(cost.words("comp_relabel", "random", "m", rows))
@@ -405,10 +419,39 @@ class Readme(unittest.TestCase):
                 )
 
 
+class Wide(unittest.TestCase):
+    """The counters hold counts past 2^31: m reaches 2^31 - 1, and on forest-worst
+    comp_forest's walks follow 252 links an edge, so its counted copy passes 2^31
+    links at 8.6 million edges (about 5 s), the cheapest input that shows a counter
+    of 32 bits."""
+
+    def test_forest_links_past_2_31(self):
+        program = manifest.load(BUILD).of_kind("counted")
+        path = next(p.path for p in program if p.variant_of == "comp_forest")
+        n, m = 127, 8_600_000
+        chain = "".join(f"{i + 1} {i}\n" for i in range(1, n))
+        data = (f"{n} {m}\n{chain}" + "1 1\n" * (m - (n - 1))).encode()
+        p = subprocess.run([path], input=data, capture_output=True, timeout=120)
+        self.assertEqual((p.returncode, p.stdout), (0, b"0\n"), p.stderr)
+        links = 2 * (n - 1) * (m - (n - 1))
+        self.assertGreater(links, 2**31)
+        got = cost.parse("comp_forest", p.stderr.decode())
+        self.assertEqual(
+            {k: got[k] for k in ("edges", "joins", "links", "looks")},
+            {"edges": m, "joins": n - 1, "links": links, "looks": links + 2 * m},
+        )
+
+
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
-    parser.add_argument("--build", default=os.path.join(REPO, "build", "release"))
+    parser.add_argument("--build", help="the build whose programs run (build/release)")
     parser.add_argument("--figures", default=FIGURES, help="the cost.csv the README quotes")
     args, rest = parser.parse_known_args()
-    BUILD, FIGURES = args.build, args.figures
-    runner.main(rest)
+    BUILD, FIGURES = args.build or os.path.join(REPO, "build", "release"), args.figures
+    # the programs that Counts and Wide run, where a build is named for them
+    used = []
+    if args.build and os.path.exists(os.path.join(args.build, "manifest.json")):
+        build = manifest.load(args.build)
+        used = [p.path for p in build.of_kind("counted")]
+        used += [build.path(p) for p in cost.PROGRAMS if p in build.programs]
+    runner.main(rest, programs=used)

@@ -16,6 +16,7 @@ import os
 import random
 import re
 import shlex
+import shutil
 import signal
 import socket
 import subprocess
@@ -291,6 +292,69 @@ class BadInput(unittest.TestCase):
                     ("", f"{NAME}: {message}\n", 1),
                     f"case {name}, input {data!r}",
                 )
+
+
+class Judged(unittest.TestCase):
+    """The tables' tests judge every case: run against a stand-in for the program
+    that writes one byte more on each stream it writes, they fail naming each case."""
+
+    def test_every_case_judged(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            standin = os.path.join(tmp, NAME)
+            with open(standin, "w") as f:
+                f.write(
+                    f"#!{sys.executable}\nimport subprocess, sys\n"
+                    f"p = subprocess.run([{PROGRAM!r}], capture_output=True)\n"
+                    "for data, stream in ((p.stdout, sys.stdout), (p.stderr, sys.stderr)):\n"
+                    "    stream.buffer.write(b'x' + data if data else data)\n"
+                    "sys.exit(p.returncode)\n"
+                )
+            os.chmod(standin, 0o755)
+            p = subprocess.run(
+                [
+                    sys.executable,
+                    __file__,
+                    "--program",
+                    standin,
+                    "Answers.test_table",
+                    "BadInput.test_table",
+                ],
+                capture_output=True,
+                text=True,
+                timeout=600,
+            )
+        failed = set(
+            re.findall(
+                r"^FAIL: test_table \(__main__\.(\w+)\.test_table\) \[(.+)\]$", p.stderr, re.M
+            )
+        )
+        cases = {("Answers", name) for name, _, _ in ANSWERS}
+        cases |= {("BadInput", name) for name, _, _ in BAD_INPUT}
+        self.assertEqual(p.returncode, 1, p.stderr)
+        self.assertEqual(sorted(cases - failed), [], "cases that no assertion judged")
+
+
+class Stale(unittest.TestCase):
+    """A program older than its source is refused, named, and no test runs: a copy
+    of the program, listed in a copy of its build's manifest, made older than it."""
+
+    def test_older_than_its_source(self):
+        build = runner.build_of(PROGRAM)
+        self.assertIsNotNone(build, f"{PROGRAM} is in no build's manifest")
+        with tempfile.TemporaryDirectory() as tmp:
+            copy = os.path.join(tmp, os.path.basename(PROGRAM))
+            shutil.copy2(PROGRAM, copy)
+            build.save(tmp, paths={NAME: copy})
+            os.utime(copy, (0, 0))
+            p = subprocess.run(
+                [sys.executable, __file__, "--program", copy, "Answers"],
+                capture_output=True,
+                text=True,
+                timeout=60,
+            )
+        self.assertEqual(p.returncode, 1, p.stderr)
+        self.assertIn(f"not up to date, build again: {NAME} older than ", p.stderr)
+        self.assertNotIn("Ran ", p.stderr)
 
 
 class WriteError(unittest.TestCase):
@@ -738,4 +802,4 @@ class Retries(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    runner.main(UNITTEST_ARGS, EMULATED.retries)
+    runner.main(UNITTEST_ARGS, EMULATED.retries, [PROGRAM])

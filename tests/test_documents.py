@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The messages that the READMEs and the Windows usage text show, against the table
-of messages in test_counters.py, the one list of them: text only, no program runs.
+of messages in test_counters.py, the one list of them, and each method as the README
+and the manual pages describe it: text only, no program runs.
 
-    test_documents.py Documents
+    test_documents.py [Documents | Methods]
 """
 
 import os
@@ -61,6 +62,41 @@ class Documents(unittest.TestCase):
         listed = set(self.check_real("packaging/usage.txt"))
         every = set().union(*(counters.shapes(name) for name in PROGRAMS))
         self.assertEqual(every - listed, set(), "packaging/usage.txt does not show these")
+
+
+def words(text):
+    """Text as a reader sees it, in lower case, blanks collapsed: a page's macros
+    (".Nm", ".Ar n", "Ns") give their words, a Markdown code span its text."""
+    out = []
+    for line in text.splitlines():
+        if line.startswith("."):
+            line = line.split(None, 1)[1] if " " in line else ""
+        out.append(line.replace(" Ns ", "").replace("\\-", "-").replace("`", ""))
+    return " ".join(" ".join(out).lower().split())
+
+
+class Methods(unittest.TestCase):
+    """Each method is described once, in its manual page (man/CMakeLists.txt): every
+    clause of the README table's method cell is the page's words."""
+
+    def test_readme_cells_are_the_pages_words(self):
+        with open(os.path.join(counters.SOURCE, "man", "CMakeLists.txt")) as f:
+            pages = f.read()
+        with open(os.path.join(counters.SOURCE, "README.md"), encoding="utf-8") as f:
+            rows = [line for line in f if line.startswith("| `comp_")]
+        for name in PROGRAMS:
+            with self.subTest(name):
+                (page,) = re.findall(rf"set\({name}_method \[=\[\n(.*?)\]=\]\)", pages, re.S)
+                (row,) = [line for line in rows if line.startswith(f"| `{name}` |")]
+                said = words(page.replace(".Nm", name))
+                for clause in row.split(" | ")[1].split("; "):
+                    self.assertIn(
+                        words(clause),
+                        said,
+                        f"README.md describes {name}'s method as {clause!r}, which its manual "
+                        "page (man/CMakeLists.txt) does not say: the page's words are the "
+                        "description",
+                    )
 
 
 if __name__ == "__main__":

@@ -13,10 +13,17 @@ are known by hand, without running any program:
   with each column in its unit; and which file, which columns and which title each
   line of each of plot.gp's plots draws.
 
+- Rendered: every document of the committed full run in docs/ (benchmark.md, the
+  CSVs, the plots) is byte for byte what bench/render.py renders from its record,
+  docs/record.json, and the record keeps what the regression check reads from it.
+- Quoted: every figure that the README, docs/benchmarking.md and the manual pages
+  quote from the committed run is the record's, to the digits shown
+  (bench/quotes.py), and what they say holds for every run holds for it.
+
 With five rounds the first and third quartiles (inclusive) are the second and fourth
 smallest values: each figure below can be read off its sorted rounds.
 
-    test_figures.py [Csv | CallTable | Plots]
+    test_figures.py [Csv | CallTable | Plots | Rendered | Quoted]
 """
 
 import csv
@@ -31,6 +38,9 @@ import runner
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(REPO, "bench"))
 import calls  # noqa: E402
+import quotes  # noqa: E402
+import record  # noqa: E402
+import render  # noqa: E402
 import report  # noqa: E402
 
 # Five rounds of each program, in seconds. comp_baseline: 0.3 [0.2, 0.4].
@@ -308,6 +318,78 @@ class Plots(unittest.TestCase):
                     name = title.replace("\\\\_", "_")
                     self.assertEqual(name.split()[0], what, title)
                     self.assertEqual("forest-worst" in name, fn == "w", title)
+
+
+class Rendered(unittest.TestCase):
+    def test_documents_are_what_the_record_renders(self):
+        rec = record.load()
+        with tempfile.TemporaryDirectory() as tmp:
+            render.render(rec, tmp)
+            self.assertEqual(sorted(os.listdir(tmp)), sorted(render.DOCUMENTS))
+            for name in render.DOCUMENTS:
+                with self.subTest(name):
+                    with open(os.path.join(tmp, name), "rb") as f:
+                        want = f.read()
+                    with open(os.path.join(REPO, "docs", name), "rb") as f:
+                        got = f.read()
+                    self.assertTrue(
+                        got == want,
+                        f"docs/{name} is not what docs/record.json renders: a document is "
+                        "never edited by hand; render it again (python3 bench/render.py), or "
+                        f"see the first difference: {first_difference(got, want)}",
+                    )
+
+    def test_the_record_names_what_it_measured(self):
+        # the regression check builds its reference from the commit, and refuses a
+        # run of a tree with changes; the flags are those the reference is held to
+        rec = record.load()
+        self.assertRegex(rec["commit"], r"^[0-9a-f]{40}$")
+        self.assertIs(rec["clean"], not rec["changed"])
+        self.assertEqual(rec["mode"], "full")
+        line = report.commit_text(rec["commit"], rec["changed"])
+        self.assertIn(["commit", line], rec["machine"])
+        for program in ["comp_relabel", "comp_forest", "comp_dfs", "comp_baseline"]:
+            compile_flags, link = record.flags(rec, program)
+            self.assertIn("-O3", compile_flags.split())
+        started = {p for i in rec["inputs"] for p in i["times"]}
+        self.assertTrue(started <= set(rec["flags"]) | set(quotes.PYTHON), started)
+
+
+def first_difference(got, want):
+    """The first line where two texts part, both ways, or where one ends."""
+    a, b = got.decode(errors="replace").splitlines(), want.decode(errors="replace").splitlines()
+    for i, (x, y) in enumerate(zip(a, b), 1):
+        if x != y:
+            return f"line {i} reads {x[:160]!r}, the record renders {y[:160]!r}"
+    return f"{len(a)} lines, the record renders {len(b)}"
+
+
+class Quoted(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.rec = record.load()
+        cls.text = {}
+        for name in ["README.md", "docs/benchmarking.md", "man/CMakeLists.txt"]:
+            with open(os.path.join(REPO, name)) as f:
+                cls.text[name] = f.read()
+
+    def test_every_figure_is_the_records(self):
+        found = quotes.figures(self.rec)
+        self.assertEqual(
+            sorted({d for d, _, _ in found}), sorted(self.text), "every document is quoted"
+        )
+        for document, what, text in found:
+            with self.subTest(f"{document}: {what}"):
+                # line breaks do not count: a document wraps its lines anywhere
+                self.assertEqual(
+                    " ".join(self.text[document].split()).count(text),
+                    1,
+                    f"{document} should quote {what} as the committed run has it, once: "
+                    f"{text!r} (python3 bench/quotes.py prints every such text)",
+                )
+
+    def test_what_holds_for_every_run_holds_for_this_one(self):
+        self.assertEqual(quotes.claims(self.rec, self.text), [])
 
 
 if __name__ == "__main__":

@@ -243,5 +243,28 @@ class Hardening(unittest.TestCase):
                 self.check(archive, expected & COMPILED, f"the objects of {program}")
 
 
+class Judged(unittest.TestCase):
+    """The Hardening tests judge every verdict: under a stand-in for hardening-check
+    that says no to every hardening, they fail naming each one expected."""
+
+    def test_every_verdict_judged(self):
+        self.assertTrue(ARGS.program and ARGS.expect, "give --program and --expect")
+        with tempfile.TemporaryDirectory() as tmp:
+            fake = os.path.join(tmp, "hardening-check")
+            lines = "".join(f" {title}: no, not found!\n" for title, _ in REPORTED.values())
+            with open(fake, "w") as f:
+                f.write(f"#!/bin/sh\ncat <<'END'\nprogram:\n{lines}END\n")
+            os.chmod(fake, 0o755)
+            command = [sys.executable, __file__, "--hardening-check", fake, "--ar", ARGS.ar]
+            command += ["--build", ARGS.build] if ARGS.build else []
+            command += [f"--expect={name}" for name in ARGS.expect]
+            command += [f"--program={program}" for program in ARGS.program]
+            command += [f"--objects={objects}" for objects in ARGS.objects]
+            p = subprocess.run(command + ["Hardening"], capture_output=True, text=True)
+        self.assertEqual(p.returncode, 1, f"every hardening said no, and it passed:\n{p.stderr}")
+        for name in ARGS.expect:
+            self.assertIn(f" is not {name}:", p.stderr, f"no verdict on {name} judged")
+
+
 if __name__ == "__main__":
-    runner.main(UNITTEST_ARGS)
+    runner.main(UNITTEST_ARGS, programs=ARGS.program)

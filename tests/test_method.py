@@ -38,11 +38,14 @@ import runner
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import steps  # noqa: E402
 from steps import (  # noqa: E402
+    R_CHAIN,
     R_COST_DFS,
     R_COST_FOREST,
     R_COST_RELABEL,
     R_COUNT,
     R_COUNTED,
+    R_DEEP,
+    R_EXAMPLE_3,
     R_IN_ORDER,
     R_LINK,
     R_LISTS,
@@ -64,6 +67,7 @@ def parse_args():
     )
     parser.add_argument("--counted", help="the counted program, for Method")
     parser.add_argument("--planted", action="append", default=[], help="a planted program")
+    parser.add_argument("--traced", action="append", default=[], help="a traced program, for Rules")
     parser.add_argument("--emulator", default="", help="a command that runs the programs")
     parser.add_argument("--windows", action="store_true", help="the programs are a Windows build")
     return parser.parse_known_args()
@@ -292,6 +296,40 @@ class Planted(unittest.TestCase):
                 print(f"{name}: {len(failures)} fixtures cost otherwise; first: {failures[0]}")
 
 
+# The fixtures whose rules are worked out by hand from their shape, each with a graph
+# of another shape and the rule that a right trace of it must break under the
+# fixture's name: a rule made dead would let a program that broke it pass.
+HAND_WORKED = [
+    ("comp_relabel", "relabel-order", graph(4, [(1, 2), (2, 3), (3, 4)]), R_EXAMPLE_3),
+    ("comp_forest", "chain-then-loop", graph(4, [(2, 1), (3, 2), (1, 1), (4, 3)]), R_CHAIN),
+    ("comp_dfs", "path-127", graph(127, [(1, i) for i in range(2, 128)]), R_DEEP),
+    ("comp_forest", "chain-then-loop", graph(4, [(2, 1), (3, 2), (4, 1), (1, 1)]), R_COST_FOREST),
+]
+
+
+class Rules(unittest.TestCase):
+    def test_hand_worked_rules_fire(self):
+        traced = {method_of(name_of(p)): p for p in ARGS.traced}
+        self.assertEqual(set(traced), set(steps.PROGRAMS), "give --traced for each program")
+        for program, fixture, data, rule in HAND_WORKED:
+            with self.subTest(fixture=fixture, rule=rule):
+                out, trace, other, status = run(traced[program], data)
+                self.assertEqual((status, other), (0, []))
+                n, edges = steps.read(data)
+                if rule.startswith("cost:"):
+                    failure = cost_failure(traced[program], fixture, data, trace)
+                else:
+                    try:
+                        steps.check(program, n, edges, trace, fixture)
+                        failure = None
+                    except steps.Broken as b:
+                        failure = steps.describe(trace, b)
+                self.assertIsNotNone(failure, f"{fixture}'s rule '{rule}' never fired")
+                self.assertIn(rule, failure)
+                # and on its own graph the same trace is right
+                steps.check(program, n, edges, trace)
+
+
 class Retries(unittest.TestCase):
     """This script's own retries under an emulator: /usr/bin/env stands in for one, and
     a wrapper in front of the traced program (--program) fails on the run chosen. The
@@ -328,4 +366,8 @@ class Retries(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    runner.main(UNITTEST_ARGS, EMULATED.retries)
+    runner.main(
+        UNITTEST_ARGS,
+        EMULATED.retries,
+        [ARGS.program, ARGS.counted, *ARGS.real, *ARGS.planted, *ARGS.traced],
+    )

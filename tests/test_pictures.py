@@ -15,8 +15,12 @@ of the traced builds, found in the build's manifest:
   that has no traced builds (one without the tests).
 - BadInput: a file it cannot read, or one the programs refuse, gives one line that
   names the file and what is wrong; whatever the programs accept is drawn.
+- Words: what the README says of each picture's steps (which edge walks how far,
+  which edges change nothing, how many entries are looked at and how many searches
+  start, the example's vertices, edges and components) is what the traces that the
+  pictures are drawn from show, read by tools/draw_methods.py as it draws.
 
-    test_pictures.py --build build/release [Current | Graph | WrongAnswer | BadInput]
+    test_pictures.py --build build/release [Current | Graph | WrongAnswer | BadInput | Words]
 """
 
 import argparse
@@ -28,6 +32,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 from xml.etree import ElementTree
 
@@ -35,6 +40,7 @@ import runner
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+import draw_methods  # noqa: E402
 import manifest  # noqa: E402
 import steps  # noqa: E402
 
@@ -286,6 +292,110 @@ class BadInput(unittest.TestCase):
             p = draw("--out", out, path)
             self.assertEqual(p.returncode, 0, p.stderr)
             self.assertEqual(sorted(os.listdir(out)), sorted(PICTURES))
+
+
+NUMBERS = "zero one two three four five six seven eight nine ten".split()
+
+
+def number(word):
+    """A figure as the README writes it: digits, or a word up to ten."""
+    return int(word) if word.isdigit() else NUMBERS.index(word.lower())
+
+
+class Words(unittest.TestCase):
+    """The README's sentences on the pictures, each found by its words and its
+    figures held to the trace that tools/draw_methods.py draws from: a sentence
+    reworded so that it is no longer found fails too, and is then reworded here."""
+
+    @classmethod
+    def setUpClass(cls):
+        path = os.path.join(HERE, "..", "examples", "three-components.txt")
+        with open(path, "rb") as f:
+            data = f.read()
+        args = types.SimpleNamespace(programs=draw_methods.programs(BUILD))
+        cls.n, cls.edges = steps.read(data)
+        cls.relabel = draw_methods.traced(args, "comp_relabel", data, path)
+        cls.forest = draw_methods.traced(args, "comp_forest", data, path)
+        cls.dfs = draw_methods.traced(args, "comp_dfs", data, path)
+        w = draw_methods.WORST
+        chain = draw_methods.graph_text(w, [(i + 1, i) for i in range(1, w)] + [(1, 1)])
+        cls.worst = draw_methods.traced(args, "comp_forest", chain.encode(), "the chain")
+        with open(os.path.join(HERE, "..", "README.md")) as f:
+            cls.readme = " ".join(f.read().split())
+
+    def said(self, pattern):
+        """The groups of the README's one sentence that matches pattern."""
+        found = re.findall(pattern, self.readme)
+        self.assertEqual(len(found), 1, f"the README has no sentence, or more than one, {pattern}")
+        return found[0]
+
+    def test_the_example_graph(self):
+        n, m, inside, loop, count, parts = self.said(
+            r"(\d+) vertices and (\d+) edges, among them an edge inside a component "
+            r"\(edge (\d+)\) and a loop \(edge (\d+)\), and (\w+) components, ([{}\d, and]+):"
+        )
+        self.assertEqual((int(n), int(m)), (self.n, len(self.edges)))
+        _, _, (start, record) = self.relabel
+        labels = record[-1][6]
+        found = {}
+        for v, label in enumerate(labels, 1):
+            found.setdefault(label, []).append(v)
+        said = [sorted(map(int, re.findall(r"\d+", part))) for part in parts.split("}")[:-1]]
+        self.assertEqual(sorted(said), sorted(found.values()))
+        self.assertEqual(number(count), len(found))
+        e, u, v, x, y = record[int(inside) - 1][:5]
+        self.assertTrue(u != v and x == y, f"edge {e} ({u}, {v}) is not inside a component")
+        e, u, v = record[int(loop) - 1][:3]
+        self.assertEqual(u, v, f"edge {e} is ({u}, {v})")
+
+    def test_relabel(self):
+        first, second = self.said(
+            r"edge (\d+), inside a component, and the loop, edge (\d+), cost two table "
+            r"reads and change nothing"
+        )
+        _, _, (_, record) = self.relabel
+        for e in [int(first), int(second)]:
+            _, u, v, x, y, scanned, _, rewritten = record[e - 1]
+            self.assertEqual((x == y, scanned, rewritten), (True, 0, set()), f"edge {e}")
+        # an edge whose labels differ scans every slot: the boxed entries are what it rewrote
+        self.said(r"An edge whose two labels differ pays a scan of all n slots")
+        for e, u, v, x, y, scanned, _, rewritten in record:
+            if x != y:
+                self.assertEqual((scanned, bool(rewritten)), (self.n, True), f"edge {e}")
+
+    def test_forest(self):
+        e, walked, a, b = self.said(
+            r"edge (\d+) walks (\w+) links? to learn that (\d+) and (\d+) already share a root"
+        )
+        _, _, record = self.forest
+        u, v, from_u, from_v, links, _ = record[int(e) - 1]
+        self.assertEqual({int(a), int(b)}, {u, v}, f"edge {e} is ({u}, {v})")
+        self.assertEqual(from_u[-1], from_v[-1], f"edge {e}'s walks end at two roots")
+        self.assertEqual(links, set(), f"edge {e} links")
+        self.assertEqual(
+            number(walked),
+            len(from_u) - 1 + len(from_v) - 1,
+            f"edge {e}'s walks pass {from_u} and {from_v}",
+        )
+
+    def test_forest_worst(self):
+        (size,) = [self.said(r"The picture of `comp_forest`'s worst case uses a chain of (\d+)")]
+        self.assertEqual(int(size), draw_methods.WORST)
+        self.said(r"every further edge at its deepest vertex walks all n - 1 links twice")
+        _, n, record = self.worst
+        u, v, from_u, from_v, links, _ = record[-1]
+        self.assertEqual((len(from_u) - 1, len(from_v) - 1, links), (n - 1, n - 1, set()))
+
+    def test_dfs(self):
+        looks, m, searches, prints = self.said(
+            r"Every entry is looked at exactly once, (\d+) here for (\d+) edges\. (\w+) "
+            r"searches are started, so it prints (\d+)"
+        )
+        answer, _, (_, trace) = self.dfs
+        self.assertEqual(int(m), len(self.edges))
+        self.assertEqual(int(looks), sum(1 for word, _ in trace if word == "look"))
+        self.assertEqual(number(searches), sum(1 for word, _ in trace if word == "search"))
+        self.assertEqual(prints, answer)
 
 
 if __name__ == "__main__":

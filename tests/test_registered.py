@@ -17,9 +17,13 @@ import glob
 import json
 import os
 import subprocess
+import sys
 import unittest
 
 import runner
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import manifest  # noqa: E402
 
 
 def parse_args():
@@ -120,6 +124,51 @@ class Registered(unittest.TestCase):
                     "neither run by an entry nor left out with a reason: register the class "
                     "in tests/CMakeLists.txt, or leave these out there, saying why",
                 )
+
+    def test_left_out_only_where_the_build_cannot_run_it(self):
+        # What configure leaves out it decides from the build's facts; the same
+        # facts, as the manifest has them, decide it again here for the tests that
+        # a build of the presets runs, so that a condition mistyped there (a build
+        # type compared with "release") cannot leave them out on every build.
+        build = manifest.load(ARGS.build)
+        flags = " ".join(p.compile for p in build.programs.values())
+        native = not build.crosscompiling
+        unsanitized = "-fsanitize" not in flags
+        optimised = build.config in ("Release", "RelWithDebInfo", "MinSizeRel")
+        gnu12 = build.compiler_id == "GNU" and build.compiler_version.split(".")[0] == "12"
+        runs = [
+            (
+                ["test_bench", "test_cost.Run"],
+                native and unsanitized and gnu12 and build.config == "Release",
+                "a native g++ 12 Release build without sanitizers",
+            ),
+            (
+                ["test_cost.Wide"],
+                native and unsanitized and optimised,
+                "a native optimised build without sanitizers",
+            ),
+            (
+                ["test_cost.Counts", "test_method.Planted", "test_method.Rules"],
+                native,
+                "a native build",
+            ),
+            (
+                ["test_counters.Memory"],
+                native and unsanitized and build.system == "Linux",
+                "a native Linux build without sanitizers",
+            ),
+        ]
+        left = configure_left_out()
+        for names, can, what in runs:
+            for name in names:
+                with self.subTest(name):
+                    wrongly = [x for x in left if can and runner.covers(x, name)]
+                    self.assertEqual(
+                        wrongly,
+                        [],
+                        f"configure leaves {name} out on {what}, which runs it: "
+                        f"{'; '.join(left[x] for x in wrongly)}",
+                    )
 
 
 if __name__ == "__main__":

@@ -204,6 +204,43 @@ class Sources(unittest.TestCase):
                 own = build.program(p.variant_of).sources
                 self.assertEqual([s for s in own if s not in p.sources], [], p.name)
 
+    def test_headers_are_sources(self):
+        # What the compiler read for each object, as Ninja recorded it: every file of
+        # the tree among them (a variant's hooks header) must be a source of its
+        # program in the manifest, or an edit of it leaves the program current.
+        build = manifest.load(ARGS.build)
+        source_dir = os.path.realpath(build.source_dir) + os.sep
+        binary_dir = os.path.realpath(build.binary_dir) + os.sep
+        with open(os.path.join(ARGS.build, "CMakeCache.txt")) as f:
+            ninja = re.search(r"^CMAKE_MAKE_PROGRAM:\w+=(.*)$", f.read(), re.M).group(1)
+        deps = subprocess.run(
+            [ninja, "-C", ARGS.build, "-t", "deps"], capture_output=True, text=True, check=True
+        ).stdout
+        read = {}
+        for block in deps.split("\n\n"):
+            lines = block.strip().splitlines()
+            target = re.search(r"CMakeFiles/([^/]+)\.dir/", lines[0]) if lines else None
+            if target and "(VALID)" in lines[0]:
+                read.setdefault(target.group(1), set()).update(x.strip() for x in lines[1:])
+        traced = [p for p in build.programs.values() if p.kind in ("traced", "counted")]
+        self.assertTrue(traced and all(p.name in read for p in traced), "build the target trace")
+        for p in build.programs.values():
+            if p.name not in read or p.kind == "reference":
+                continue
+            with self.subTest(p.name):
+                sources = set(map(os.path.realpath, p.sources))
+                local = {
+                    os.path.realpath(x)
+                    for x in read[p.name]
+                    if os.path.realpath(x).startswith(source_dir)
+                    and not os.path.realpath(x).startswith(binary_dir)
+                }
+                self.assertEqual(
+                    sorted(local - sources),
+                    [],
+                    f"{p.name} reads these, and its manifest omits them",
+                )
+
 
 if __name__ == "__main__":
     runner.main(UNITTEST_ARGS)

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""The figures that the README, docs/benchmarking.md and the manual pages quote from
+the committed full run, rendered from its record (docs/record.json) to the digits
+they show. The test docs.Quoted finds each one, word for word, in its document: a
+figure edited by hand, or left from an earlier run, fails it.
+
+    python3 bench/quotes.py [--record docs/record.json]    # each document's figures
+
+Line breaks do not count: a document may wrap a figure's text anywhere. A new run
+that moves a figure moves the text that quotes it: print them, and paste each where
+its document has the old one.
+"""
+
+import argparse
+import math
+import re
+import sys
+
+import calls
+import record
+import render
+
+SETS = "comp_bgl_sets"
+PYTHON = ["networkx", "igraph"]
+DEB = [p for p, (where, _) in calls.LINKED.items() if where == calls.DEB]
+TARBALL = [p for p, (where, _) in calls.LINKED.items() if where == calls.TARBALL]
+
+
+def span(values, digits, unit=""):
+    """ "LOW to HIGH", or one figure where they print alike."""
+    low, high = f"{min(values):.{digits}f}", f"{max(values):.{digits}f}"
+    return f"{low}{unit}" if low == high else f"{low}{unit} to {high}{unit}"
+
+
+def figures(rec):
+    """[(document, what, text)]: each figure a document quotes, as it must read."""
+    rows = render.rows(rec)
+    by = {(r["input"], r["m"], r["program"]): r for r in rows}
+    largest = {}
+    for family, m, _ in by:
+        largest[family] = max(m, largest.get(family, 0))
+    ms = {r["program"]: r["ms"] for r in render.call_rows(rec)}
+    ratio = {r["program"]: r["ratio"] for r in render.call_rows(rec)}
+    machine = dict(rec["machine"])
+    relabel = [r["ratio"] for r in rows if r["program"] == "comp_relabel"]
+    out = [
+        ("README.md", "comp_relabel's medians", f"({span(relabel, 2)} in the committed run)"),
+        (
+            "README.md",
+            "the packages' calls",
+            f"fully static and cost {span([ratio[p] for p in TARBALL], 2)} times what an empty "
+            f"static process does. The .deb's load the shared C and C++ libraries and cost "
+            f"{span([ratio[p] for p in DEB], 2)} times its time",
+        ),
+        (
+            "README.md",
+            "a Python peer's call",
+            # each over the empty static process in its own rounds: the peers' calls
+            # are timed in rounds of their own, and a busy spell moves a time, not a ratio
+            f"A Python peer's call costs {span([ratio['networkx'] / ratio[p] for p in DEB], 0)} "
+            f"times what a .deb program's does (networkx), and igraph's "
+            f"{span([ratio['igraph'] / ratio[p] for p in DEB], 0)} times, each over the "
+            "empty static process in the same rounds",
+        ),
+        (
+            "README.md",
+            "the Python peers' start",
+            "the Python ones pay "
+            + " and ".join(f"{ms[p]:.0f} ms ({p})" for p in PYTHON)
+            + " a call to start and import",
+        ),
+    ]
+    worst, rand = largest["forest-worst"], largest["random"]
+    if ("forest-worst", worst, SETS) in by:
+
+        def read(family, m, p):
+            return f"{by[(family, m, p)]['read_ratio']:.2f}"
+
+        out.append(
+            (
+                "README.md",
+                "balancing and path compression",
+                f"on 10^{len(str(worst)) - 1} edges of `forest-worst` it takes "
+                f"{read('forest-worst', worst, 'comp_forest')} times the time of reading alone, "
+                f"and `{SETS}`, Boost's `disjoint_sets`, which does both, "
+                f"{read('forest-worst', worst, SETS)}; on random edges "
+                f"{read('random', rand, 'comp_forest')} and {read('random', rand, SETS)}",
+            )
+        )
+    total, counted = rec["seconds"]["total"], rec["seconds"]["cost"]
+    first = rec["calls"][0]
+    out += [
+        (
+            "docs/benchmarking.md",
+            "the run's length",
+            f"The committed full run took {total / 60:.0f} minutes ({total:.0f} s), its "
+            f"counted work {counted:.0f} s of it, with load averages (1, 5, 15 min) of "
+            f"{machine['load average (1, 5, 15 min) at start']} at its start and "
+            f"{machine['load average at end']} at its end",
+        ),
+        (
+            "docs/benchmarking.md",
+            "the Python peers' runs",
+            f"(igraph and networkx take "
+            f"{span([by[('random', rand, p)]['median_s'] for p in PYTHON], 0)} s a run, "
+            f"{by[('random', rand, PYTHON[0])]['rounds']} rounds)",
+        ),
+        (
+            "docs/benchmarking.md",
+            "the call workload",
+            f"({first['graphs']} calls a round, {len(first['times'][first['floor']])} rounds, "
+            f"for {len(first['shown'])} programs)",
+        ),
+        (
+            "docs/benchmarking.md",
+            "comp_dfs's memory on forest-worst",
+            f"({by[('forest-worst', worst, 'comp_dfs')]['bytes_per_edge']:.1f} bytes an edge "
+            f"at 10^{len(str(worst)) - 1})",
+        ),
+        (
+            "man/CMakeLists.txt",
+            "comp_dfs's memory",
+            f"about {by[('random', rand, 'comp_dfs')]['bytes_per_edge']:.0f} bytes per",
+        ),
+    ]
+    return out
+
+
+def claims(rec, text):
+    """What a document says of every run, against the committed one: [(what, why it
+    fails)]. text: {document: its text}. comp_relabel's medians lie within the
+    README's percentage of 1."""
+    failed = []
+    found = re.findall(r"within (\d+) % of 1 at every m", text["README.md"])
+    relabel = [r["ratio"] for r in render.rows(rec) if r["program"] == "comp_relabel"]
+    worst = max(abs(x - 1) for x in relabel)
+    if len(found) != 1:
+        failed.append(("comp_relabel's percentage", "the README says it no longer"))
+    elif int(found[0]) < math.ceil(100 * worst - 1e-9):
+        failed.append(
+            (
+                "comp_relabel's percentage",
+                f"the README says within {found[0]} %, and a median lies {100 * worst:.1f} % "
+                "from 1",
+            )
+        )
+    return failed
+
+
+def main():
+    parser = argparse.ArgumentParser(prog="quotes.py", description=__doc__.split("\n\n")[0])
+    parser.add_argument("--record", default=record.PATH)
+    args = parser.parse_args()
+    try:
+        found = figures(record.load(args.record))
+    except (OSError, ValueError, KeyError, record.Missing) as error:
+        sys.exit(f"quotes.py: {args.record}: {error}")
+    for document, what, text in found:
+        print(f"{document}, {what}:\n  {text}")
+
+
+if __name__ == "__main__":
+    main()
