@@ -6,7 +6,7 @@ import shutil
 import subprocess
 import sys
 
-import report
+import machine
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
@@ -106,7 +106,7 @@ def find_peers(build):
         if name == "comp_bgl":
             if name in build.programs:
                 commands[name] = [build.path(name)]
-                version = report.output(commands[name] + ["--version"])
+                version = machine.output(commands[name] + ["--version"])
                 versions[name] = f"{version}, built by the compiler above"
         else:
             python, version = interpreter(name)

@@ -4,10 +4,13 @@ generated: no input's edges are held at once, only a chunk of them."""
 import glob
 import os
 import random
+import sys
 
 N = 127
 CHUNK = 1 << 16  # edges generated and written at a time
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
+import unionfind  # noqa: E402
 
 
 def random_edges(m, seed, n=N):
@@ -35,26 +38,12 @@ FAMILIES = {
 }
 
 
-class Answer:
-    """Components minus one of the edges seen, by a union-find of its own."""
-
-    def __init__(self, n):
-        self.parent = list(range(n + 1))
-        self.count = n
-
-    def find(self, x):
-        parent = self.parent
-        while parent[x] != x:
-            parent[x] = parent[parent[x]]
-            x = parent[x]
-        return x
+class Answer(unionfind.UnionFind):
+    """Components minus one of the edges seen, by the apparatus's union-find."""
 
     def add(self, u, v):
         if self.count > 1:  # once all is one component, no edge can change the answer
-            ru, rv = self.find(u), self.find(v)
-            if ru != rv:
-                self.parent[ru] = rv
-                self.count -= 1
+            super().add(u, v)
 
     def value(self):
         return self.count - 1

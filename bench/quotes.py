@@ -118,7 +118,7 @@ def figures(rec):
             f"at 10^{len(str(worst)) - 1})",
         ),
         (
-            "man/CMakeLists.txt",
+            "dfs/page.cmake",
             "comp_dfs's memory",
             f"about {by[('random', rand, 'comp_dfs')]['bytes_per_edge']:.0f} bytes per",
         ),

@@ -6,7 +6,7 @@ with the graph libraries a user would otherwise reach for.
                          [--quick | --gate | --regression]
 
 It needs a Release build with the benchmark's programs:
-cmake --preset release && cmake --build --preset release --target bench.
+cmake --preset release && cmake --build --preset release-bench.
 
 Each input is timed in interleaved rounds: every round runs every program, floor
 and peer once, in a new order, and each program's time is divided by its floor's
@@ -66,6 +66,7 @@ import inputs
 import instructions
 import judge
 import measure
+import machine
 import record
 import regression
 import render
@@ -75,15 +76,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(REPO, "tools"))
 import manifest  # noqa: E402
+import methods  # noqa: E402
 
 DOCS = os.path.join(REPO, "docs")  # the committed results: a full run only
-COUNTERS = ["comp_relabel", "comp_forest", "comp_dfs"]
+COUNTERS = methods.PROGRAMS  # programs.txt
 # TWIN is a second build of comp_baseline: its ratio to it, taken in the same rounds,
 # is the noise of every ratio on that input. The gate, which judges, leaves it out.
 TWIN = "comp_baseline_twin"
 FLOORS = ["comp_baseline", "comp_dfs_floor", TWIN]
-FLOOR = {"comp_relabel": "comp_baseline", "comp_forest": "comp_baseline"}
-FLOOR.update(comp_dfs="comp_dfs_floor", comp_dfs_floor="comp_baseline")
+FLOOR = dict(methods.FLOOR, comp_dfs_floor="comp_baseline")  # each program's from programs.txt
 FLOOR[TWIN] = "comp_baseline"
 # comp_forest's peer, timed as the programs are, on both inputs: Boost's
 # disjoint_sets, a forest that links by rank and compresses its paths, where
@@ -525,10 +526,10 @@ def main():
     peers, peer_versions, notes = builds.find_peers(build) if mode["peers"] else ({}, {}, [])
     for line in notes:
         print(f"run.py: {line}", flush=True)
-    start, load_start = time.monotonic(), report.load()
+    start, load_start = time.monotonic(), machine.load()
     # the tree measured is the tree at the start: a commit or an edit made while the
     # run goes on marks it unclean, for its sources are then not what was timed
-    tree_start = report.tree(build.source_dir)
+    tree_start = machine.tree(build.source_dir)
 
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
@@ -557,14 +558,14 @@ def main():
         except measure.Timeout as error:
             timed_out(error, "an input of the cost's")
 
-    info = report.machine(names, peer_versions, args.build, load_start)
+    info = machine.machine(names, peer_versions, args.build, load_start)
     peer_names = [name for name, _, _ in builds.PEERS if name in peer_versions]
     head, changed = tree_start
-    end_head, end_changed = report.tree(build.source_dir)
+    end_head, end_changed = machine.tree(build.source_dir)
     if end_head != head:
         changed = changed + [f"HEAD, {end_head} at the end"]
     changed = changed + [f for f in end_changed if f not in changed]
-    info["commit"] = report.commit_text(head, changed)
+    info["commit"] = machine.commit_text(head, changed)
     rec = dict(
         format=record.FORMAT,
         commit=head,

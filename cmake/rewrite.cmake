@@ -2,9 +2,11 @@
 # is configured: the traced and counting copies and the planted methods (trace/), and
 # the benchmark's plants (bench/). Each is the source with a few texts, its anchors,
 # replaced: a plant's edits first, then the steps' calls, which name a hooks header
-# (trace/traced_*.hpp, trace/counted_*.hpp). A rules file says what each edit looks
-# for and puts in its place, in macros that call comp_edit(anchor replacement):
-# comp_steps(), the calls at the method's steps, and plant_<name>() for each plant.
+# (<method>/traced_<method>.hpp, <method>/counted_<method>.hpp). The rules file of a
+# method, <method>/variants.cmake, says what each edit looks for and puts in its
+# place, in macros that call comp_edit(anchor replacement): comp_steps(), the calls
+# at the method's steps, plant_<method>_<name>() for each planted method of the
+# tests, and plant_bench_<method>_<name>() for each of the benchmark's plants.
 #
 # Included, this file defines comp_rewrite(); run with cmake -P, it makes the
 # variants of one source. Every variant of a source is made by the one command, so
@@ -22,6 +24,21 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   # that comp_steps() puts in, or empty for a variant without steps. The command runs
   # whenever the source, the rules or this script changes; the variants' targets,
   # in the caller's folder, list <folder>/<name>.cpp as their source.
+  # comp_plants(<var> <rules> <prefix>): the plants that <rules> defines, in its order,
+  # each a macro plant_<prefix>_<name>; <var> gets <prefix>_<name> for each. The rules
+  # file is where a plant is written, and the only list of them: a configure reads it
+  # again whenever it changes.
+  function(comp_plants var rules prefix)
+    file(STRINGS ${rules} lines REGEX "^macro\\(plant_${prefix}_[a-z_]+\\)")
+    set(found)
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^macro\\(plant_(${prefix}_[a-z_]+)\\).*" "\\1" name "${line}")
+      list(APPEND found ${name})
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rules})
+    set(${var} ${found} PARENT_SCOPE)
+  endfunction()
+
   function(comp_rewrite source rules folder)
     get_filename_component(base ${source} NAME_WE)
     set(list ${folder}/${base}.variants.cmake)
@@ -146,7 +163,7 @@ if(comp_faults GREATER 0)
     comp_shown(anchor "${comp_fault_anchor_${k}}")
     string(APPEND report "  ${comp_fault_cause_${k}} ${comp_fault_who_${k}}:\n    ${anchor}\n")
   endforeach()
-  string(APPEND report "Follow the edit in ${SHOWN_RULES} (docs/building.md, Editing a program).")
+  string(APPEND report "Follow the edit in ${SHOWN_RULES} (HACKING.md, Changing a method).")
   message(NOTICE "${report}")
   message(FATAL_ERROR "${texts} did not match in ${SHOWN}; nothing was made")
 endif()

@@ -28,6 +28,7 @@ import tempfile
 import unittest
 
 import runner
+from oracle import components
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(REPO, "bench"))
@@ -38,19 +39,6 @@ import manifest  # noqa: E402
 
 BUILD = None  # --build
 FIGURES = os.path.join(REPO, "docs", "cost.csv")  # --figures
-
-
-def components(n, edges):
-    parent = list(range(n + 1))
-
-    def find(x):
-        while parent[x] != x:
-            x = parent[x]
-        return x
-
-    for u, v in edges:
-        parent[find(u)] = find(v)
-    return len({find(i) for i in range(1, n + 1)})
 
 
 def model(program, n, edges):
@@ -373,7 +361,7 @@ class Run(unittest.TestCase):
             self.assertIn(f"### `{program}`", text)
 
     def test_refused_without_counting_copies(self):
-        # a build configured without the tests has none: refused before anything runs
+        # a build configured before the counting copies were: refused before anything runs
         with open(os.path.join(BUILD, "manifest.json")) as f:
             data = json.load(f)
         for name in [n for n, e in data["programs"].items() if e["kind"] == "counted"]:
@@ -391,8 +379,8 @@ class Run(unittest.TestCase):
             self.assertFalse(os.path.exists(os.path.join(tmp, "out")))
         self.assertEqual(p.returncode, 1, p.stderr)
         self.assertIn(
-            "has no counting copy of comp_relabel, comp_forest, comp_dfs: configure it again "
-            "with the tests (-DBUILD_TESTING=ON) and build them",
+            f"has no counting copy of {', '.join(cost.PROGRAMS)}: configure it again and build "
+            "them (",
             p.stderr,
         )
         self.assertNotIn("[", p.stdout)  # nothing timed: no progress line

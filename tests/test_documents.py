@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The messages that the READMEs and the Windows usage text show, against the table
-of messages in test_counters.py, the one list of them, and each method as the README
-and the manual pages describe it: text only, no program runs.
+of messages in messages.py, the one list of them, and each method as the README and
+the manual pages describe it: text only, no program runs.
 
     test_documents.py [Documents | Methods]
 """
@@ -11,10 +11,11 @@ import re
 import sys
 import unittest
 
+import messages
 import runner
-import test_counters as counters
+from messages import PROGRAMS
 
-PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 class Documents(unittest.TestCase):
@@ -22,7 +23,7 @@ class Documents(unittest.TestCase):
     each of the program it names; the usage text shows every message."""
 
     def shown_in(self, path):
-        with open(os.path.join(counters.SOURCE, path), encoding="utf-8") as f:
+        with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
             content = f.read()
         if path.endswith(".md"):  # fenced blocks, and code spans outside them
             fence = re.compile(r"^```[^\n]*\n(.*?)^```", re.M | re.S)
@@ -30,14 +31,14 @@ class Documents(unittest.TestCase):
             lines += re.findall(r"`([^`\n]+)`", fence.sub("", content))
         else:
             lines = content.splitlines()
-        return counters.shown(lines)
+        return messages.shown(lines)
 
     def check_real(self, path):
         listed = self.shown_in(path)
         for name, message in listed:
-            if counters.shape(message) not in counters.shapes(name):
+            if messages.shape(message) not in messages.shapes(name):
                 self.fail(f"{path} shows '{name}: {message}', which {name} never gives")
-        return [counters.shape(message) for _, message in listed]
+        return [messages.shape(message) for _, message in listed]
 
     def test_readme(self):
         self.check_real("README.md")
@@ -45,13 +46,13 @@ class Documents(unittest.TestCase):
     def test_readme_example_files(self):
         # the quick start's command and the Windows ones read these: a file renamed
         # in the tree, or misspelt in the README, would fail as the user runs them
-        with open(os.path.join(counters.SOURCE, "README.md"), encoding="utf-8") as f:
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
             named = {x.rstrip(".") for x in re.findall(r"\bexamples[/\\]([\w.-]+)", f.read())}
         self.assertIn("two-components.txt", named)
         for name in sorted(named):
             with self.subTest(name):
                 self.assertTrue(
-                    os.path.isfile(os.path.join(counters.SOURCE, "examples", name)),
+                    os.path.isfile(os.path.join(SOURCE, "examples", name)),
                     f"README.md names examples/{name}, which is not in the tree",
                 )
 
@@ -60,7 +61,7 @@ class Documents(unittest.TestCase):
 
     def test_usage_text(self):
         listed = set(self.check_real("packaging/usage.txt"))
-        every = set().union(*(counters.shapes(name) for name in PROGRAMS))
+        every = set().union(*(messages.shapes(name) for name in PROGRAMS))
         self.assertEqual(every - listed, set(), "packaging/usage.txt does not show these")
 
 
@@ -76,16 +77,17 @@ def words(text):
 
 
 class Methods(unittest.TestCase):
-    """Each method is described once, in its manual page (man/CMakeLists.txt): every
+    """Each method is described once, in its manual page (<method>/page.cmake): every
     clause of the README table's method cell is the page's words."""
 
     def test_readme_cells_are_the_pages_words(self):
-        with open(os.path.join(counters.SOURCE, "man", "CMakeLists.txt")) as f:
-            pages = f.read()
-        with open(os.path.join(counters.SOURCE, "README.md"), encoding="utf-8") as f:
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
             rows = [line for line in f if line.startswith("| `comp_")]
         for name in PROGRAMS:
             with self.subTest(name):
+                folder = name[len("comp_") :]
+                with open(os.path.join(SOURCE, folder, "page.cmake")) as f:
+                    pages = f.read()
                 (page,) = re.findall(rf"set\({name}_method \[=\[\n(.*?)\]=\]\)", pages, re.S)
                 (row,) = [line for line in rows if line.startswith(f"| `{name}` |")]
                 said = words(page.replace(".Nm", name))
@@ -94,7 +96,7 @@ class Methods(unittest.TestCase):
                         words(clause),
                         said,
                         f"README.md describes {name}'s method as {clause!r}, which its manual "
-                        "page (man/CMakeLists.txt) does not say: the page's words are the "
+                        f"page ({folder}/page.cmake) does not say: the page's words are the "
                         "description",
                     )
 

@@ -38,6 +38,7 @@ import runner
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(REPO, "bench"))
 import calls  # noqa: E402
+import machine  # noqa: E402
 import quotes  # noqa: E402
 import record  # noqa: E402
 import render  # noqa: E402
@@ -346,7 +347,7 @@ class Rendered(unittest.TestCase):
         self.assertRegex(rec["commit"], r"^[0-9a-f]{40}$")
         self.assertIs(rec["clean"], not rec["changed"])
         self.assertEqual(rec["mode"], "full")
-        line = report.commit_text(rec["commit"], rec["changed"])
+        line = machine.commit_text(rec["commit"], rec["changed"])
         self.assertIn(["commit", line], rec["machine"])
         for program in ["comp_relabel", "comp_forest", "comp_dfs", "comp_baseline"]:
             compile_flags, link = record.flags(rec, program)
@@ -369,7 +370,7 @@ class Quoted(unittest.TestCase):
     def setUpClass(cls):
         cls.rec = record.load()
         cls.text = {}
-        for name in ["README.md", "docs/benchmarking.md", "man/CMakeLists.txt"]:
+        for name in ["README.md", "docs/benchmarking.md", "dfs/page.cmake"]:
             with open(os.path.join(REPO, name)) as f:
                 cls.text[name] = f.read()
 

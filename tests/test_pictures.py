@@ -37,6 +37,7 @@ import unittest
 from xml.etree import ElementTree
 
 import runner
+from oracle import parts
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tools"))
@@ -57,7 +58,7 @@ def parse_args():
 ARGS, UNITTEST_ARGS = parse_args()
 BUILD = os.path.abspath(ARGS.build)
 REAL = manifest.load(BUILD)
-PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
+PROGRAMS = steps.PROGRAMS  # programs.txt
 TRACED = {p.variant_of: p.name for p in REAL.of_kind("traced")}
 PICTURES = ["graph.svg", "method-relabel.svg", "method-forest.svg", "method-forest-worst.svg"]
 PICTURES += ["method-dfs.svg"]
@@ -127,19 +128,7 @@ class Graph(unittest.TestCase):
             numbers = [int(x) for x in f.read().split()]
         n, m = numbers[:2]
         edges = [tuple(numbers[2 + 2 * i : 4 + 2 * i]) for i in range(m)]
-        root = list(range(n + 1))
-
-        def find(i):
-            while root[i] != i:
-                i = root[i]
-            return i
-
-        for u, v in edges:
-            root[find(v)] = find(u)
-        want = sorted(
-            sorted(i for i in range(1, n + 1) if find(i) == r)
-            for r in set(map(find, range(1, n + 1)))
-        )
+        want = parts(n, edges)
 
         svg = "{http://www.w3.org/2000/svg}"
         picture = ElementTree.parse(os.path.join(DOCS, "graph.svg")).getroot()

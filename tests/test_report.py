@@ -39,6 +39,7 @@ sys.path.insert(0, os.path.join(REPO, "bench"))
 sys.path.insert(0, os.path.join(REPO, "tools"))
 import calls  # noqa: E402
 import manifest  # noqa: E402
+import machine  # noqa: E402
 import report  # noqa: E402
 import run  # noqa: E402
 
@@ -350,7 +351,7 @@ class Provenance(unittest.TestCase):
         with tempfile.TemporaryDirectory() as build:
             write_manifest(build, REPO, flags)
             names = ["comp_relabel", "comp_forest", "comp_relabel_static"]
-            info = report.machine(names, {}, build, "1.00 2.00 3.00")
+            info = machine.machine(names, {}, build, "1.00 2.00 3.00")
         self.assertRegex(info["commit"], r"^[0-9a-f]{40}, (clean tree|with uncommitted changes)")
         self.assertEqual(info["compiler"], "GNU 12.2.0")
         self.assertEqual(info["configuration"], "Release")
@@ -379,9 +380,9 @@ class Provenance(unittest.TestCase):
             git = ["git", "-C", source, "-c", "user.name=a", "-c", "user.email=a@example.org"]
             subprocess.run(["git", "init", "-q", source], check=True)
             subprocess.run(git + ["commit", "-q", "--allow-empty", "-m", "a"], check=True)
-            head = report.output(["git", "-C", source, "rev-parse", "HEAD"])
+            head = machine.output(["git", "-C", source, "rev-parse", "HEAD"])
             write_manifest(build, source, {})
-            info = report.machine([], {}, build, "1.00 2.00 3.00")
+            info = machine.machine([], {}, build, "1.00 2.00 3.00")
         self.assertEqual(info["commit"], f"{head}, clean tree")
 
     def test_refused_without_manifest(self):
@@ -389,7 +390,7 @@ class Provenance(unittest.TestCase):
         # says how to build again, and no provenance made up
         with tempfile.TemporaryDirectory() as build:
             with self.assertRaises(manifest.Refused) as refused:
-                report.machine([], {}, build, "1.00 2.00 3.00")
+                machine.machine([], {}, build, "1.00 2.00 3.00")
         self.assertEqual(
             str(refused.exception),
             f"{build}/manifest.json not found: {build} is not a build of this tree, or one "

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs cmake/rewrite.cmake, the script that makes the tests' variants of a program
-from its source when the build runs, on comp_forest's source and rules as the build
-uses them (the build's list of its variants), and on edited copies:
+from its source when the build runs, on a small source and rules of this test's own
+(not a live program's: an edit of a program changes only its own folder), as it is
+and edited:
 
 - Anchors: the source as it is makes every variant, each with its hooks header; a
   harmless edit of the source (while (p[u] != 0) made while (p[u])) stops it with one
@@ -17,14 +18,12 @@ uses them (the build's list of its variants), and on edited copies:
   variant listed as made from its generated copy would never be older than it after
   an edit of the program and a build of the target all.
 
-    test_rewrite.py --cmake cmake --variants build/release/trace/src/comp_forest.variants.cmake
-                    [--build build/release] Anchors | Sources
+    test_rewrite.py --cmake cmake [--build build/release] Anchors | Sources
 """
 
 import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -38,145 +37,179 @@ import manifest  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 SCRIPT = os.path.join(ROOT, "cmake", "rewrite.cmake")
-SOURCE = os.path.join(ROOT, "forest", "comp_forest.cpp")
-RULES = os.path.join(ROOT, "trace", "forest.cmake")
+
+# A program of this test's own, shaped as the counters are (a forest of parent links),
+# with rules that edit it as a method's variants.cmake edits its program.
+SHOWN, SHOWN_RULES = "walk/comp_walk.cpp", "walk/variants.cmake"
+SOURCE = """#include <iostream>
+
+const int MAX = 128;
+
+int p[MAX];
+
+int main() {
+    int n = 0, m = 0, e, u = 0, v = 0;
+    std::cin >> n >> m;
+    for (e = 0; e < m; e++) {
+        std::cin >> u >> v;
+        while (p[u] != 0)
+            u = p[u];
+        while (p[v] != 0)
+            v = p[v];
+        if (u != v)
+            p[v] = u;
+    }
+    std::cout << n << std::endl;
+}
+"""
+RULES = r"""macro(comp_steps)
+  comp_edit("const int MAX = 128;\n" "const int MAX = 128;\n\n#include \"@HOOKS@\"\n")
+  comp_edit("        while (p[u] != 0)" "        while (step_walk(1, u, p[u]) && p[u] != 0)")
+  comp_edit("        while (p[v] != 0)" "        while (step_walk(2, v, p[v]) && p[v] != 0)")
+  comp_edit("        if (u != v)\n" "        step_roots(u, v);\n        if (u != v)\n")
+endmacro()
+
+macro(plant_walk_reversed)
+  comp_edit("            p[v] = u;\n" "            p[u] = v;\n")
+endmacro()
+
+macro(plant_walk_halving)
+  comp_edit("        while (p[u] != 0)\n            u = p[u];\n"
+            "        while (p[u] != 0)\n            u = p[u] = p[p[u]] ? p[p[u]] : p[u];\n")
+endmacro()
+"""
+# name, plant, hooks: as trace/CMakeLists.txt lists a method's variants
+VARIANTS = [
+    ("traced_walk", "", "traced_walk.hpp"),
+    ("counted_walk", "", "counted_walk.hpp"),
+    ("planted_walk_reversed", "walk_reversed", "traced_walk.hpp"),
+    ("planted_walk_halving", "walk_halving", "traced_walk.hpp"),
+]
+NAMES = [name for name, _, _ in VARIANTS]
 
 
 def parse_args():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cmake", required=True, help="the cmake that runs the script")
-    parser.add_argument("--variants", required=True, help="the build's list of the variants")
     parser.add_argument("--build", help="the build folder, for Sources")
     return parser.parse_known_args()
 
 
 ARGS, UNITTEST_ARGS = parse_args()
-with open(ARGS.variants) as f:
-    VARIANTS = re.findall(r"^comp_variant\((\w+) ", f.read(), re.M)
-
-
-def rewrite(tmp, edit=None, rules=RULES, variants=ARGS.variants):
-    """(status, stderr, the files written) of the script on comp_forest's source,
-    changed by edit (old, new) if given, into a folder of tmp."""
-    with open(SOURCE) as f:
-        text = f.read()
-    if edit:
-        assert text.count(edit[0]) == 1, edit
-        text = text.replace(*edit)
-    source, folder = os.path.join(tmp, "comp_forest.cpp"), os.path.join(tmp, "out")
-    with open(source, "w") as f:
-        f.write(text)
-    os.makedirs(folder)
-    p = subprocess.run(
-        [ARGS.cmake, f"-DSOURCE={source}", "-DSHOWN=forest/comp_forest.cpp", f"-DRULES={rules}"]
-        + ["-DSHOWN_RULES=trace/forest.cmake", f"-DVARIANTS={variants}", f"-DFOLDER={folder}"]
-        + ["-P", SCRIPT],
-        capture_output=True,
-        text=True,
-        timeout=60,
-    )
-    return p.returncode, p.stderr, sorted(os.listdir(folder))
-
-
-def report(*faults):
-    """The lines the script prints for faults [(cause, variants, text)]."""
-    lines = [
-        f"The tests' variants of forest/comp_forest.cpp were not made: "
-        f"{len(faults)} text{'s' if len(faults) > 1 else ''} they look for did not match."
-    ]
-    for cause, variants, text in faults:
-        lines.append(f"  {cause} {', '.join(variants)}:")
-        lines.append('    "' + text.replace("\n", "\\n") + '"')
-    lines.append("Follow the edit in trace/forest.cmake (docs/building.md, Editing a program).")
-    return "\n".join(lines) + "\n"
-
-
-LOST = "forest/comp_forest.cpp no longer holds this text, looked for by the"
 
 
 class Anchors(unittest.TestCase):
-    def test_source_as_it_is(self):
+    def rewrite(self, edit=None, plant=None, variants=VARIANTS):
+        """(status, stderr, the files written) of the script on this test's source,
+        changed by edit (old, new) if given, with the rules and plant, the text of one
+        more plant macro, if given."""
+        text = SOURCE
+        if edit:
+            if text.count(edit[0]) != 1:
+                self.fail(
+                    f"the edit's text is {text.count(edit[0])} times in the source: {edit[0]!r}"
+                )
+            text = text.replace(*edit)
         with tempfile.TemporaryDirectory() as tmp:
-            status, err, written = rewrite(tmp)
-            self.assertEqual((status, err), (0, ""))
-            self.assertEqual(written, sorted(v + ".cpp" for v in VARIANTS))
-            for variant in VARIANTS:
-                with open(os.path.join(tmp, "out", variant + ".cpp")) as f:
-                    text = f.read()
-                hooks = variant.split("_")[0] if variant.startswith("counted") else "traced"
-                self.assertIn(f'#include "{hooks}_forest.hpp"\n', text, variant)
-                self.assertIn("while (step_walk(1, u, p[u]) && p[u] != 0)", text, variant)
+            source, folder = os.path.join(tmp, "comp_walk.cpp"), os.path.join(tmp, "out")
+            rules, listed = os.path.join(tmp, "variants.cmake"), os.path.join(tmp, "list.cmake")
+            with open(source, "w") as f:
+                f.write(text)
+            with open(rules, "w") as f:
+                f.write(RULES + (plant or ""))
+            with open(listed, "w") as f:
+                f.writelines(f'comp_variant({n} "{p}" "{h}")\n' for n, p, h in variants)
+            os.makedirs(folder)
+            p = subprocess.run(
+                [ARGS.cmake, f"-DSOURCE={source}", f"-DSHOWN={SHOWN}", f"-DRULES={rules}"]
+                + [f"-DSHOWN_RULES={SHOWN_RULES}", f"-DVARIANTS={listed}", f"-DFOLDER={folder}"]
+                + ["-P", SCRIPT],
+                capture_output=True,
+                text=True,
+                timeout=60,
+            )
+            made = {}
+            for name in sorted(os.listdir(folder)):
+                with open(os.path.join(folder, name)) as f:
+                    made[name] = f.read()
+        return p.returncode, p.stderr, made
+
+    def refused(self, got, *faults):
+        """That the script refused, wrote nothing, and reported exactly faults
+        [(cause, variants, text)] first."""
+        status, err, made = got
+        self.assertNotEqual(status, 0, f"the script made the variants: {sorted(made)}")
+        self.assertEqual(sorted(made), [], "a refused rewrite wrote files")
+        lines = [
+            f"The tests' variants of {SHOWN} were not made: "
+            f"{len(faults)} text{'s' if len(faults) > 1 else ''} they look for did not match."
+        ]
+        for cause, variants, text in faults:
+            lines.append(f"  {cause} {', '.join(variants)}:")
+            lines.append('    "' + text.replace("\n", "\\n") + '"')
+        lines.append(f"Follow the edit in {SHOWN_RULES} (HACKING.md, Changing a method).")
+        want = "\n".join(lines) + "\n"
+        self.assertEqual(err[: len(want)], want, f"the script's report:\n{err}")
+
+    def test_source_as_it_is(self):
+        status, err, made = self.rewrite()
+        self.assertEqual((status, err), (0, ""), "the script refused the source as it is")
+        self.assertEqual(sorted(made), sorted(n + ".cpp" for n in NAMES))
+        for name, _, hooks in VARIANTS:
+            text = made[name + ".cpp"]
+            self.assertIn(f'#include "{hooks}"\n', text, f"{name} lacks its hooks header")
+            self.assertIn("while (step_walk(1, u, p[u]) && p[u] != 0)", text, name)
+        self.assertIn("p[u] = v;", made["planted_walk_reversed.cpp"], "the plant was not made")
 
     def test_harmless_edit_lists_every_text(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            status, err, written = rewrite(tmp, ("while (p[u] != 0)", "while (p[u])"))
-            self.assertNotEqual(status, 0)
-            self.assertEqual(written, [])
-            halving = [v for v in VARIANTS if v == "planted_forest_halving"]
-            self.assertEqual(len(halving), 1)
-            want = report(
-                (f"{LOST} steps of", VARIANTS, "        while (p[u] != 0)"),
-                (f"{LOST} plant of", halving, "        while (p[u] != 0)\n            u = p[u];\n"),
-            )
-            self.assertEqual(err[: len(want)], want)
-            self.assertIn("2 texts did not match in forest/comp_forest.cpp; nothing was made", err)
+        got = self.rewrite(("while (p[u] != 0)", "while (p[u])"))
+        lost = f"{SHOWN} no longer holds this text, looked for by the"
+        self.refused(
+            got,
+            (f"{lost} steps of", NAMES, "        while (p[u] != 0)"),
+            (
+                f"{lost} plant of",
+                ["planted_walk_halving"],
+                "        while (p[u] != 0)\n            u = p[u];\n",
+            ),
+        )
+        self.assertIn(f"2 texts did not match in {SHOWN}; nothing was made", got[1])
 
     def test_plant_that_takes_an_anchor_is_blamed(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            rules, variants = os.path.join(tmp, "rules.cmake"), os.path.join(tmp, "variants")
-            shutil.copy(RULES, rules)
-            with open(rules, "a") as f:
-                f.write(
-                    "macro(plant_forest_for)\n"
-                    '  comp_edit("        while (p[u] != 0)\\n" "        for (; p[u] != 0;)\\n")\n'
-                    "endmacro()\n"
-                )
-            with open(variants, "w") as f:
-                f.write('comp_variant(planted_forest_for "forest_for" "traced_forest.hpp")\n')
-            status, err, written = rewrite(tmp, rules=rules, variants=variants)
-            self.assertNotEqual(status, 0)
-            self.assertEqual(written, [])
-            cause = (
-                "forest/comp_forest.cpp holds it, but the plant took away this text, looked for "
-                "by the steps of"
-            )
-            want = report((cause, ["planted_forest_for"], "        while (p[u] != 0)"))
-            self.assertEqual(err[: len(want)], want)
+        plant = (
+            "macro(plant_walk_for)\n"
+            '  comp_edit("        while (p[u] != 0)\\n" "        for (; p[u] != 0;)\\n")\n'
+            "endmacro()\n"
+        )
+        got = self.rewrite(
+            plant=plant, variants=[("planted_walk_for", "walk_for", "traced_walk.hpp")]
+        )
+        cause = f"{SHOWN} holds it, but the plant took away this text, looked for by the steps of"
+        self.refused(got, (cause, ["planted_walk_for"], "        while (p[u] != 0)"))
 
     def test_plant_that_puts_an_anchor_in_twice_is_blamed(self):
         # the source holds the text once: its plant's copy of it is the plant's fault
-        with tempfile.TemporaryDirectory() as tmp:
-            rules, variants = os.path.join(tmp, "rules.cmake"), os.path.join(tmp, "variants")
-            shutil.copy(RULES, rules)
-            walk = "        while (p[v] != 0)\\n            v = p[v];\\n"
-            with open(rules, "a") as f:
-                f.write(
-                    f'macro(plant_forest_again)\n  comp_edit("{walk}" "{walk}{walk}")\nendmacro()\n'
-                )
-            with open(variants, "w") as f:
-                f.write('comp_variant(planted_forest_again "forest_again" "traced_forest.hpp")\n')
-            status, err, written = rewrite(tmp, rules=rules, variants=variants)
-            self.assertNotEqual(status, 0)
-            self.assertEqual(written, [])
-            cause = (
-                "forest/comp_forest.cpp holds it once, but the plant put in a second copy of this "
-                "text, looked for by the steps of"
-            )
-            want = report((cause, ["planted_forest_again"], "        while (p[v] != 0)"))
-            self.assertEqual(err[: len(want)], want)
+        walk = "        while (p[v] != 0)\\n            v = p[v];\\n"
+        plant = f'macro(plant_walk_again)\n  comp_edit("{walk}" "{walk}{walk}")\nendmacro()\n'
+        variants = [("planted_walk_again", "walk_again", "traced_walk.hpp")]
+        got = self.rewrite(plant=plant, variants=variants)
+        cause = (
+            f"{SHOWN} holds it once, but the plant put in a second copy of this text, looked for "
+            "by the steps of"
+        )
+        self.refused(got, (cause, ["planted_walk_again"], "        while (p[v] != 0)"))
 
     def test_text_there_twice(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            twice = ("        if (u != v)\n", "        if (u != v)\n        if (u != v)\n")
-            status, err, written = rewrite(tmp, twice)
-            self.assertNotEqual(status, 0)
-            self.assertEqual(written, [])
-            self.assertIn(
-                "  more than once in forest/comp_forest.cpp, this text, looked for by the steps of "
-                + ", ".join(VARIANTS)
-                + ':\n    "        if (u != v)\\n"\n',
-                err,
-            )
+        twice = ("        if (u != v)\n", "        if (u != v)\n        if (u != v)\n")
+        status, err, made = self.rewrite(twice)
+        self.assertNotEqual(status, 0, "the script made the variants of a source with a text twice")
+        self.assertEqual(sorted(made), [], "a refused rewrite wrote files")
+        self.assertIn(
+            f"  more than once in {SHOWN}, this text, looked for by the steps of "
+            + ", ".join(NAMES)
+            + ':\n    "        if (u != v)\\n"\n',
+            err,
+        )
 
 
 class Sources(unittest.TestCase):

@@ -132,7 +132,8 @@ class Build:
 
 
 def load(folder):
-    """The build in folder, from its manifest.json; refuses a folder without one."""
+    """The build in folder, from its manifest.json; refuses a folder without one, and a
+    build folder whose manifest is another folder's (a copy of a build folder)."""
     path = os.path.join(folder, "manifest.json")
     try:
         with open(path) as f:
@@ -146,9 +147,22 @@ def load(folder):
     except (OSError, ValueError) as error:
         raise Refused(f"{path} cannot be read ({error}): configure it again") from None
     try:
-        return Build(folder, data)
+        build = Build(folder, data)
     except (KeyError, TypeError) as error:
         raise Refused(f"{path} lacks {error}: configure it again") from None
+    # A build folder copied whole (its CMake cache with it) keeps a manifest that names
+    # the original's programs: timed or tested from the copy, they would be programs no
+    # one pointed at. A manifest alone in a folder is no build: the tests write such
+    # stand-ins, with some programs or facts changed, on purpose.
+    own = os.path.realpath(build.binary_dir)
+    copied = os.path.exists(os.path.join(folder, "CMakeCache.txt"))
+    if copied and os.path.realpath(folder) != own:
+        raise Refused(
+            f"{path} is the manifest of the build in {build.binary_dir}, not of {folder}: a "
+            "copied build folder still names the original's programs; point at the build "
+            f"itself, or configure one in {folder} (cmake -S {build.source_dir} -B {folder})"
+        )
+    return build
 
 
 def main(argv):

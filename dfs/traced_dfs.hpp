@@ -1,5 +1,5 @@
 // The steps of comp_dfs, one line each on standard error, for the Method tests and
-// the pictures (read by tools/steps.py). trace/dfs.cmake puts the calls into a copy
+// the pictures (read by tools/steps.py). dfs/variants.cmake puts the calls into a copy
 // of dfs/comp_dfs.cpp and includes this file after MAX:
 //   @append e u k w         edge e appended w to a[u], at index k
 //   @list u a[u][0] ..      each list once the graph is read

@@ -43,3 +43,11 @@ macro(plant_relabel_stopping)
             "            for (i = 1, s[x] += s[y]; i <= n && s[y] > 0; i++)\n")
   comp_edit("c[i] = x;" "c[i] = x, s[y]--;")
 endmacro()
+
+# The benchmark's plants, for the gate and the regression check (bench/CMakeLists.txt):
+# each the real program but for one fault.
+
+# comp_relabel rescanning all vertices on every edge: n slots an edge.
+macro(plant_bench_relabel_rescan)
+  comp_edit("if (x != y)" "if (true)")
+endmacro()

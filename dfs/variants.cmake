@@ -58,3 +58,26 @@ macro(plant_dfs_loop_once)
   comp_edit("            a[u].push_back(v);\n"
             "            a[u].push_back(v);\n            if (u == v)\n                continue;\n")
 endmacro()
+
+# The benchmark's plants, for the gate and the regression check (bench/CMakeLists.txt):
+# each the real program but for one fault.
+
+# comp_dfs copying both endpoints' lists on every edge: time grows as m squared.
+macro(plant_bench_dfs_copy)
+  comp_edit("a[v].push_back(u);" [==[a[v].push_back(u);
+            a[u] = std::vector<int>(a[u]);
+            a[v] = std::vector<int>(a[v]);]==])
+endmacro()
+
+# comp_dfs keeping every edge once more, in a[0].
+macro(plant_bench_dfs_twice)
+  comp_edit("a[u].push_back(v);" [==[a[u].push_back(v);
+            a[0].push_back(u);
+            a[0].push_back(v);]==])
+endmacro()
+
+# comp_dfs with its input tied to its output again, as the library leaves it: every
+# read flushes std::cout first, about a fifth slower. For the regression check.
+macro(plant_bench_dfs_tied)
+  comp_edit("    std::cin.tie(nullptr);\n" "")
+endmacro()

@@ -1,5 +1,5 @@
 // The steps of comp_forest, one line each on standard error, for the Method tests
-// and the pictures (read by tools/steps.py). trace/forest.cmake puts the calls into
+// and the pictures (read by tools/steps.py). forest/variants.cmake puts the calls into
 // a copy of forest/comp_forest.cpp and includes this file after MAX:
 //   @parents p[1] .. p[n]  before the first edge, and after each edge
 //   @edge e u v            edge e read

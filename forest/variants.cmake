@@ -43,3 +43,15 @@ endmacro()
 macro(plant_forest_skipping)
   comp_edit("            u = p[u];\n" "            u = p[p[u]] != 0 ? p[p[u]] : p[u];\n")
 endmacro()
+
+# The benchmark's plants, for the gate and the regression check (bench/CMakeLists.txt):
+# each the real program but for one fault.
+
+# comp_forest keeping the number of each loop edge: 4 bytes an edge of forest-worst,
+# a hundredth of that on random edges. For the gate's memory on forest-worst.
+macro(plant_bench_forest_loops)
+  comp_edit("        if (u < 1 || u > n || v < 1 || v > n) {" [==[        static std::string kept;
+        if (u == v)
+            kept.append(reinterpret_cast<const char *>(&e), sizeof e);
+        if (u < 1 || u > n || v < 1 || v > n) {]==])
+endmacro()

@@ -1,5 +1,5 @@
 // The steps of comp_relabel, one line each on standard error, for the Method tests
-// and the pictures (read by tools/steps.py). trace/relabel.cmake puts the calls into
+// and the pictures (read by tools/steps.py). relabel/variants.cmake puts the calls into
 // a copy of relabel/comp_relabel.cpp and includes this file after MAX:
 //   @labels c[1] .. c[n]   after the labels are set, and after each edge
 //   @edge e u v x y        edge e read, and the labels it compares

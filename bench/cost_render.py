@@ -1,0 +1,211 @@
+"""The counted work's rendering: its section of benchmark.md, the README's cost cells,
+cost.csv and cost-rounds.csv, and cost.svg (by cost.gp)."""
+
+import csv
+import os
+import subprocess
+import tempfile
+
+import inputs
+from cost_count import COUNT_FIELDS, FAMILIES, PROGRAMS
+from cost_judge import per_edge
+from cost_words import fmt, time_words, words
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def cell(triple, digits=2):
+    if triple is None:
+        return "-"
+    med, q1, q3 = triple
+    return f"{med:.{digits}f} [{q1:.{digits}f}, {q3:.{digits}f}]"
+
+
+def markdown(rows, level="##"):
+    """The section: for each method a table per series, both inputs side by side, and
+    the words its counts give."""
+    lines = [
+        f"{level} How does each method's counted work grow?",
+        "",
+        "Each program's counting copy, made from its own source, runs the method as the "
+        "program does and counts its unit steps: `comp_relabel`'s slots looked at by its "
+        "scans and its table reads, 2 an edge; `comp_forest`'s tests of a parent link, one "
+        "per link its walks follow and one at each root; `comp_dfs`'s list appends and the "
+        "list entries its searches look at. The counts are exact, the same on any machine; "
+        "`cost.csv` beside this file holds each one. `steps x2` is steps(2m)/steps(m) (or, "
+        "as n doubles, steps at the next n over steps at this n; the last step is "
+        "127/64). `time x2` is the same ratio of the program's wall time, and `floor x2` "
+        "of its floor's (`comp_baseline`, reading alone; `comp_dfs_floor`, reading and "
+        "storing the lists), each taken within a round of interleaved runs of every "
+        "program on every input of the table: median [first, third quartile]. Where a "
+        "program's time grows as its floor's, it is reading; where it grows as its steps, "
+        "it is its method.",
+    ]
+    for program in PROGRAMS:
+        lines += (
+            [f"{level}# `{program}`", ""] if lines[-1] == "" else ["", f"{level}# `{program}`", ""]
+        )
+        for series in ["m", "n"]:
+            mine = [r for r in rows if r["program"] == program and r["series"] == series]
+            if not mine:
+                continue
+            size = "m" if series == "m" else "n"
+            keys = sorted({(r["n"], r["m"]) for r in mine})
+            by = {(r["input"], r["n"], r["m"]): r for r in mine}
+            head = [size]
+            for family in FAMILIES:
+                head += [f"{family}: steps per edge", "steps x2", "time x2", "floor x2"]
+            body = []
+            for n, m in keys:
+                line = [m if series == "m" else n]
+                for family in FAMILIES:
+                    r = by.get((family, n, m))
+                    if r is None:
+                        line += ["-"] * 4
+                        continue
+                    x2 = "-" if r["steps_x2"] is None else fmt(r["steps_x2"])
+                    line += [fmt(per_edge(r)), x2, cell(r["time_x2"]), cell(r["floor_x2"])]
+                body.append(line)
+            fixed = f"{inputs.N} vertices" if series == "m" else f"m = {mine[0]['m']}"
+            lines += [f"As {size} doubles ({fixed}):", ""]
+            lines += ["| " + " | ".join(map(str, head)) + " |"]
+            lines += ["| " + " | ".join(["---:"] * len(head)) + " |"]
+            lines += ["| " + " | ".join(map(str, b)) + " |" for b in body]
+            lines.append("")
+            for family in FAMILIES:
+                group = sorted(
+                    [r for r in mine if r["input"] == family], key=lambda r: (r["n"], r["m"])
+                )
+                if group:
+                    said = words(program, family, series, group) + [time_words(group, size)]
+                    lines.append(f"- {family}: " + " ".join(t for t in said if t))
+            lines.append("")
+    lines += ["![Counted steps per edge against m](cost.svg)"]
+    return lines
+
+
+def readme_cells(rows):
+    """The README's cost figures, from the counts of the m-doubling series at 127
+    vertices: {program: text}. The README quotes them as they are."""
+    m_rows = [r for r in rows if r["series"] == "m"]
+
+    def at(program, family):
+        return sorted(
+            [r for r in m_rows if r["program"] == program and r["input"] == family],
+            key=lambda r: r["m"],
+        )
+
+    def each(rows, ratio, digits=0):
+        """The figure over every row: one value, or its range."""
+        values = sorted({f"{ratio(r):.{digits}f}" for r in rows}, key=float)
+        return values[0] if len(values) == 1 else f"{values[0]} to {values[-1]}"
+
+    out = {}
+    rel = at("comp_relabel", "random")
+    joined = [r for r in rel if r["joins"]]
+    if joined:
+        big = rel[-1]
+        out["comp_relabel"] = (
+            f"counted: {each(joined, lambda r: r['slots'] / r['joins'])} slots per joining edge, "
+            f"{each(rel, lambda r: r['reads'] / r['m'])} reads per edge; on random edges "
+            f"{each(rel, lambda r: r['joins'])} joins, all by edge "
+            f"{max(r['last_join'] for r in rel)}, and {fmt(per_edge(big))} steps per edge at "
+            f"m = {big['m']}"
+        )
+    worst, rand = at("comp_forest", "forest-worst"), at("comp_forest", "random")
+    if worst and rand:
+        big = worst[-1]
+        out["comp_forest"] = (
+            f"counted: {fmt(per_edge(big), 1)} parent tests per edge on forest-worst at "
+            f"m = {big['m']} ({fmt(big['links'] / big['m'], 1)} links, "
+            f"{fmt((big['looks'] - big['links']) / big['m'], 0)} roots), "
+            f"{fmt(per_edge(rand[-1]), 1)} on random edges"
+        )
+    dfs = at("comp_dfs", "random") + at("comp_dfs", "forest-worst")
+    if dfs:
+        out["comp_dfs"] = (
+            f"counted: {each(dfs, lambda r: r['appends'] / r['m'])} appends and "
+            f"{each(dfs, lambda r: r['looks'] / r['m'])} looks per edge, at every m from "
+            f"{dfs[0]['m']} to {dfs[-1]['m']} on both inputs"
+        )
+    return out
+
+
+CSV_FIELDS = ["series", "input", "n", "m", "program", "answer", "last_join", *COUNT_FIELDS]
+CSV_FIELDS += ["steps", "steps_per_edge", "steps_x2", "broken"]
+CSV_FIELDS += [f"{k}_{q}" for k in ["time_x2", "floor_x2"] for q in ["median", "q1", "q3"]]
+
+CSV_FIELDS = ["series", "input", "n", "m", "program", "answer", "last_join", *COUNT_FIELDS]
+CSV_FIELDS += ["steps", "steps_per_edge", "steps_x2", "broken"]
+CSV_FIELDS += [f"{k}_{q}" for k in ["time_x2", "floor_x2"] for q in ["median", "q1", "q3"]]
+
+
+def write_csv(path, rows):
+    with open(path, "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerow(CSV_FIELDS)
+        for r in rows:
+            line = [r[k] for k in CSV_FIELDS[:16]]
+            line += [f"{per_edge(r):.6g}", "" if r["steps_x2"] is None else f"{r['steps_x2']:.6g}"]
+            line.append(r["broken"])
+            for k in ["time_x2", "floor_x2"]:
+                line += [""] * 3 if r[k] is None else [f"{v:.6g}" for v in r[k]]
+            w.writerow(line)
+
+
+def read_csv(path):
+    """The rows of a cost.csv, as markdown and readme_cells take them."""
+    with open(path, newline="") as f:
+        out = []
+        for line in csv.DictReader(f):
+            r = {k: line[k] for k in ["series", "input", "program", "broken"]}
+            for k in ["n", "m", "answer", "last_join", *COUNT_FIELDS, "steps"]:
+                r[k] = int(line[k])
+            r["steps_x2"] = float(line["steps_x2"]) if line["steps_x2"] else None
+            for k in ["time_x2", "floor_x2"]:
+                q = [line[f"{k}_{x}"] for x in ["median", "q1", "q3"]]
+                r[k] = tuple(map(float, q)) if all(q) else None
+            out.append(r)
+    return out
+
+
+def write_rounds(path, rows, floors):
+    with open(path, "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerow(["series", "input", "n", "m", "program", "round", "seconds"])
+        for r in rows:
+            for i, t in enumerate(r.get("round_s") or [], 1):
+                w.writerow([r["series"], r["input"], r["n"], r["m"], r["program"], i, f"{t:.6g}"])
+        for p, family, series, n, m, times in floors:
+            for i, t in enumerate(times, 1):
+                w.writerow([series, family, n, m, p, i, f"{t:.6g}"])
+
+
+def plot(out, rows):
+    """cost.svg: steps per edge against m, each method on both inputs, by cost.gp."""
+    with tempfile.TemporaryDirectory(prefix="comp-cost-") as data:
+        for family in FAMILIES:
+            for program in PROGRAMS:
+                mine = [
+                    r
+                    for r in rows
+                    if r["series"] == "m" and r["input"] == family and r["program"] == program
+                ]
+                with open(os.path.join(data, f"{family}-{program}.dat"), "w") as f:
+                    for r in sorted(mine, key=lambda r: r["m"]):
+                        f.write(f"{r['m']} {per_edge(r)}\n")
+        subprocess.run(
+            ["gnuplot", "-e", f"data='{data}'; out='{out}'", os.path.join(HERE, "cost.gp")],
+            check=True,
+        )
+
+
+def write_all(out, rows, floors):
+    """cost.csv, cost-rounds.csv and cost.svg into out; returns the section's lines,
+    written from cost.csv as read back, so that its figures and words are the file's
+    to the last digit (a ratio that the file rounds can print otherwise)."""
+    path = os.path.join(out, "cost.csv")
+    write_csv(path, rows)
+    write_rounds(os.path.join(out, "cost-rounds.csv"), rows, floors)
+    plot(out, rows)
+    return markdown(read_csv(path))

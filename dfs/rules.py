@@ -1,0 +1,130 @@
+"""comp_dfs's rules: the steps of its traced copy, the totals of its counted copy and
+its cost, from the input alone. Loaded by tools/methods.py."""
+
+import collections
+
+from reader import Broken
+
+# The words of the counted copy's line, in order (counted_dfs.hpp).
+COUNTED = ["edges", "appends", "looks", "searches"]
+
+# The rules of the method, as the failure messages name them.
+R_LISTS = "the lists hold every edge twice, in input order, and a loop twice in its own list"
+R_SEARCHES = "the searches start in ascending order at unmarked vertices"
+R_IN_ORDER = "a search looks at its vertex's list entry by entry, from the first"
+R_ONCE = "every list entry is looked at exactly once over all searches"
+R_NEW = "an entry is new exactly when its vertex is unmarked, and a new vertex is searched at once, one level deeper"
+R_DEEP = "a path of 127 vertices is searched 127 levels deep"
+
+# The cost of the method, in its unit steps, from the input alone.
+COST = "cost: the lists get 2m appends, and the searches look at each entry exactly once"
+
+
+# The check reads the whole trace, raises Broken at the first step that breaks a
+# rule, and returns the number of components the method ends with and what the
+# pictures draw of it. fixture names the tests' fixtures that have rules of their own.
+
+
+def check(n, edges, steps, fixture=None):
+    """(components, (the lists, each entry with the edge that appended it, as
+    {u: [(v, e)]}, and the searches' steps, [(word, args)] from the first @search on))."""
+    a = [[] for _ in range(n + 1)]
+    lists = {}
+    for e, (u, v) in enumerate(edges, 1):
+        for w, x in ((u, v), (v, u)):
+            if steps.take("append", R_LISTS) != [e, w, len(a[w]), x]:
+                raise Broken(steps.k, R_LISTS, f"edge {e} ({u}, {v}) appends {x} to a[{w}] next")
+            a[w].append(x)
+            lists.setdefault(w, []).append((x, e))
+    for w in range(1, n + 1):
+        got = steps.take("list", R_LISTS)
+        if got != [w] + a[w]:
+            raise Broken(steps.k, R_LISTS, f"a[{w}] should be {a[w]}")
+    searching = steps.k
+    marked, stack, looked = set(), [], collections.Counter()
+    last, expect, searches, deepest = 0, None, 0, 0
+    while steps.peek() is not None:
+        word = steps.peek()
+        if word == "search":
+            (s,) = steps.take("search", R_SEARCHES)
+            skipped = [w for w in range(last + 1, s) if w not in marked]
+            if stack or expect or s <= last or s in marked or skipped or s > n:
+                raise Broken(
+                    steps.k, R_SEARCHES, f"after the search from {last}, marked {sorted(marked)}"
+                )
+            last, expect, searches = s, (s, 1), searches + 1
+        elif word == "mark":
+            u, d = steps.take("mark", R_NEW)
+            if (u, d) != expect:
+                raise Broken(steps.k, R_NEW, f"expected the mark {expect}")
+            marked.add(u)
+            stack.append([u, 0])
+            expect, deepest = None, max(deepest, d)
+        elif word == "look":
+            u, i, v, found = steps.take("look", R_IN_ORDER)
+            if expect:
+                raise Broken(steps.k, R_NEW, f"{expect[0]} found new but not searched")
+            if not stack or stack[-1][0] != u:
+                raise Broken(
+                    steps.k, R_NEW, f"the search at {stack[-1][0] if stack else None} runs"
+                )
+            if i != stack[-1][1] or not 0 <= i < len(a[u]) or a[u][i] != v:
+                raise Broken(steps.k, R_IN_ORDER, f"a[{u}] = {a[u]}, next index {stack[-1][1]}")
+            looked[(u, i)] += 1
+            if looked[(u, i)] > 1:
+                raise Broken(steps.k, R_ONCE, f"a[{u}][{i}] looked at again")
+            if found != ("marked" if v in marked else "new"):
+                raise Broken(steps.k, R_NEW, f"{v} is {'marked' if v in marked else 'unmarked'}")
+            stack[-1][1] += 1
+            if found == "new":
+                expect = (v, len(stack) + 1)
+        elif word == "done":
+            (u,) = steps.take("done", R_NEW)
+            if expect or not stack or stack[-1][0] != u:
+                raise Broken(
+                    steps.k, R_NEW, f"the search at {stack[-1][0] if stack else None} runs"
+                )
+            if stack[-1][1] != len(a[u]):
+                raise Broken(
+                    steps.k, R_ONCE, f"a[{u}] has {len(a[u])} entries, {stack[-1][1]} looked at"
+                )
+            stack.pop()
+        else:
+            steps.take("search", R_SEARCHES)
+    if stack or expect or any(w not in marked for w in range(1, n + 1)):
+        raise Broken(steps.k + 1, R_SEARCHES, f"the searches end with {sorted(marked)} marked")
+    missed = [(u, i) for u in range(1, n + 1) for i in range(len(a[u])) if not looked[(u, i)]]
+    if missed:
+        raise Broken(steps.k + 1, R_ONCE, f"a[{missed[0][0]}][{missed[0][1]}] never looked at")
+    if fixture and fixture.startswith("path-127") and deepest != 127:
+        raise Broken(steps.k, R_DEEP, f"{deepest} levels deep")
+    return searches, (lists, steps.trace[searching:])
+
+
+def totals(trace):
+    """The unit steps of a trace, counted, as the counted copy counts them: {word:
+    number}, the words of COUNTED."""
+    words = collections.Counter(word for word, _ in trace)
+    appended = [args[0] for word, args in trace if word == "append"]
+    return {
+        "edges": max(appended, default=0),
+        "appends": words["append"],
+        "looks": words["look"],
+        "searches": words["search"],
+    }
+
+
+def cost(n, m, joins, got, links=None):
+    """The totals the cost rule fixes on an input of n vertices and m edges, joins of
+    which join two components: [(formula, word, the total it must be)]."""
+    return [
+        ("edges = m", "edges", m),
+        ("appends = 2m", "appends", 2 * m),
+        ("looks = 2m", "looks", 2 * m),
+        ("searches = components", "searches", n - joins),
+    ]
+
+
+def steps(c):
+    """The unit steps of the counted totals c, what the cost formula counts: its appends and the list entries its searches look at."""
+    return c["appends"] + c["looks"]

@@ -1,0 +1,114 @@
+"""comp_forest's rules: the steps of its traced copy, the totals of its counted copy
+and its cost, from the input alone. Loaded by tools/methods.py."""
+
+import collections
+
+from reader import R_ORDER, Broken
+
+# The words of the counted copy's line, in order (counted_forest.hpp).
+COUNTED = ["edges", "joins", "links", "looks"]
+
+# The rules of the method, as the failure messages name them.
+R_START_ROOTS = "every vertex starts as a root"
+R_WALK = "a walk goes up from its endpoint one link at a time, as the links stand, to a root"
+R_NO_CHANGE = "no walk changes a link"
+R_LINK = "only the second root gets a parent, and it is the first root"
+R_SAME_ROOT = "an edge whose roots are the same changes nothing"
+R_CHAIN = "the chain (2, 1), (3, 2), (4, 3), then (1, 1), walks 3 links twice and changes nothing"
+
+# The cost of the method, in its unit steps, from the input alone.
+COST = (
+    "cost: the walks follow the links the input's shape gives, and each walk tests one link "
+    "more than it follows, at its root"
+)
+
+
+# The check reads the whole trace, raises Broken at the first step that breaks a
+# rule, and returns the number of components the method ends with and what the
+# pictures draw of it. fixture names the tests' fixtures that have rules of their own.
+
+
+def check(n, edges, steps, fixture=None):
+    """(components, [(u, v, walk from u, walk from v, links the edge set, parents
+    after)]): a walk is the vertices it passed, root last; parents[i] = the parent of
+    i, index 0 unused."""
+    p = [0] + steps.take("parents", R_START_ROOTS)
+    if p[1:] != [0] * n:
+        raise Broken(steps.k, R_START_ROOTS, f"parents {p[1:]}")
+    record = []
+    for e, (u, v) in enumerate(edges, 1):
+        if steps.take("edge", R_ORDER) != [e, u, v]:
+            raise Broken(steps.k, R_ORDER, f"edge {e} of the input is ({u}, {v})")
+        walks = {1: [], 2: []}
+        first = steps.k + 1
+        while steps.peek() == "walk":
+            end, w, pw = steps.take("walk", R_WALK)
+            if end not in walks:
+                raise Broken(steps.k, R_WALK, f"a walk from endpoint {end}")
+            walks[end].append((steps.k, w, pw))
+        roots = steps.take("roots", R_WALK)
+        after = [0] + steps.take("parents", R_ORDER)
+        # A link that was there and is not the same after the edge: a walk changed it.
+        for i in range(1, n + 1):
+            if p[i] != 0 and after[i] != p[i]:
+                raise Broken(steps.k, R_NO_CHANGE, f"p[{i}] was {p[i]}, is {after[i]}")
+        for end, start in ((1, u), (2, v)):
+            w, ends = start, None
+            for k, at, pw in walks[end]:
+                if ends is not None or at != w or pw != p[w]:
+                    raise Broken(
+                        k, R_WALK, f"the walk from {start} is at {w}, whose parent is {p[w]}"
+                    )
+                if pw == 0:
+                    ends = w
+                w = pw
+            if ends is None:
+                raise Broken(first, R_WALK, f"the walk from {start} never reached a root")
+            if roots[end - 1] != ends:
+                raise Broken(steps.k - 1, R_WALK, f"the walk from {start} ended at {ends}")
+        ru, rv = roots
+        want = p[:]
+        if ru != rv:
+            want[rv] = ru
+        if after != want:
+            i = next(i for i in range(1, n + 1) if after[i] != want[i])
+            rule = R_LINK if ru != rv else R_SAME_ROOT
+            raise Broken(steps.k, rule, f"roots {ru} and {rv}: p[{i}] became {after[i]}")
+        if fixture == "chain-then-loop" and e == 4:
+            links = [len(walks[end]) - 1 for end in (1, 2)]
+            if links != [3, 3] or after != p:
+                raise Broken(steps.k, R_CHAIN, f"links walked {links}, parents {after[1:]}")
+        links = {(i, after[i]) for i in range(1, n + 1) if after[i] != p[i]}
+        path = {end: [w for _, w, _ in walks[end]] for end in walks}
+        record.append((u, v, path[1], path[2], links, after))
+        p = after
+    steps.end(R_ORDER)
+    return sum(1 for i in range(1, n + 1) if p[i] == 0), record
+
+
+def totals(trace):
+    """The unit steps of a trace, counted, as the counted copy counts them: {word:
+    number}, the words of COUNTED."""
+    words = collections.Counter(word for word, _ in trace)
+    return {
+        "edges": words["edge"],
+        "joins": sum(1 for word, args in trace if word == "roots" and args[0] != args[1]),
+        "links": sum(1 for word, args in trace if word == "walk" and args[2] != 0),
+        "looks": words["walk"],
+    }
+
+
+def cost(n, m, joins, got, links=None):
+    """The totals the cost rule fixes on an input of n vertices and m edges, joins of
+    which join two components: [(formula, word, the total it must be)]. got: the
+    totals counted, for a formula that ties one total to another. links: (formula,
+    number), the parent links the walks must follow where the input's shape says."""
+    out = [("edges = m", "edges", m), ("joins = n - components", "joins", joins)]
+    if links is not None:
+        out.append((links[0], "links", links[1]))
+    return out + [("looks = links + 2m", "looks", got["links"] + 2 * m)]
+
+
+def steps(c):
+    """The unit steps of the counted totals c, what the cost formula counts: its tests of p[w], one for each link its walks follow and one at each root."""
+    return c["looks"]

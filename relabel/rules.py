@@ -1,0 +1,102 @@
+"""comp_relabel's rules: the steps of its traced copy, the totals of its counted copy
+and its cost, from the input alone. Loaded by tools/methods.py."""
+
+import collections
+
+from reader import R_ORDER, Broken
+
+# The words of the counted copy's line, in order (counted_relabel.hpp).
+COUNTED = ["edges", "joins", "slots", "reads"]
+
+# The rules of the method, as the failure messages name them.
+R_START_LABELS = "every vertex starts with its own number as label"
+R_XY = "x and y are the labels of u and v before the edge"
+R_SCAN = "an edge whose labels differ scans all of 1..n, in order"
+R_REWRITE = "the scan rewrites exactly the slots labelled y, to x"
+R_NO_SCAN = "any other edge scans nothing and changes nothing"
+R_EXAMPLE_3 = "(3, 4), (1, 2), (4, 1) ends with every label 3"
+
+# The cost of the method, in its unit steps, from the input alone.
+COST = (
+    "cost: the scans look at n slots for each edge that joins two components and at none "
+    "for any other edge, and every edge reads two labels"
+)
+
+
+# The check reads the whole trace, raises Broken at the first step that breaks a
+# rule, and returns the number of components the method ends with and what the
+# pictures draw of it. fixture names the tests' fixtures that have rules of their own.
+
+
+def check(n, edges, steps, fixture=None):
+    """(components, (the labels at the start, [(e, u, v, x, y, slots scanned, labels
+    after, slots rewritten)]))."""
+    c = [0] + steps.take("labels", R_START_LABELS)
+    if c[1:] != list(range(1, n + 1)):
+        raise Broken(steps.k, R_START_LABELS, f"labels {c[1:]}")
+    start, record = c[1:], []
+    for e, (u, v) in enumerate(edges, 1):
+        got = steps.take("edge", R_ORDER)
+        if got[:3] != [e, u, v]:
+            raise Broken(steps.k, R_ORDER, f"edge {e} of the input is ({u}, {v})")
+        x, y = got[3:]
+        if (x, y) != (c[u], c[v]):
+            raise Broken(steps.k, R_XY, f"c[{u}] = {c[u]}, c[{v}] = {c[v]}")
+        scanned = []
+        while steps.peek() == "scan":
+            scanned.append(steps.take("scan", R_SCAN)[0])
+            if x != y and scanned != list(range(1, len(scanned) + 1)):
+                raise Broken(steps.k, R_SCAN, f"slots scanned so far: {scanned}")
+            if x == y:
+                raise Broken(steps.k, R_NO_SCAN, f"x = y = {x}, and slot {scanned[-1]} scanned")
+        if x != y and scanned != list(range(1, n + 1)):
+            raise Broken(steps.k, R_SCAN, f"slots scanned: {scanned}")
+        after = [0] + steps.take("labels", R_ORDER)
+        if x != y:
+            want = [x if label == y else label for label in c]
+            if after != want:
+                bad = [i for i in range(1, n + 1) if after[i] != want[i]]
+                raise Broken(
+                    steps.k,
+                    R_REWRITE,
+                    f"x = {x}, y = {y}: slot {bad[0]} was {c[bad[0]]}, is " f"{after[bad[0]]}",
+                )
+        elif after != c:
+            raise Broken(steps.k, R_NO_SCAN, f"labels {c[1:]} became {after[1:]}")
+        rewritten = {i for i in range(1, n + 1) if after[i] != c[i]}
+        record.append((e, u, v, x, y, len(scanned), after[1:], rewritten))
+        c = after
+    steps.end(R_ORDER)
+    if fixture == "relabel-order" and c[1:] != [3] * n:
+        raise Broken(steps.k, R_EXAMPLE_3, f"labels {c[1:]}")
+    return len(set(c[1:])), (start, record)
+
+
+def totals(trace):
+    """The unit steps of a trace, counted, as the counted copy counts them: {word:
+    number}, the words of COUNTED."""
+    words = collections.Counter(word for word, _ in trace)
+    joins = sum(1 for word, args in trace if word == "edge" and args[3] != args[4])
+    return {
+        "edges": words["edge"],
+        "joins": joins,
+        "slots": words["scan"],
+        "reads": 2 * words["edge"],
+    }
+
+
+def cost(n, m, joins, got, links=None):
+    """The totals the cost rule fixes on an input of n vertices and m edges, joins of
+    which join two components: [(formula, word, the total it must be)]. got: the
+    totals counted, for a formula that ties one total to another."""
+    return [
+        ("edges = m", "edges", m),
+        ("joins = n - components", "joins", joins),
+        ("slots = n x joins", "slots", n * got["joins"]),
+        ("reads = 2m", "reads", 2 * m),
+    ]
+
+
+def steps(c):
+    """The unit steps of the counted totals c, what the cost formula counts: the slots its scans look at and its two table reads an edge."""
+    return c["slots"] + c["reads"]

@@ -1,0 +1,132 @@
+"""The one list of the programs' messages, for the tests that run the programs
+(test_counters.py) and those that read the documents that show the messages
+(test_documents.py, the manual pages' test in test_counters.py): each a table or
+function of data, and no test of its own, so that no test script imports another's.
+"""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import methods  # noqa: E402
+
+PROGRAMS = methods.PROGRAMS  # programs.txt
+# The programs whose memory grows with m: they store the edges.
+GROWS_WITH_M = {"comp_dfs"}
+
+# Bad inputs: (name, input, diagnostic after "NAME: "). Nothing may reach stdout.
+BAD_INPUT = [
+    ("n-missing-empty-input", "", "vertex count missing or not in 0..127"),
+    ("n-missing-blank-input", " \n\t\n", "vertex count missing or not in 0..127"),
+    ("n-not-a-number", "x 0", "vertex count missing or not in 0..127"),
+    ("n-negative", "-1 0", "vertex count missing or not in 0..127"),
+    ("n-128-past-table", "128 0", "vertex count missing or not in 0..127"),
+    ("n-overflows-int", "99999999999 0", "vertex count missing or not in 0..127"),
+    # text saved by Windows tools: the first byte cannot start a number
+    (
+        "n-after-utf8-byte-order-mark",
+        b"\xef\xbb\xbf5 3\n1 2\n2 3\n4 5\n",
+        "vertex count missing or not in 0..127",
+    ),
+    (
+        "n-in-utf16-as-powershell-5-writes",  # its > and Out-File: UTF-16LE, BOM, CR LF
+        b"\xff\xfe" + "5 3\r\n1 2\r\n2 3\r\n4 5\r\n".encode("utf-16-le"),
+        "vertex count missing or not in 0..127",
+    ),
+    ("m-missing", "3", "edge count missing or not a number"),
+    ("m-not-a-number", "3 two", "edge count missing or not a number"),
+    # a number that does not fit is named as one, not as a number missing; the read
+    # stores the limit it passed, which a number of exactly that size does not fail
+    ("m-overflows-int", "3 99999999999 1 2", "edge count too large: more than 2147483647"),
+    (
+        "m-overflows-long-long",
+        "3 99999999999999999999999",
+        "edge count too large: more than 2147483647",
+    ),
+    ("m-underflows-int", "3 -99999999999", "edge count too small: less than -2147483648"),
+    (
+        "m-largest-int-then-too-few",
+        "3 2147483647 1 2",
+        "edge 2: vertex number missing or not a number",
+    ),
+    ("edge-missing", "3 1", "edge 1: vertex number missing or not a number"),
+    ("edge-half-missing", "3 1 1", "edge 1: vertex number missing or not a number"),
+    ("edge-second-missing", "3 2\n1 2\n", "edge 2: vertex number missing or not a number"),
+    # a loop that ignored the stream would run two billion times
+    ("edge-input-ends-early", "3 2000000000 1 2", "edge 2: vertex number missing or not a number"),
+    ("edge-not-a-number", "3 1 1 a", "edge 1: vertex number missing or not a number"),
+    ("edge-sign-alone", "3 1 1 -", "edge 1: vertex number missing or not a number"),
+    (
+        "edge-first-overflows-int",
+        "3 1 99999999999 1",
+        "edge 1: vertex number too large: more than 2147483647",
+    ),
+    (
+        "edge-second-overflows-int",
+        "3 1 1 99999999999",
+        "edge 1: vertex number too large: more than 2147483647",
+    ),
+    (
+        "edge-second-underflows-int",
+        "3 2 1 2 1 -99999999999",
+        "edge 2: vertex number too small: less than -2147483648",
+    ),
+    # the first number fits, at the limit a number too large would store; the second is missing
+    (
+        "edge-largest-int-then-end",
+        "3 1 2147483647",
+        "edge 1: vertex number missing or not a number",
+    ),
+    (
+        "edge-smallest-int-then-word",
+        "3 1 -2147483648 x",
+        "edge 1: vertex number missing or not a number",
+    ),
+    # both fit: the range check names the first
+    ("edge-largest-int", "3 1 2147483647 1", "edge 1: vertex 2147483647 is not in 1..3"),
+    ("edge-vertex-zero", "3 1 0 1", "edge 1: vertex 0 is not in 1..3"),
+    ("edge-vertex-negative", "3 1 -1 2", "edge 1: vertex -1 is not in 1..3"),
+    # each bound of the range check on its own, the other endpoint in range; a vertex
+    # just past n would pass a check against the table's size instead
+    ("edge-first-vertex-past-n", "3 1 4 1", "edge 1: vertex 4 is not in 1..3"),
+    ("edge-second-vertex-zero", "3 1 1 0", "edge 1: vertex 0 is not in 1..3"),
+    ("edge-second-vertex-past-n", "3 2 1 2 3 4", "edge 2: vertex 4 is not in 1..3"),  # u = n is in
+    ("edge-both-out-names-first", "3 1 7 9", "edge 1: vertex 7 is not in 1..3"),
+    ("edge-slot-128", "127 1 1 128", "edge 1: vertex 128 is not in 1..127"),
+    ("edge-with-no-vertices", "0 1 1 1", "edge 1: vertex 1 is not in 1..0"),
+]
+
+# The messages of the other failures, also after "NAME: ".
+READ_ERROR = "read error"
+WRITE_ERROR = "write error"
+OUT_OF_MEMORY = "out of memory at edge {}"  # the programs in GROWS_WITH_M only
+
+
+# The tables above are the one list of the messages. Every other copy, the manual
+# pages here, the Windows usage text and the READMEs in test_documents.py: a
+# copy says "edge K: vertex V is not in 1..n" where a test expects "edge 1: vertex 4
+# is not in 1..3", so both are compared by their shape, with the numbers that come
+# from the input (an edge's number, a vertex as read, the vertex count) and the
+# letters that stand for them made #. The fixed numbers, such as 0..127, stay.
+FROM_INPUT = re.compile(r"(?<=edge )(-?\d+|K\b)|(?<=vertex )(-?\d+|V\b)|(?<=1\.\.)(\d+|n\b)")
+# A message as a copy shows it: a program's name, a colon, the text.
+SHOWN = re.compile("(" + "|".join(PROGRAMS) + r"): (.+)")
+
+
+def shape(message):
+    return FROM_INPUT.sub("#", message)
+
+
+def shapes(name):
+    """The shapes of every message that the tests expect of the program name."""
+    expected = [message for _, _, message in BAD_INPUT] + [READ_ERROR, WRITE_ERROR]
+    if name in GROWS_WITH_M:
+        expected.append(OUT_OF_MEMORY.format(4160000))
+    return {shape(message) for message in expected}
+
+
+def shown(lines):
+    """The (program, message) of each line that is a message as a copy shows it."""
+    found = [SHOWN.fullmatch(line.strip()) for line in lines]
+    return [(m.group(1), m.group(2)) for m in found if m]
