@@ -10,6 +10,11 @@ Two figures are judged. "time" is a program's wall time over another's in the sa
 round (its floor, or for the regression check its own reference build), so that a
 machine that slows down for a while slows both alike; "memory" is its peak above the
 reading floor's in the same peak run, in bytes per edge.
+
+Counted figures (bench/instructions.py) are exact, so they have no spread and are
+never inconclusive: "instructions", "D1 misses" and "LL misses" are a program's count
+over another's on the same input (its floor's, or its reference build's), met at or
+below the limit and missed above it.
 """
 
 import statistics
@@ -62,6 +67,55 @@ def judge(times, peaks, family, m, limits, floor_of, reading):
     return out
 
 
+COUNTED = ("instructions", "D1 misses", "LL misses")
+
+
+def judge_counts(counts, limits, floor_of, m, change=False):
+    """The verdicts on counted figures: counts is {(name, family): {figure: count}};
+    limits [(figure, program, limit, [families])], each judged on every family named,
+    program's count over floor_of[program]'s. Keys as judge's, with count and
+    floor_count, spread the figure itself, rounds 1, and change: whether the line
+    gives the figure as a change in per cent (against a reference build) or as a
+    ratio (against a floor)."""
+    out = []
+    for what, program, limit, families in limits:
+        floor = floor_of[program]
+        for family in families:
+            have, base = counts[(program, family)][what], counts[(floor, family)][what]
+            figure = have / base if base else float("inf") if have else 1.0
+            verdict = "met" if figure <= limit else "missed"
+            out.append(
+                dict(
+                    what=what,
+                    program=program,
+                    input=family,
+                    m=m,
+                    floor=floor,
+                    figure=figure,
+                    spread=(figure, figure),
+                    limit=limit,
+                    rounds=1,
+                    count=have,
+                    floor_count=base,
+                    change=change,
+                    outcome=verdict,
+                    met=verdict == "met",
+                )
+            )
+    return out
+
+
+def faster(verdicts, by):
+    """The lines of counted verdicts whose program counts more than by (a fraction)
+    less than its floor: a speed-up worth moving the reference for."""
+    return [
+        f"{v['program']}: {100 * (1 - v['figure']):.1f} % fewer {v['what']} than "
+        f"{v['floor']} at {v['input']} m = {v['m']} ({v['count']:,} against {v['floor_count']:,})"
+        for v in verdicts
+        if v["what"] in COUNTED and v["figure"] < 1 - by
+    ]
+
+
 def settle(judged, extend, more, progress):
     """The verdicts, taking more rounds while the spread leaves one open, up to more
     times: judged() judges the rounds so far; extend(open_, k) takes more rounds of
@@ -78,7 +132,22 @@ def settle(judged, extend, more, progress):
         extend(open_, k)
 
 
+def count_line(v):
+    if v["change"]:
+        # rounded first: a few instructions fewer is "+0.00 %", not "-0.00 %"
+        change = f"{round(100 * (v['figure'] - 1), 2) + 0.0:+.2f} %, limit {100 * (v['limit'] - 1):+.1f} %"
+    else:
+        change = f"{v['figure']:.3f}x, limit {v['limit']}x"
+    outcome = "met" if v["met"] else "MISSED"
+    return (
+        f"{v['program']} {v['what']} at {v['input']} m = {v['m']}: {v['count']:,} against "
+        f"{v['floor']}'s {v['floor_count']:,} ({change}): {outcome}"
+    )
+
+
 def verdict_line(v):
+    if v["what"] in COUNTED:
+        return count_line(v)
     q1, q3 = v["spread"]
     if v["what"] == "time":
         figure = f"{v['figure']:.3f}x {v['floor']} [{q1:.3f}, {q3:.3f}], limit {v['limit']}x"

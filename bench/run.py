@@ -36,16 +36,19 @@ not met. It also counts each method's unit steps with the build's counting copie
 (bench/cost.py), as m and n double: cost.csv, cost-rounds.csv, cost.svg, and the
 last section of benchmark.md. --quick runs tiny inputs so that CI can check that
 the script works; its figures mean nothing, and it refuses to write into the repository's docs/.
---gate judges 10**6 random edges against the gate's limits, time and memory, and
-the memory of 10**6 edges of forest-worst, the fastest of three runs in each round,
-writes nothing, and exits non-zero naming each program not within its limits.
+--gate judges each method against its floor on counted work, which no load on the
+machine moves: its instructions (and comp_dfs's simulated cache misses) counted with
+valgrind's cachegrind on 10**4 edges of both families (bench/instructions.py), and
+its peak memory natively on 10**6 edges of both; it writes nothing, and exits
+non-zero naming each program not within its limits.
 
---regression times each shipped program and floor against its reference build, the
-same source at the commit that docs/benchmark.md's full run measured (built by the
-target bench), on 10**6 random edges in the same interleaved rounds, the fastest of
-three runs in each: a program or floor more than 5 % slower than its reference
-fails. A deliberate change of speed moves the reference by committing a new full
-run. docs/benchmarking.md says how it measures.
+--regression (bench/regression.py) counts each shipped program and floor against its
+reference build, the same source at the commit that docs/record.json's full run
+measured (built by the target bench), on 10**6 edges of both families: one that
+counts more than 1 % more instructions than its reference fails, one that counts
+1 % fewer is reported. It refuses references that are not that commit's sources and
+programs built with other flags than that run's. A deliberate change of speed moves
+the reference by committing a new full run. docs/benchmarking.md says how it counts.
 """
 
 import argparse
@@ -60,10 +63,12 @@ import builds
 import calls
 import cost
 import inputs
+import instructions
 import judge
 import measure
 import machine
 import record
+import regression
 import render
 import report
 
@@ -119,21 +124,12 @@ MODES = {
         calls=(20, 2, 2, 1),
         peers=True,
     ),
+    # the gate's memory runs; its counts are taken on GATE_COUNT_M edges
     "gate": dict(
         inputs=[("random", 10**6), ("forest-worst", 10**6)],
-        # forest-worst is judged on memory alone: one round checks its answers
-        rounds=lambda family, m: 11 if family == "random" else 1,
-        repeats=3,
+        rounds=None,
+        repeats=1,
         peaks=3,
-        more=2,
-        calls=None,
-        peers=False,
-    ),
-    "regression": dict(
-        inputs=[("random", 10**6)],
-        rounds=lambda family, m: 11,
-        repeats=3,
-        peaks=0,
         more=2,
         calls=None,
         peers=False,
@@ -166,35 +162,48 @@ TARGETS = [
     ("memory", "comp_dfs", 12.0, ["random"]),
     ("memory", "comp_dfs", 16.0, ["forest-worst"]),
 ]
-# The gate's, on m = 10**6, where a run takes a tenth of a second: wider for
-# comp_forest and comp_dfs, whose rounds spread more on a busy machine, and for the
-# flat memory, where the allocator's arenas count more against fewer edges (peaks of
-# comp_relabel and comp_forest lay up to 0.13 bytes an edge above comp_baseline's
-# here). Memory is judged on both inputs, random and forest-worst, where a comp_forest
-# that kept its loop edges would hold 4 bytes an edge. comp_dfs held 8.4 to 9.0 bytes
-# an edge on both, the lists' spare capacity being fixed at a fixed m: 10 leaves a
-# byte, where 12 let a tenth more per edge pass.
+# The gate's. Its time limits are counts (bench/instructions.py): each method's
+# instructions over its floor's, counted on GATE_COUNT_M edges of both families, and
+# for comp_dfs, whose cost is its lists' traffic, the simulated cache misses too.
+# Counts are exact, so the limits are set from the methods' own counts with room for
+# a change that stays within the method; at 10**4 edges: comp_relabel 1.023x
+# comp_baseline (random) and 1.025x (forest-worst), comp_forest 1.187x and 2.352x (its
+# worst case, 2(n - 1) links an edge), comp_dfs 1.023x and 1.028x comp_dfs_floor,
+# its D1 misses 1.074x and 1.071x, its LL misses 1.004x. comp_relabel rescanning
+# every edge counts 1.38x and 1.42x; comp_dfs copying its lists 2.0x and 120x. Counted
+# on 10**4 edges, where a program that is quadratic in m still ends under valgrind
+# in seconds (the list-copying comp_dfs: 1.18 * 10**9 instructions on forest-worst);
+# the start-up is a sixth of a run there (1,847,769 instructions), which pulls every
+# ratio towards 1, the limits with it.
+# Memory is judged as before, in native runs on 10**6 edges of both families, for the
+# programs whose counts are met (a program that fails them may not end natively):
+# wider than a full run's for the flat memory, where the allocator's arenas count more
+# against fewer edges (peaks of comp_relabel and comp_forest lay up to 0.13 bytes an
+# edge above comp_baseline's here); on forest-worst a comp_forest that kept its loop
+# edges would hold 4 bytes an edge. comp_dfs held 8.4 to 9.0 bytes an edge on both,
+# the lists' spare capacity being fixed at a fixed m: 10 leaves a byte, where 12 let
+# a tenth more per edge pass.
+GATE_COUNT_M = 10**4
+BOTH = ["random", "forest-worst"]
+GATE_COUNTS = [
+    ("instructions", "comp_relabel", 1.1, BOTH),
+    ("instructions", "comp_forest", 1.35, ["random"]),
+    ("instructions", "comp_forest", 2.6, ["forest-worst"]),
+    ("instructions", "comp_dfs", 1.1, BOTH),
+    ("D1 misses", "comp_dfs", 1.25, BOTH),
+    ("LL misses", "comp_dfs", 1.25, BOTH),
+]
 GATE = [
-    ("time", "comp_relabel", 1.2),
-    ("time", "comp_forest", 3.5),
-    ("time", "comp_dfs", 1.3),
     ("memory", "comp_relabel", 0.25),
     ("memory", "comp_forest", 0.25),
     ("memory", "comp_dfs", 10.0),
 ]
 
 
-# The regression check: each shipped program and each floor against its own
-# reference build, the same source at the commit that docs/benchmark.md's full run
-# measured, built by this build with its flags (bench/CMakeLists.txt). The two run
-# the same work on the same core in the same rounds, so their ratio is tight: main
-# against itself lies within 2 % here, pinned and busy. 5 % slower is inconclusive
-# or missed, and fails; 10 % is missed.
-REFERENCE = dict(comp_relabel="reference_relabel", comp_forest="reference_forest")
-REFERENCE.update(comp_dfs="reference_dfs", comp_baseline="reference_baseline")
-REFERENCE.update(comp_dfs_floor="reference_dfs_floor")
-REGRESSED = COUNTERS + ["comp_baseline", "comp_dfs_floor"]
-REGRESSION = [("time", p, 1.05) for p in REGRESSED]
+# The regression check (bench/regression.py): each shipped program and each floor
+# against its own reference build, counted.
+REFERENCE = regression.REFERENCE
+REGRESSED = regression.REGRESSED
 
 
 # --help: the whole text above but the usage line, which argparse writes itself.
@@ -227,12 +236,14 @@ def parse_args():
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--quick", action="store_true", help="tiny inputs, to check the script")
     mode.add_argument(
-        "--gate", action="store_true", help="one large input against the gate's limits"
+        "--gate",
+        action="store_true",
+        help="each method against its floor, counted, and its memory, against the gate's limits",
     )
     mode.add_argument(
         "--regression",
         action="store_true",
-        help="each program and floor against its reference build, within 5 %%",
+        help="each program and floor against its reference build, counted, within 1 %%",
     )
     args = parser.parse_args()
     out = os.path.realpath(args.out)
@@ -424,122 +435,77 @@ def enforce(verdicts, failure, hint=""):
         fail(f"{failure}: " + "; ".join(failed) + hint)
 
 
-def reference_commit(build):
-    """The commit of the reference builds, as each one's source names it on its first
-    line; stops unless every one names the commit of docs/benchmark.md's full run."""
-    docs = os.path.join(build.source_dir, "docs", "benchmark.md")
-    with open(docs) as f:
-        line = next((line for line in f if line.startswith("- commit: ")), "- commit: ?")
-    want = line.split()[2].rstrip(",")
-    # A run of a tree with changes not committed measured other sources than the
-    # commit's, which the references are built from.
-    if not line.rstrip().endswith(", clean tree"):
-        fail(
-            f"docs/benchmark.md's full run measured {line[len('- commit: '):].strip()}, not "
-            "a clean tree: its commit's sources are not what it measured; commit a full run "
-            "of a clean tree (python3 bench/run.py --out docs)"
-        )
-    try:
-        chosen = [build.program(REFERENCE[p]) for p in REGRESSED]
-    except manifest.Refused:
-        fail(
-            f"{build.folder} has no reference builds: configure it from a git checkout that "
-            f"holds commit {want}, the one docs/benchmark.md's full run measured"
-        )
-    for p in chosen:
-        try:
-            with open(p.sources[0]) as f:
-                have = (f.readline().split() or ["?"])[-1]
-        except OSError:
-            have = "? (its source is gone)"
-        if have != want:
-            fail(
-                f"{p.name} in {build.folder} is built from commit {have}, and docs/benchmark.md "
-                f"names {want}: build again, which configures again (cmake --build "
-                f"{build.folder} --target bench)"
-            )
-    # only the code may differ: a reference built otherwise (a slower one hides a
-    # slowdown) compares the flags, not the commits
-    for name in REGRESSED:
-        q, p = build.program(name), build.program(REFERENCE[name])
-        if (q.compile, q.link) != (p.compile, p.link):
-            fail(
-                f"{p.name} in {build.folder} is built with other flags than {name} "
-                f"(compile {p.compile!r}, link {p.link!r}; {name}: compile {q.compile!r}, "
-                f"link {q.link!r}): build both as bench/CMakeLists.txt builds the reference"
-            )
-    return want
-
-
-def regression(mode, build):
-    """Each shipped program and each floor against its reference build, in the same
-    interleaved rounds on the same pinned core; stops naming each one not within the
-    limit. Any optimised build will do: the two builds of a program share its
-    compiler and flags."""
-    commit = reference_commit(build)
-    names = REGRESSED + [REFERENCE[p] for p in REGRESSED]
-    check(build, names, judged=False)
-    commands = {p: [build.path(p)] for p in names}
-    floors = [p for p in REGRESSED if p not in COUNTERS]  # their answers are not checked
-    floors += [REFERENCE[p] for p in floors]
+def gate(mode, build):
+    """Each method against its floor: counted, then peak memory natively for the
+    programs whose counts are met; stops naming each verdict not met."""
+    names = COUNTERS + ["comp_baseline", "comp_dfs_floor"]
+    check(build, names, judged=True)
+    if not shutil.which("/usr/bin/time"):
+        fail("/usr/bin/time not found: it reports peak memory (Debian: apt install time)")
+    programs = {name: [build.path(name)] for name in names}
     start = time.monotonic()
 
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
 
-    (family, m), count, repeats = (
-        mode["inputs"][0],
-        mode["rounds"](*mode["inputs"][0]),
-        mode["repeats"],
-    )
+    m, verdicts = GATE_COUNT_M, []
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
-        path = os.path.join(tmp, f"{family}-{m}.txt")
-        answer = inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m))
-        measure.pin()
-        run = (path, answer, floors)
+        chosen = []
+        for family in BOTH:
+            path = os.path.join(tmp, f"{family}-{m}.txt")
+            chosen.append(
+                (family, path, inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m)))
+            )
+        progress(f"counting {len(names)} programs on {', '.join(BOTH)} m = {m}")
         try:
-            limit = measure.limits(commands, {p: READING for p in names if p != READING}, path, m)
-            times = measure.time_input(commands, *run, count, m, limit, repeats)
-
-            def judged():
-                return judge.judge(times, {}, family, m, REGRESSION, REFERENCE, READING)
-
-            def extend(open_, more):
-                extra = measure.time_input(commands, *run, count, m + more + 1, limit, repeats)
-                for p in extra:
-                    times[p] += extra[p]
-
-            verdicts = judge.settle(judged, extend, mode["more"], progress)
+            counts = instructions.count(
+                programs, chosen, ["comp_dfs", "comp_dfs_floor"], READING, FLOORS
+            )
+        except instructions.Missing as error:
+            fail(error)
         except measure.WrongAnswer as error:
-            wrong_answer(error, family, m, path)
+            fail(
+                f"wrong answer from {error.name} on a counted run of m = {m}: expected "
+                f"{error.want!r}, got {error.got!r} (status {error.status}); nothing judged"
+            )
         except measure.Timeout as error:
-            timed_out(error, f"{family} m={m}")
-        except measure.BadTime as error:
-            fail(f"{error}; nothing judged")
-    hint = (
-        f"; each is judged against its own source at commit {commit}, which docs/benchmark.md's "
-        "full run measured: a change of speed that is meant moves the reference by committing "
-        "a new full run (python3 bench/run.py --out docs)"
-    )
-    enforce(verdicts, "regression failed", hint)
-    print(
-        f"regression: every program and floor within {REGRESSION[0][2]}x its build at commit "
-        f"{commit} ({time.monotonic() - start:.0f} s)"
-    )
+            timed_out(error, f"a counted run of m = {m}")
+        verdicts += judge.judge_counts(counts, GATE_COUNTS, FLOOR, m)
+        missed = {v["program"] for v in verdicts if not v["met"]}
+        for family, m in mode["inputs"]:
+            path = os.path.join(tmp, f"{family}-{m}.txt")
+            answer = inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m))
+            measure.pin()
+            own = {p: c for p, c in programs.items() if p not in missed}
+            limits = [x for x in GATE if x[1] in own]
+            run = (path, answer, FLOORS)
+            try:
+                limit = measure.limits(own, FLOOR, path, m)
+                peaks = measure.peak_input(own, *run, mode["peaks"], m, limit)
+                verdicts += settle(mode, limits, own, run, (family, m), limit, {}, peaks, progress)
+            except measure.WrongAnswer as error:
+                wrong_answer(error, family, m, path)
+            except measure.Timeout as error:
+                timed_out(error, f"{family} m={m}")
+            os.remove(path)
+    for p in sorted(missed):
+        progress(f"{p}: its peak memory not taken, its counts failed")
+    enforce(verdicts, "gate failed")
+    print(f"gate: every program within its limits ({time.monotonic() - start:.0f} s)")
 
 
 def main():
     args = parse_args()
-    mode_name = "quick" if args.quick else "gate" if args.gate else "full"
-    if args.regression:
-        mode_name = "regression"
-    mode = MODES[mode_name]
     try:
         build = manifest.load(args.build)
     except manifest.Refused as error:
         fail(error)
-    if mode_name == "regression":
-        return regression(mode, build)
+    if args.regression:
+        return regression.main(build)
+    if args.gate:
+        return gate(MODES["gate"], build)
+    mode_name = "quick" if args.quick else "full"
+    mode = MODES[mode_name]
     names = COUNTERS + FLOORS
     if mode["calls"]:
         names += [p for p in LINKED if p not in names]
@@ -550,11 +516,11 @@ def main():
     check(build, names, judged=mode_name != "quick")
     if not shutil.which("/usr/bin/time"):
         fail("/usr/bin/time not found: it reports peak memory (Debian: apt install time)")
-    if mode_name != "gate" and not shutil.which("gnuplot"):
+    if not shutil.which("gnuplot"):
         fail("gnuplot not found: it draws the plots (Debian: apt install gnuplot-nox)")
     programs = {name: [build.path(name)] for name in names if name != "comp_bgl"}
     try:
-        counted = None if mode_name == "gate" else cost.programs(args.build)
+        counted = cost.programs(args.build)
     except cost.Refused as error:
         fail(str(error))
     peers, peer_versions, notes = builds.find_peers(build) if mode["peers"] else ({}, {}, [])
@@ -568,13 +534,13 @@ def main():
     def progress(line):
         print(f"[{time.monotonic() - start:5.0f} s] {line}", flush=True)
 
-    timed = {p: programs[p] for p in COUNTERS + FLOORS if p != TWIN or mode_name != "gate"}
+    timed = {p: programs[p] for p in COUNTERS + FLOORS}
     if SETS in programs:
         timed[SETS] = programs[SETS]
     called = {p: c for p, c in programs.items() if p not in FLOORS}
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
         try:
-            limits = {"gate": GATE, "full": TARGETS}.get(mode_name, [])
+            limits = TARGETS if mode_name == "full" else []
             got = measure_inputs(mode, timed, dict(peers), tmp, notes, progress, limits)
             rows, verdicts, measured = got
             if mode["calls"]:
@@ -591,11 +557,6 @@ def main():
             fail(f"wrong answer from {error.name} counting the cost; no results written")
         except measure.Timeout as error:
             timed_out(error, "an input of the cost's")
-
-    if mode_name == "gate":
-        enforce(verdicts, "gate failed")
-        print(f"gate: every program within its limits ({time.monotonic() - start:.0f} s)")
-        return
 
     info = machine.machine(names, peer_versions, args.build, load_start)
     peer_names = [name for name, _, _ in builds.PEERS if name in peer_versions]

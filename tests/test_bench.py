@@ -8,14 +8,22 @@ manifest is the real build's with that program's path changed:
   with the run, and the run must not wait for it.
 - Gate: the faults the build plants from the real sources (bench/planted_relabel_rescan,
   planted_dfs_copy, planted_dfs_twice, planted_forest_loops, whose memory grows on
-  forest-worst alone) and a comp_forest that never ends; --gate must fail, naming the
-  planted program and no other. And builds the gate must refuse before it
-  times anything: unoptimised, sanitized, not the build its limits hold for, without
+  forest-worst alone) and a comp_forest that never ends, counted or in the memory
+  runs; --gate must fail, naming the planted program and no other, by its counts or
+  its memory, never by a time. And builds the gate must refuse before it
+  counts anything: unoptimised, sanitized, not the build its limits hold for, without
   a manifest, or with a program older than its sources or its flags.
-- Regression: main against its reference builds passes; comp_dfs with std::cin tied
-  to std::cout again (bench/planted_dfs_tied, a fifth slower) fails, naming it alone;
-  a build without reference builds, or with those of another commit than
-  docs/benchmark.md names, is refused.
+- Regression: main against its reference builds passes, its counts the same run
+  after run; comp_dfs with std::cin tied to std::cout again (bench/planted_dfs_tied,
+  +14.9 % instructions) fails, naming it alone; refused before anything is counted:
+  a build without reference builds, with references of another commit than
+  docs/record.json names or whose source is not that commit's blob (one made from a
+  HEAD with a committed slowdown), references built otherwise than their programs,
+  programs built with other flags than the record's, a record of a tree with
+  uncommitted changes, and a machine without valgrind.
+
+Whatever needs valgrind is left out, with the reason, where the build found none
+(tests/CMakeLists.txt), but in CI.
 
     test_bench.py --build build/release [WrongAnswer | Gate | Regression]
 """
@@ -38,6 +46,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 RUN = os.path.join(HERE, "..", "bench", "run.py")
 sys.path.insert(0, os.path.join(HERE, "..", "tools"))
 sys.path.insert(0, os.path.join(HERE, "..", "bench"))
+import inputs  # noqa: E402
+import instructions  # noqa: E402
 import manifest  # noqa: E402
 import run  # noqa: E402
 
@@ -85,6 +95,15 @@ def alive(pid):
             return False
         time.sleep(0.1)
     return True
+
+
+def only_git(tmp):
+    """A PATH in tmp that finds git and nothing else: no valgrind."""
+    folder = os.path.join(tmp, "only-git")
+    os.makedirs(folder, exist_ok=True)
+    if not os.path.exists(os.path.join(folder, "git")):
+        os.symlink(shutil.which("git"), os.path.join(folder, "git"))
+    return folder
 
 
 def bench(*args, seconds=600):
@@ -177,8 +196,8 @@ class WrongAnswer(Bench):
 class Gate(Bench):
     # A comp_forest that never ends once it has run {runs} times, the first ones as
     # the real one; the sleep it waits for is its child, which must go too, or it
-    # would keep the pipe open. Peak memory is taken first, under GNU time, three
-    # runs: then the rounds, timed by run.py itself.
+    # would keep the pipe open. It is counted first, under valgrind, once on each
+    # family: then its peak memory is taken under GNU time.
     HANGS = (
         "n=$(cat {tmp}/runs 2>/dev/null || echo 0); echo $((n + 1)) >{tmp}/runs\n"
         'if [ "$n" -lt {runs} ]; then exec {real}; fi\n'
@@ -191,8 +210,8 @@ class Gate(Bench):
         ("edges-kept-twice-dfs", "comp_dfs", "planted_dfs_twice", 240),
         ("list-copying-dfs", "comp_dfs", "planted_dfs_copy", 180),
         ("loop-edges-kept-forest", "comp_forest", "planted_forest_loops", 120),
-        ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "0"), 120),
-        ("forest-never-ends-in-the-rounds", "comp_forest", HANGS.replace("{runs}", "3"), 120),
+        ("forest-never-ends-counted", "comp_forest", HANGS.replace("{runs}", "0"), 120),
+        ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "2"), 120),
     ]
 
     def test_planted(self):
@@ -208,20 +227,30 @@ class Gate(Bench):
                 took = time.monotonic() - start
                 self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
                 self.assertLess(took, seconds, p.stdout + p.stderr)
-                # a run past its limit, or verdicts that failed; either way the
-                # planted program's alone: another program's fault would be reported
-                # as that program's
+                # verdicts that failed, counted or of memory, or for the programs
+                # that never end a run past its limit; either way the planted
+                # program's alone: another program's fault would be reported as
+                # that program's
+                hangs = name.startswith("forest-never-ends")
                 timeout = (
-                    rf"{program} on random m=\d+ did not end within \d+\.\d s \(20 times "
-                    r"comp_\w+'s first run, \d\.\d+ s, plus 1 s\); killed it; no results written"
+                    rf"{program} on (random m=\d+|a counted run of m = 10000) did not end within "
+                    r"\d+\.\d s \(20 times comp_\w+'s (first|counted) run, \d+\.\d+ s, plus "
+                    r"\d+ s\); killed it; no results written"
                 )
-                verdict = (
-                    rf"{program} (time|memory) at (random|forest-worst) m = \d+: [^;]*: "
+                counted = (
+                    rf"{program} (instructions|D1 misses|LL misses) at (random|forest-worst) "
+                    r"m = 10000: [\d,]+ against comp_\w+'s [\d,]+ \(\d+\.\d+x, limit [\d.]+x\): "
+                    r"MISSED"
+                )
+                memory = (
+                    rf"{program} memory at (random|forest-worst) m = \d+: [^;]*: "
                     r"(MISSED|INCONCLUSIVE) \(\d+ rounds\)"
                 )
-                self.assertRegex(
-                    p.stderr, rf"^run.py: ({timeout}|gate failed: {verdict}(; {verdict})*)\n$"
-                )
+                verdict = f"({counted}|{memory})"
+                if hangs:
+                    self.assertRegex(p.stderr, rf"^run.py: {timeout}\n$")
+                else:
+                    self.assertRegex(p.stderr, rf"^run.py: gate failed: {verdict}(; {verdict})*\n$")
                 if os.path.exists(os.path.join(tmp, "sleeping")):
                     with open(os.path.join(tmp, "sleeping")) as f:
                         self.assertFalse(alive(int(f.read())), "the hung run's child lives on")
@@ -322,6 +351,18 @@ class Gate(Bench):
                     f"(cmake --build {REAL.binary_dir} --target {TARGETS})\n",
                 )
 
+    def test_refused_without_valgrind(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            command = [sys.executable, RUN, "--gate", "--build", BUILD]
+            env = dict(os.environ, PATH=only_git(tmp))
+            p = subprocess.run(command, capture_output=True, text=True, env=env, timeout=60)
+        self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+        self.assertEqual(
+            p.stderr,
+            "run.py: valgrind not found: the check counts instructions with its cachegrind "
+            "(Debian: apt install valgrind)\n",
+        )
+
     def test_refused_without_manifest(self):
         with tempfile.TemporaryDirectory() as tmp:
             self.assertRegex(
@@ -382,16 +423,53 @@ class Regression(Bench):
             json.dump(data, f)
         return folder
 
+    # A verdict line of the check, and no other line: progress lines name the inputs too.
+    VERDICT = (
+        r"(comp_\w+) (instructions|D1 misses|LL misses) at (random|forest-worst) m = 1000000: "
+        r"([\d,]+) against (reference_\w+)'s ([\d,]+) \([-+]\d+\.\d\d %, limit \+[12]\.0 %\): "
+        r"(met|MISSED)"
+    )
+
+    def verdicts(self, out):
+        return [m.groups() for m in map(re.compile(self.VERDICT).fullmatch, out.splitlines()) if m]
+
     def test_main_against_itself(self):
         p = bench("--regression", "--build", BUILD, seconds=300)
         self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
         self.assertRegex(
             p.stdout.splitlines()[-1],
-            r"^regression: every program and floor within 1.05x its build at commit [0-9a-f]{40} "
-            r"\(\d+ s\)$",
+            r"^regression: every program and floor within 1 % of the instructions \(2 % of the "
+            r"cache misses\) of its build at commit [0-9a-f]{40} \(\d+ s\)$",
         )
-        verdicts = [line for line in p.stdout.splitlines() if " time at random " in line]
-        self.assertEqual(len(verdicts), 5, p.stdout)
+        verdicts = self.verdicts(p.stdout)
+        # five programs and floors on two inputs, and the misses of comp_dfs and its floor
+        self.assertEqual(len(verdicts), 18, p.stdout)
+        self.assertEqual({v[-1] for v in verdicts}, {"met"}, p.stdout)
+        for program, what, family, have, reference, want, _ in verdicts:
+            self.assertEqual(reference, run.REFERENCE[program])
+            if what == "instructions":
+                # the same source and flags: the same count, but for the program's path
+                have, want = int(have.replace(",", "")), int(want.replace(",", ""))
+                self.assertLess(abs(have - want), 100, (program, family))
+
+    def test_counts_repeat(self):
+        # counted on a busy machine or a quiet one, a run counts the same, every time
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "random.txt")
+            answer = inputs.write_graph(path, inputs.N, 10**4, inputs.FAMILIES["random"](10**4))
+            programs = {p: [REAL.path(p)] for p in ["comp_baseline", "comp_dfs"]}
+            chosen = [("random", path, answer)]
+            runs = [
+                instructions.count(
+                    programs, chosen, ["comp_dfs"], "comp_baseline", ["comp_baseline"]
+                )
+                for _ in range(3)
+            ]
+        self.assertEqual(runs[0], runs[1])
+        self.assertEqual(runs[0], runs[2])
+        self.assertEqual(
+            set(runs[0][("comp_dfs", "random")]), {"instructions", "D1 misses", "LL misses"}
+        )
 
     def test_planted(self):
         # comp_dfs with std::cin tied to std::cout again, in the place of comp_dfs
@@ -399,15 +477,15 @@ class Regression(Bench):
             build = planted(tmp, "comp_dfs", REAL.path("planted_dfs_tied"))
             p = bench("--regression", "--build", build, seconds=300)
         self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
-        verdict = (
-            r"comp_dfs time at random m = 1000000: \d\.\d+x reference_dfs \[[^]]*\], "
-            r"limit 1.05x: (MISSED|INCONCLUSIVE) \(\d+ rounds\)"
-        )
+        missed = [v for v in self.verdicts(p.stdout) if v[-1] == "MISSED"]
+        self.assertEqual({v[0] for v in missed}, {"comp_dfs"}, p.stdout)
+        self.assertIn(("instructions", "random"), {v[1:3] for v in missed})
+        verdict = self.VERDICT.replace("(comp_\\w+)", "comp_dfs").replace("(met|MISSED)", "MISSED")
         self.assertRegex(
             p.stderr,
-            rf"^run.py: regression failed: {verdict}; each is judged against its own source at "
-            r"commit [0-9a-f]{40}, which docs/benchmark.md's full run measured: a change of "
-            r"speed that is meant moves the reference by committing a new full run "
+            rf"^run.py: regression failed: {verdict}(; {verdict})*; each is counted against its "
+            r"own source at commit [0-9a-f]{40}, which docs/record.json's full run measured: a "
+            r"change of speed that is meant moves the reference: commit a new full run "
             r"\(python3 bench/run.py --out docs\)\n$",
         )
 
@@ -420,51 +498,106 @@ class Regression(Bench):
         def another_commit(data):
             data["programs"]["reference_forest"]["sources"] = [other]
 
+        def slowed_at_head(data):
+            # built from a HEAD whose comp_relabel has a committed slowdown: its first
+            # line names the record's commit, its text is another blob
+            data["programs"]["reference_relabel"]["sources"] = [slowed]
+
         def changed_tree(data):
+            # the record of a full run of a tree with uncommitted changes
             docs = os.path.join(tmp, "source", "docs")
             os.makedirs(docs, exist_ok=True)
-            with open(os.path.join(data["source_dir"], "docs", "benchmark.md")) as f:
-                text = f.read().replace(", clean tree", ", with uncommitted changes to 1 files (x)")
-            with open(os.path.join(docs, "benchmark.md"), "w") as f:
-                f.write(text)
+            with open(os.path.join(data["source_dir"], "docs", "record.json")) as f:
+                rec = json.load(f)
+            with open(os.path.join(docs, "record.json"), "w") as f:
+                json.dump(dict(rec, clean=False), f)
             data["source_dir"] = os.path.join(tmp, "source")
 
         def other_flags(data):
             data["programs"]["reference_dfs"]["compile"] += " -fno-inline"
 
+        def O1_everywhere(data):
+            # -O1 added to every program's flags: references too, as the build makes them
+            for entry in data["programs"].values():
+                entry["compile"] += " -O1"
+
+        def no_valgrind(data):
+            pass
+
         with tempfile.TemporaryDirectory() as tmp:
             other = os.path.join(tmp, "reference_forest.cpp")
             with open(other, "w") as f:
                 f.write("// forest/comp_forest.cpp at commit 0123abc\n")
+            slowed = os.path.join(tmp, "reference_relabel.cpp")
+            with open(REAL.program("reference_relabel").sources[0]) as f:
+                text = f.read()
+            with open(slowed, "w") as f:
+                f.write(
+                    text.replace("        e++;\n", "        e++;\n        spin = spin + 1;\n", 1)
+                )
+            with open(slowed) as f:
+                self.assertNotEqual(f.read(), text, "the slowdown no longer applies")
             commit = r"[0-9a-f]{40}"
-            for name, change, refusal in [
+            for name, change, refusal, env in [
                 (
                     "no reference",
                     without,
                     rf"\S+ has no reference builds: configure it from a git checkout that holds "
-                    rf"commit {commit}, the one docs/benchmark.md's full run measured",
+                    rf"commit {commit}, the one docs/record.json's full run measured",
+                    None,
                 ),
                 (
                     "another commit",
                     another_commit,
-                    r"reference_forest in \S+ is built from commit 0123abc, and docs/benchmark.md "
+                    r"reference_forest in \S+ is built from commit 0123abc, and docs/record.json "
                     rf"names {commit}: build again, which configures again \(cmake --build ",
+                    None,
+                ),
+                (
+                    "a HEAD with a committed slowdown",
+                    slowed_at_head,
+                    rf"reference_relabel in \S+ is not built from relabel/comp_relabel.cpp at commit "
+                    rf"{commit}: its source is blob [0-9a-f]{{40}}, and git rev-parse "
+                    rf"{commit}:relabel/comp_relabel.cpp is [0-9a-f]{{40}} \(a reference made from "
+                    r"HEAD or from the working tree hides what the change costs\)",
+                    None,
                 ),
                 (
                     "changed tree",
                     changed_tree,
-                    rf"docs/benchmark.md's full run measured {commit}, with uncommitted changes to 1 "
-                    r"files \(x\), not a clean tree: its commit's sources are not what it measured",
+                    rf"docs/record.json's full run measured {commit} with uncommitted changes, not "
+                    r"a clean tree: its commit's sources are not what it measured",
+                    None,
                 ),
                 (
                     "other flags",
                     other_flags,
                     r"reference_dfs in \S+ is built with other flags than comp_dfs \(compile "
                     r"'[^']* -fno-inline', link '[^']*'; comp_dfs: compile '[^']*', link",
+                    None,
+                ),
+                (
+                    "-O1 everywhere",
+                    O1_everywhere,
+                    r"\S+ is built with other flags than the committed full run \(docs/record.json\): "
+                    r"every program and floor: compile adds -O1; its references are built with them "
+                    r"too, so their counts cannot show what the flags cost",
+                    None,
+                ),
+                (
+                    "no valgrind",
+                    no_valgrind,
+                    r"valgrind not found: the check counts instructions with its cachegrind "
+                    r"\(Debian: apt install valgrind\)",
+                    dict(os.environ, PATH=only_git(tmp)),
                 ),
             ]:
                 with self.subTest(name), tempfile.TemporaryDirectory() as build_tmp:
-                    p = bench("--regression", "--build", self.manifest(build_tmp, change))
+                    folder = self.manifest(build_tmp, change)
+                    command = [sys.executable, RUN, "--regression", "--build", folder]
+                    p = subprocess.run(
+                        command, capture_output=True, text=True, env=env, timeout=120
+                    )
                     self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
                     self.assertEqual(p.stdout, "")
                     self.assertRegex(p.stderr, rf"^run.py: {refusal}")

@@ -7,6 +7,10 @@ verdicts are known by hand, without running any program:
   outside each bound, for time (paired within each round, against the program's own
   floor) and for memory (bytes per edge above the reading floor); and the regression
   check's limits, against each program's reference build.
+- Counts: the counted verdicts (instructions, cache misses) against a floor or a
+  reference build, met at the limit and missed one instruction past it; their lines,
+  a speed-up reported, and run.py's exit status and message; the regression check's
+  limits, every program and floor against its own reference.
 - Settle: an inconclusive verdict takes more rounds, pooled with the first, up to the
   mode's count, and is still inconclusive, and fails, if they do not settle it.
 - Agree: the Targets table of benchmark.md, the verdict lines and the exit status of
@@ -15,7 +19,7 @@ verdicts are known by hand, without running any program:
 With five rounds, the first and third quartiles (inclusive) are the second and fourth
 smallest values, so each case below shows its quartiles in its sorted rounds.
 
-    test_judge.py [Verdicts | Settle | Agree]
+    test_judge.py [Verdicts | Counts | Settle | Agree]
 """
 
 import os
@@ -27,6 +31,7 @@ import runner
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(REPO, "bench"))
 import judge  # noqa: E402
+import regression  # noqa: E402
 import report  # noqa: E402
 import run  # noqa: E402
 
@@ -62,15 +67,16 @@ MEMORY = [
     ("loop edges kept, 4 bytes an edge", [4, 4, 4, 4, 4], 0.25, "missed"),
 ]
 # The regression check: each shipped program and floor against its own reference
-# build, limit 1.05
+# build, counted: limit +1 % instructions, +2 % cache misses
 FIVE = ["comp_relabel", "comp_forest", "comp_dfs", "comp_baseline", "comp_dfs_floor"]
+# (name, the reference's count, the program's, the verdict on +1 %)
 REGRESSION = [
-    ("main against itself", [0.98, 0.99, 1.0, 1.01, 1.02], "met"),
-    ("2 % slower", [1.0, 1.01, 1.02, 1.03, 1.04], "met"),
-    ("5 % slower", [1.03, 1.04, 1.05, 1.06, 1.07], "inconclusive"),
-    ("8 % slower, first quartile at the limit", [1.04, 1.05, 1.08, 1.1, 1.11], "inconclusive"),
-    ("10 % slower", [1.07, 1.08, 1.1, 1.12, 1.13], "missed"),
-    ("20 % slower, cin.tie deleted", [1.18, 1.19, 1.2, 1.21, 1.22], "missed"),
+    ("main against itself", 885_405_749, 885_405_739, "met"),
+    ("at the limit", 1_000_000_000, 1_010_000_000, "met"),
+    ("one instruction past it", 1_000_000_000, 1_010_000_001, "missed"),
+    ("comp_relabel 2.4 % slower", 885_405_749, 906_655_487, "missed"),
+    ("std::cin.tie deleted, +14.9 %", 923_904_404, 1_061_904_527, "missed"),
+    ("3.1 % fewer", 1_000_000_000, 969_000_000, "met"),
 ]
 
 
@@ -149,23 +155,6 @@ class Verdicts(unittest.TestCase):
                         self.assertEqual(v["floor"], "comp_baseline")
                         self.assertEqual((v["input"], v["m"]), ("forest-worst", m))
 
-    def test_regression(self):
-        # every shipped program and floor, against its reference build and no other
-        self.assertEqual(
-            [(what, p, limit) for what, p, limit in run.REGRESSION],
-            [("time", p, 1.05) for p in FIVE],
-        )
-        for program in FIVE:
-            reference = run.REFERENCE[program]
-            self.assertEqual(reference, "reference_" + program[len("comp_") :])
-            for name, ratios, outcome in REGRESSION:
-                with self.subTest(name, program=program):
-                    times = times_for(program, reference, ratios)
-                    limits = [x for x in run.REGRESSION if x[1] == program]
-                    (v,) = judge.judge(times, {}, "random", 10**6, limits, run.REFERENCE, "")
-                    self.check(v, outcome, ratios[2], ratios[1], ratios[3])
-                    self.assertEqual(v["floor"], reference)
-
     def test_lines(self):
         v = verdict("inconclusive", figure=1.3, spread=(1.275, 1.37))
         self.assertEqual(
@@ -180,6 +169,120 @@ class Verdicts(unittest.TestCase):
             "comp_dfs memory at forest-worst m = 100000: 17.04 [17.00, 17.10] bytes per edge "
             "above comp_baseline, limit 12.0: MISSED (11 rounds)",
         )
+
+
+def counts_for(program, floor, have, want, what="instructions"):
+    """Counts of program and floor on both families, and of comp_baseline far from
+    either: a judge that read another program's count would be far off."""
+    out = {}
+    for family in ["random", "forest-worst"]:
+        out[(program, family)] = {what: have}
+        out[(floor, family)] = {what: want}
+        out.setdefault(("comp_baseline", family), {what: 7})
+    return out
+
+
+class Counts(unittest.TestCase):
+    def test_regression_limits(self):
+        # every shipped program and floor against its own reference build, on both
+        # families, and the misses of comp_dfs and its floor
+        self.assertEqual(
+            {(what, p, limit) for what, p, limit, _ in regression.LIMITS},
+            {("instructions", p, 1.01) for p in FIVE}
+            | {(w, p, 1.02) for p in ["comp_dfs", "comp_dfs_floor"] for w in judge.COUNTED[1:]},
+        )
+        for _, _, _, families in regression.LIMITS:
+            self.assertEqual(families, ["random", "forest-worst"])
+        for program in FIVE:
+            self.assertEqual(regression.REFERENCE[program], "reference_" + program[len("comp_") :])
+
+    def test_regression(self):
+        for program in FIVE:
+            reference = regression.REFERENCE[program]
+            limits = [x for x in regression.LIMITS if x[1] == program and x[0] == "instructions"]
+            for name, want, have, outcome in REGRESSION:
+                with self.subTest(name, program=program):
+                    counts = counts_for(program, reference, have, want)
+                    verdicts = judge.judge_counts(
+                        counts, limits, regression.REFERENCE, 10**6, change=True
+                    )
+                    self.assertEqual([v["input"] for v in verdicts], ["random", "forest-worst"])
+                    for v in verdicts:
+                        self.assertEqual(v["outcome"], outcome)
+                        self.assertEqual(v["met"], outcome == "met")
+                        self.assertEqual((v["count"], v["floor_count"]), (have, want))
+                        self.assertEqual(v["floor"], reference)
+                        self.assertAlmostEqual(v["figure"], have / want)
+
+    def test_misses(self):
+        # +2 % of the simulated misses: 10,200 of 10,000 met, 10,201 missed
+        for have, outcome in [(10_200, "met"), (10_201, "missed"), (9_000, "met")]:
+            with self.subTest(have=have):
+                counts = counts_for("comp_dfs", "reference_dfs", have, 10_000, "D1 misses")
+                limits = [("D1 misses", "comp_dfs", 1.02, ["random"])]
+                (v,) = judge.judge_counts(
+                    counts, limits, regression.REFERENCE, 10**6, change=True
+                )
+                self.assertEqual(v["outcome"], outcome)
+
+    def test_lines(self):
+        counts = counts_for("comp_relabel", "reference_relabel", 906_655_487, 885_405_749)
+        limits = [("instructions", "comp_relabel", 1.01, ["random"])]
+        (v,) = judge.judge_counts(counts, limits, regression.REFERENCE, 10**6, change=True)
+        self.assertEqual(
+            judge.verdict_line(v),
+            "comp_relabel instructions at random m = 1000000: 906,655,487 against "
+            "reference_relabel's 885,405,749 (+2.40 %, limit +1.0 %): MISSED",
+        )
+        # the gate's, a ratio to the floor
+        counts = counts_for("comp_forest", "comp_baseline", 22_140_678, 9_412_331)
+        limits = [("instructions", "comp_forest", 2.6, ["forest-worst"])]
+        (v,) = judge.judge_counts(counts, limits, run.FLOOR, 10**4)
+        self.assertEqual(
+            judge.verdict_line(v),
+            "comp_forest instructions at forest-worst m = 10000: 22,140,678 against "
+            "comp_baseline's 9,412,331 (2.352x, limit 2.6x): met",
+        )
+
+    def test_faster(self):
+        # 3.1 % fewer is reported, 0.5 % fewer is not: within the limit either way
+        for have, lines in [
+            (
+                969_000_000,
+                [
+                    "comp_relabel: 3.1 % fewer instructions than reference_relabel at random "
+                    "m = 1000000 (969,000,000 against 1,000,000,000)"
+                ],
+            ),
+            (995_000_000, []),
+        ]:
+            with self.subTest(have=have):
+                counts = counts_for("comp_relabel", "reference_relabel", have, 1_000_000_000)
+                limits = [("instructions", "comp_relabel", 1.01, ["random"])]
+                verdicts = judge.judge_counts(
+                    counts, limits, regression.REFERENCE, 10**6, change=True
+                )
+                self.assertEqual(judge.faster(verdicts, regression.LIMIT), lines)
+                self.assertEqual(judge.failed(verdicts), [])
+
+    def test_status(self):
+        # run.enforce: status 0 when every count is met, else the lines of those missed
+        counts = counts_for("comp_dfs", "reference_dfs", 1_061_904_527, 923_904_404)
+        counts.update(counts_for("comp_forest", "reference_forest", 100, 100))
+        limits = [
+            ("instructions", "comp_forest", 1.01, ["random"]),
+            ("instructions", "comp_dfs", 1.01, ["random", "forest-worst"]),
+        ]
+        verdicts = judge.judge_counts(counts, limits, regression.REFERENCE, 10**6, change=True)
+        with self.assertRaises(SystemExit) as status:
+            run.enforce(verdicts, "regression failed")
+        missed = [
+            f"comp_dfs instructions at {family} m = 1000000: 1,061,904,527 against "
+            "reference_dfs's 923,904,404 (+14.94 %, limit +1.0 %): MISSED"
+            for family in ["random", "forest-worst"]
+        ]
+        self.assertEqual(status.exception.code, "run.py: regression failed: " + "; ".join(missed))
+        run.enforce(verdicts[:1], "regression failed")  # met: returns
 
 
 class Settle(unittest.TestCase):

@@ -13,7 +13,8 @@ A plant file holds
      "build": "release" or null, "check": "a shell command"}
 
 The copies are the tree's files as they are (tracked, and untracked unless ignored),
-in a git repository of their own so that git ls-files answers there as in the tree.
+in a git repository of their own so that git ls-files answers there as in the tree;
+it borrows the tree's objects, so that git show COMMIT:PATH answers there too.
 A few workers each keep one copy, with one build folder per preset configured and
 built on the tree as it is the first time a plant needs it, and rebuilt
 incrementally after each plant: the plants
@@ -154,6 +155,12 @@ class Worker:
             os.makedirs(os.path.dirname(target), exist_ok=True)
             shutil.copy2(os.path.join(tree, path), target)
         git(self.root, "init", "-q")
+        # The tree's objects, borrowed, not copied: the regression check's references
+        # are built from git show COMMIT:PATH, and checked against git rev-parse, at
+        # the commit of the committed run, which a copy without history lacks.
+        objects = git(tree, "rev-parse", "--path-format=absolute", "--git-common-dir").stdout
+        with open(os.path.join(self.root, ".git", "objects", "info", "alternates"), "w") as f:
+            f.write(os.path.join(objects.strip(), "objects") + "\n")
         git(self.root, "add", "-A")
         self.configured = set()
 

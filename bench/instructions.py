@@ -1,0 +1,161 @@
+"""Counts the work of a run with valgrind's cachegrind: the instructions it executes
+(Ir) and, where asked, the cache misses of a simulated cache. The counts are exact:
+the same program on the same input counts the same on a quiet and on a busy
+machine, run after run, so a verdict read from them cannot depend on the load.
+
+What a run counts depends on more than its code: the environment (the dynamic
+loader and the library's start-up read it; the user's own environment added 26,071
+instructions to comp_relabel's 10,740,361 on 10**4 edges) and, for the cache
+misses, the caches simulated. So every run gets an empty environment, and the
+simulated caches are fixed here rather than read from this machine's CPU.
+
+The runs go in parallel, one per CPU this process may use: a counted run takes
+about 30 times the program's own time, and each one is exact whatever runs beside
+it. Every run's answer is checked, as the benchmark's timed runs are (bench/measure.py),
+and every run has a time limit: FACTOR times the reading floor's counted run on the
+same input, counted first, plus SLACK. The limit only stops a run that would not
+end; no verdict is read from it.
+
+    counts = instructions.count(programs, inputs, cached, floor="comp_baseline")
+"""
+
+import concurrent.futures
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import measure
+
+# The caches simulated: 32 KiB, 8-way, 64-byte lines for instructions and for data,
+# and an 8 MiB 16-way last level; fixed, so that a count is the same on any machine.
+CACHES = ["--I1=32768,8,64", "--D1=32768,8,64", "--LL=8388608,16,64"]
+# The figures read: instructions, and the data misses of the simulated caches, reads
+# and writes together (cachegrind's D1mr + D1mw, DLmr + DLmw).
+EVENTS = {"instructions": ["Ir"], "D1 misses": ["D1mr", "D1mw"], "LL misses": ["DLmr", "DLmw"]}
+MISSES = ["D1 misses", "LL misses"]
+FACTOR = 20  # a run past 20 times the reading floor's has not been counting
+SLACK = 10.0  # seconds: valgrind's own start, on a busy machine
+INSTALL = "Debian: apt install valgrind"
+
+
+class Missing(Exception):
+    """valgrind is not installed: the message says what to install."""
+
+
+def valgrind():
+    """The path of valgrind; raises Missing where it is not found."""
+    path = shutil.which("valgrind")
+    if not path:
+        raise Missing(
+            f"valgrind not found: the check counts instructions with its cachegrind ({INSTALL})"
+        )
+    return path
+
+
+def parse(text):
+    """{event: count} from a cachegrind output file's events: and summary: lines."""
+    events = summary = None
+    for line in text.splitlines():
+        if line.startswith("events:"):
+            events = line.split()[1:]
+        elif line.startswith("summary:"):
+            summary = [int(x) for x in line.split()[1:]]
+    if not events or not summary or len(events) != len(summary):
+        raise ValueError("no events: and summary: lines")
+    return dict(zip(events, summary))
+
+
+def figures(events, cached):
+    """The figures of a run: instructions, and the misses where the cache was simulated."""
+    names = ["instructions"] + (MISSES if cached else [])
+    return {name: sum(events[e] for e in EVENTS[name]) for name in names}
+
+
+def count_one(tool, name, command, path, answer, cached, limit):
+    """One counted run of command on the file at path: ({figure: count}, wall seconds).
+    Raises measure.Timeout past limit = (seconds, why), measure.WrongAnswer on a
+    wrong answer or a failed run (answer None: it only has to succeed)."""
+    with tempfile.TemporaryDirectory(prefix="comp-count-") as tmp:
+        out = os.path.join(tmp, "cachegrind.out")
+        sim = ["--cache-sim=yes", *CACHES] if cached else ["--cache-sim=no"]
+        # -q: valgrind's own lines only on an error; a program started by the one
+        # under test is counted too, into a file of its own
+        argv = [tool, "-q", "--tool=cachegrind", *sim, "--trace-children=yes"]
+        argv += [f"--cachegrind-out-file={out}.%p", *command]
+        start = time.monotonic()
+        with open(path, "rb") as stdin:
+            p = subprocess.Popen(
+                argv,
+                stdin=stdin,
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                env={},
+                start_new_session=True,  # its own process group, killed as one
+            )
+            try:
+                stdout, stderr = p.communicate(timeout=limit[0])
+            except subprocess.TimeoutExpired:
+                os.killpg(p.pid, signal.SIGKILL)
+                p.stdout.close()
+                p.stderr.close()
+                p.wait()
+                raise measure.Timeout(name, *limit) from None
+        wall = time.monotonic() - start
+        if measure.wrong(stdout, p.returncode, answer):
+            raise measure.WrongAnswer(name, answer, stdout.decode(errors="replace"), p.returncode)
+        # a run that exec'd another program leaves one file per process image; the
+        # last written is the program that ended
+        files = sorted(
+            (f for f in os.listdir(tmp) if f.startswith("cachegrind.out.")),
+            key=lambda f: os.path.getmtime(os.path.join(tmp, f)),
+        )
+        try:
+            with open(os.path.join(tmp, files[-1])) as f:
+                events = parse(f.read())
+        except (IndexError, OSError, ValueError) as error:
+            raise measure.WrongAnswer(
+                name, answer, f"no counts from cachegrind ({error}): {stderr.decode()[-300:]}", 0
+            ) from None
+    return figures(events, cached), wall
+
+
+def jobs():
+    """How many runs go at once: one per CPU this process may use."""
+    return max(1, len(os.sched_getaffinity(0)))
+
+
+def count(programs, inputs, cached, floor, floors=()):
+    """Counts every program on every input: {(name, family): {figure: count}}.
+
+    programs: {name: command}; inputs: [(family, path, answer)]; cached: the names
+    whose cache misses are simulated too; floor: the reading floor, counted first on
+    each input to set every other run's time limit; floors: the programs whose
+    answer is not checked (they only read). Raises measure.Timeout and
+    measure.WrongAnswer as count_one does, and Missing without valgrind."""
+    tool = valgrind()
+    out, walls = {}, {}
+    with concurrent.futures.ThreadPoolExecutor(jobs()) as pool:
+
+        def batch(names, limit_of):
+            futures = {}
+            for family, path, answer in inputs:
+                for name in names:
+                    checked = None if name in floors else answer
+                    args = (tool, name, programs[name], path, checked, name in cached)
+                    futures[(name, family)] = pool.submit(count_one, *args, limit_of(family))
+            for key, future in futures.items():
+                out[key], walls[key] = future.result()
+
+        bound = (measure.bound(10**7), "the reading floor's own bound")
+        batch([floor], lambda family: bound)
+
+        def limit_of(family):
+            first = walls[(floor, family)]
+            why = f"{FACTOR} times {floor}'s counted run, {first:.2f} s, plus {SLACK:g} s"
+            return (FACTOR * first + SLACK, why)
+
+        batch([p for p in programs if p != floor], limit_of)
+    return out
