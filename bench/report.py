@@ -280,14 +280,12 @@ def answer_sentences(by, peers):
 
 READ = ("read_ratio", "read_q1", "read_q3")
 SECONDS = ("median_s", "q1_s", "q3_s")
-METHODS = [
-    ("`comp_relabel` / `comp_baseline`", "comp_relabel"),
-    ("`comp_forest` / `comp_baseline`", "comp_forest"),
-    ("`comp_dfs` / `comp_dfs_floor`", "comp_dfs"),
-    ("`comp_dfs_floor` / `comp_baseline`", "comp_dfs_floor"),
-    ("A/A: `comp_baseline_twin` / `comp_baseline`", "comp_baseline_twin"),
-]
 TWIN = "comp_baseline_twin"  # a second build of comp_baseline: the noise of a ratio
+# Each ratio's row: each program of programs.txt over its floor, each floor but
+# reading alone over reading, and the A/A pair.
+METHODS = [(f"`{p}` / `{methods.FLOOR[p]}`", p) for p in methods.PROGRAMS]
+METHODS += [(f"`{f}` / `comp_baseline`", f) for f in methods.FLOORS if f != "comp_baseline"]
+METHODS += [(f"A/A: `{TWIN}` / `comp_baseline`", TWIN)]
 
 
 def faster(by):

@@ -83,15 +83,15 @@ COUNTERS = methods.PROGRAMS  # programs.txt
 # TWIN is a second build of comp_baseline: its ratio to it, taken in the same rounds,
 # is the noise of every ratio on that input. The gate, which judges, leaves it out.
 TWIN = "comp_baseline_twin"
-FLOORS = ["comp_baseline", "comp_dfs_floor", TWIN]
-FLOOR = dict(methods.FLOOR, comp_dfs_floor="comp_baseline")  # each program's from programs.txt
-FLOOR[TWIN] = "comp_baseline"
+READING = "comp_baseline"
+# The floors of programs.txt, each held to reading alone but reading itself.
+FLOORS = methods.FLOORS + [TWIN]
+FLOOR = dict(methods.FLOOR, **{f: READING for f in FLOORS if f != READING})
 # comp_forest's peer, timed as the programs are, on both inputs: Boost's
 # disjoint_sets, a forest that links by rank and compresses its paths, where
 # comp_forest does neither; built where Boost's headers are.
 SETS = "comp_bgl_sets"
-FLOOR[SETS] = "comp_baseline"
-READING = "comp_baseline"
+FLOOR[SETS] = READING
 PEER_SECONDS = 60  # a peer stops before a size whose run would take longer
 PEER_BYTES = 4 << 30  # or use more memory
 # What one call costs: the .deb's programs (the release build's), the tarball's
@@ -438,7 +438,7 @@ def enforce(verdicts, failure, hint=""):
 def gate(mode, build):
     """Each method against its floor: counted, then peak memory natively for the
     programs whose counts are met; stops naming each verdict not met."""
-    names = COUNTERS + ["comp_baseline", "comp_dfs_floor"]
+    names = COUNTERS + methods.FLOORS
     check(build, names, judged=True)
     if not shutil.which("/usr/bin/time"):
         fail("/usr/bin/time not found: it reports peak memory (Debian: apt install time)")
@@ -458,9 +458,7 @@ def gate(mode, build):
             )
         progress(f"counting {len(names)} programs on {', '.join(BOTH)} m = {m}")
         try:
-            counts = instructions.count(
-                programs, chosen, ["comp_dfs", "comp_dfs_floor"], READING, FLOORS
-            )
+            counts = instructions.count(programs, chosen, regression.CACHED, READING, FLOORS)
         except instructions.Missing as error:
             fail(error)
         except measure.WrongAnswer as error:
