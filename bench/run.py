@@ -29,7 +29,9 @@ inconclusive, which takes more rounds, pooled with the first, and fails if it is
 still so after the last.
 
 A full run writes record.json into --out, every round's time and peak and every
-count, the machine, the commit and the verdicts, and renders from it (bench/render.py,
+count, each program's and floor's counted instructions on the regression check's
+inputs (bench/instructions.py, where valgrind is found), the machine, the commit and
+the verdicts, and renders from it (bench/render.py,
 which renders it again byte for byte) benchmark.md, benchmark.csv, calls.csv,
 rounds.csv (every round's time) and three plots, and exits non-zero if a target is
 not met. It also counts each method's unit steps with the build's counting copies
@@ -114,6 +116,7 @@ MODES = {
         more=2,
         calls=(1000, 7, 20, 3),
         peers=True,
+        counts_m=regression.M,  # the counted work, on the regression check's inputs
     ),
     "quick": dict(
         inputs=[("random", 100), ("random", 1000), ("forest-worst", 1000)],
@@ -123,6 +126,7 @@ MODES = {
         more=0,
         calls=(20, 2, 2, 1),
         peers=True,
+        counts_m=1000,
     ),
     # the gate's memory runs; its counts are taken on GATE_COUNT_M edges
     "gate": dict(
@@ -543,6 +547,7 @@ def main():
             rows, verdicts, measured = got
             if mode["calls"]:
                 call_rows, call_groups = measure_calls(mode, called, peers, tmp, progress)
+            counts = count_work(mode, programs, tmp, progress)
             if counted:
                 cost_start = time.monotonic()
                 cost_rows = cost.measure_all(mode_name, counted, tmp, progress)
@@ -584,6 +589,8 @@ def main():
         # how long the run took, from its first timed run on, and its counted work
         seconds=dict(total=time.monotonic() - start, cost=cost_s),
     )
+    if counts:
+        rec["counts"] = counts
     os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
     path = os.path.join(args.out, "record.json")
     record.write(path, rec)
@@ -592,6 +599,37 @@ def main():
     render.render(record.load(path), args.out)
     print(f"wrote record.json and, rendered from it, {', '.join(render.DOCUMENTS)} in {args.out}")
     enforce(verdicts, "target not met")
+
+
+def count_work(mode, programs, tmp, progress):
+    """The instructions of each program and floor, and the simulated cache misses of
+    those whose cost is their traffic, counted as the regression check counts them,
+    on counts_m edges of its families: {m, rows: [{program, floor, input, counts}]},
+    or None where valgrind is not found (said so)."""
+    m = mode["counts_m"]
+    chosen = []
+    for family in regression.FAMILIES:
+        path = os.path.join(tmp, f"counted-{family}-{m}.txt")
+        chosen.append(
+            (family, path, inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m)))
+        )
+    names = regression.REGRESSED
+    progress(f"counting {len(names)} programs on {', '.join(regression.FAMILIES)} m = {m}")
+    try:
+        got = instructions.count(
+            {p: programs[p] for p in names}, chosen, regression.CACHED, READING, methods.FLOORS
+        )
+    except instructions.Missing as error:
+        progress(f"counted work not recorded: {error}")
+        return None
+    for _, path, _ in chosen:
+        os.remove(path)
+    rows = [
+        dict(program=p, floor=FLOOR.get(p), input=family, counts=got[(p, family)])
+        for family in regression.FAMILIES
+        for p in names
+    ]
+    return dict(m=m, rows=rows)
 
 
 def stored(row):
