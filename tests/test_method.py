@@ -34,19 +34,16 @@ import unittest
 
 import emulator
 import runner
-from fixtures import FIXTURES, LINKS, graph
+from fixtures import FIXTURES, HAND_WORKED, LINKS, graph
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import steps  # noqa: E402
 from steps import (  # noqa: E402
-    R_CHAIN,
     R_COST_DFS,
     R_COST_FOREST,
     R_COST_RELABEL,
     R_COUNT,
     R_COUNTED,
-    R_DEEP,
-    R_EXAMPLE_3,
     R_IN_ORDER,
     R_LINK,
     R_LISTS,
@@ -257,17 +254,6 @@ class Planted(unittest.TestCase):
                 self.assertTrue(failures, f"{name} passes every cost check")
                 self.assertIn(f": {rule}: ", failures[0])
                 print(f"{name}: {len(failures)} fixtures cost otherwise; first: {failures[0]}")
-
-
-# The fixtures whose rules are worked out by hand from their shape, each with a graph
-# of another shape and the rule that a right trace of it must break under the
-# fixture's name: a rule made dead would let a program that broke it pass.
-HAND_WORKED = [
-    ("comp_relabel", "relabel-order", graph(4, [(1, 2), (2, 3), (3, 4)]), R_EXAMPLE_3),
-    ("comp_forest", "chain-then-loop", graph(4, [(2, 1), (3, 2), (1, 1), (4, 3)]), R_CHAIN),
-    ("comp_dfs", "path-127", graph(127, [(1, i) for i in range(2, 128)]), R_DEEP),
-    ("comp_forest", "chain-then-loop", graph(4, [(2, 1), (3, 2), (4, 1), (1, 1)]), R_COST_FOREST),
-]
 
 
 class Rules(unittest.TestCase):
