@@ -296,6 +296,13 @@ class Gate(Bench):
                 {"comp_dfs": dict(sources=[source])},
                 [f"comp_dfs older than {source}"],
             ),
+            # a hooks header edited, the program's own source not: every source counts
+            (
+                "older-than-its-last-source",
+                "--gate",
+                {"comp_dfs": dict(sources=[REAL.program("comp_dfs").sources[0], source])},
+                [f"comp_dfs older than {source}"],
+            ),
             (
                 "not-built",
                 "--gate",
