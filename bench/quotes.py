@@ -88,6 +88,10 @@ def figures(rec):
             )
         )
     total, counted = rec["seconds"]["total"], rec["seconds"]["cost"]
+    # the counted work's timed rounds: every row's and every floor's, one figure
+    timed = [len(r["round_s"]) for r in rec["cost"]["rows"]] + [
+        len(f[-1]) for f in rec["cost"]["floors"]
+    ]
     first = rec["calls"][0]
     out += [
         (
@@ -110,6 +114,17 @@ def figures(rec):
             "the call workload",
             f"({first['graphs']} calls a round, {len(first['times'][first['floor']])} rounds, "
             f"for {len(first['shown'])} programs)",
+        ),
+        (
+            "docs/benchmarking.md",
+            "the counted work's rounds",
+            f"Most of the counted work is its own rounds of timing, {span(timed, 0)} of every "
+            "program and floor",
+        ),
+        (
+            "docs/benchmarking.md",
+            "the counted work's rounds, where its ratios are described",
+            f"from interleaved rounds of its own ({span(timed, 0)} rounds, every program",
         ),
         (
             "docs/benchmarking.md",

@@ -178,7 +178,11 @@ TARGETS = [
 # on 10**4 edges, where a program that is quadratic in m still ends under valgrind
 # in seconds (the list-copying comp_dfs: 1.18 * 10**9 instructions on forest-worst);
 # the start-up is a sixth of a run there (1,847,769 instructions), which pulls every
-# ratio towards 1, the limits with it.
+# ratio towards 1, the limits with it. A ratio is over the floor's count, which the build's
+# linking moves: the fully static build reads for 7,554,360 instructions on
+# forest-worst where the release build takes 9,412,341, so comp_forest's same
+# 12.7 million instructions of walks count 2.684x there; 3.0x holds both, and a forest
+# that walked twice as far counts 3.7x and 4.4x.
 # Memory is judged as before, in native runs on 10**6 edges of both families, for the
 # programs whose counts are met (a program that fails them may not end natively):
 # wider than a full run's for the flat memory, where the allocator's arenas count more
@@ -192,7 +196,7 @@ BOTH = ["random", "forest-worst"]
 GATE_COUNTS = [
     ("instructions", "comp_relabel", 1.1, BOTH),
     ("instructions", "comp_forest", 1.35, ["random"]),
-    ("instructions", "comp_forest", 2.6, ["forest-worst"]),
+    ("instructions", "comp_forest", 3.0, ["forest-worst"]),
     ("instructions", "comp_dfs", 1.1, BOTH),
     ("D1 misses", "comp_dfs", 1.25, BOTH),
     ("LL misses", "comp_dfs", 1.25, BOTH),

@@ -296,6 +296,13 @@ class Gate(Bench):
                 {"comp_dfs": dict(sources=[source])},
                 [f"comp_dfs older than {source}"],
             ),
+            # a hooks header edited, the program's own source not: every source counts
+            (
+                "older-than-its-last-source",
+                "--gate",
+                {"comp_dfs": dict(sources=[REAL.program("comp_dfs").sources[0], source])},
+                [f"comp_dfs older than {source}"],
+            ),
             (
                 "not-built",
                 "--gate",
@@ -521,6 +528,14 @@ class Regression(Bench):
             for entry in data["programs"].values():
                 entry["compile"] += " -O1"
 
+        def other_link(data):
+            data["programs"]["reference_forest"]["link"] += " LINKER:-z,lazy"
+
+        def now_dropped(data):
+            # the link's flags count as the compiler's do: BIND_NOW dropped everywhere
+            for entry in data["programs"].values():
+                entry["link"] = entry["link"].replace(" LINKER:-z,now", "")
+
         def no_valgrind(data):
             pass
 
@@ -582,6 +597,21 @@ class Regression(Bench):
                     r"\S+ is built with other flags than the committed full run \(docs/record.json\): "
                     r"every program and floor: compile adds -O1; its references are built with them "
                     r"too, so their counts cannot show what the flags cost",
+                    None,
+                ),
+                (
+                    "other link flags",
+                    other_link,
+                    r"reference_forest in \S+ is built with other flags than comp_forest \(compile "
+                    r"'[^']*', link '[^']* LINKER:-z,lazy'; comp_forest: compile '[^']*', link",
+                    None,
+                ),
+                (
+                    "BIND_NOW dropped everywhere",
+                    now_dropped,
+                    r"\S+ is built with other flags than the committed full run \(docs/record.json\): "
+                    r"every program and floor: link drops LINKER:-z,now; its references are built "
+                    r"with them too",
                     None,
                 ),
                 (

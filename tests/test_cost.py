@@ -331,6 +331,8 @@ class Words(unittest.TestCase):
             ("fields in another order", "@count edges 3 slots 10 joins 2 reads 6\n"),
             ("another program's fields", "@count edges 3 joins 2 links 1 looks 7\n"),
             ("not a number", "@count edges 3 joins 2 slots ten reads 6\n"),
+            ("a field without its number", "@count edges 3 joins 2 slots 10 reads\n"),
+            ("a step beside it", "@scan 1 2\n" + good),
         ]:
             with self.subTest(name):
                 with self.assertRaises(cost.Refused):

@@ -100,6 +100,37 @@ class Methods(unittest.TestCase):
                         "description",
                     )
 
+    def test_readme_cost_cells_are_the_pages_bounds(self):
+        # The cost cell says it in other words than the page, so its words are not
+        # held to the page's; its bound and each count of n it gives ("n - 1 edges")
+        # are, so that one document cannot change what a method costs alone.
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            rows = [line for line in f if line.startswith("| `comp_")]
+        for name in PROGRAMS:
+            with self.subTest(name):
+                folder = name[len("comp_") :]
+                with open(os.path.join(SOURCE, folder, "page.cmake")) as f:
+                    pages = f.read()
+                (page,) = re.findall(rf"set\({name}_method \[=\[\n(.*?)\]=\]\)", pages, re.S)
+                said = words(page).replace("\\(ha2", "²").replace(" times ", " ")
+                (row,) = [line for line in rows if line.startswith(f"| `{name}` |")]
+                cell = words(row.split(" | ")[2].split("; counted:")[0])
+                bound = re.match(r"o\((.*?)\)", cell)
+                self.assertIsNotNone(bound, f"README.md's cost cell of {name} opens with no O(...)")
+                self.assertEqual(
+                    [bound.group(1)],
+                    re.findall(r"proportional to (.*?) ?[:,.] ", said),
+                    f"README.md gives {name}'s time as O({bound.group(1)}), and its manual "
+                    f"page ({folder}/page.cmake) as proportional to another",
+                )
+                for count in re.findall(r"\bn(?: - 1)? (?:edges|steps|slots|scans)\b", cell):
+                    self.assertIn(
+                        count,
+                        said,
+                        f"README.md's cost cell of {name} counts {count!r}, which its manual "
+                        f"page ({folder}/page.cmake) does not",
+                    )
+
 
 if __name__ == "__main__":
     runner.main(sys.argv[1:])

@@ -30,6 +30,7 @@ last lines (the whole log is WORK/logs/NAME.log)."""
 
 import argparse
 import concurrent.futures
+import fcntl
 import json
 import os
 import re
@@ -292,6 +293,14 @@ def main(argv):
     # The slow ones first, so that the run does not end waiting on one.
     tasks.sort(key=lambda t: (t["build"] is None, t["main"]))
 
+    # Two runs on one work folder would share its copies and builds, and each would
+    # judge the other's edits: the second is refused while the first holds the lock.
+    os.makedirs(work, exist_ok=True)
+    held = open(os.path.join(work, "lock"), "w")
+    try:
+        fcntl.flock(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except OSError:
+        sys.exit(f"plants.py: another run is using {work}: wait for it, or give --work")
     logs = os.path.join(work, "logs")
     shutil.rmtree(logs, ignore_errors=True)
     os.makedirs(logs)
