@@ -3,26 +3,31 @@ for each package's programs as shipped and for empty programs, each read against
 empty static process timed in the same rounds. Its rows, and its table and sentences
 in benchmark.md."""
 
+import os
+import sys
+
 import judge
 from tables import quartiles, table
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
+import methods  # noqa: E402
 
 # The cost-per-call workload: each program, the package it ships in and how it is
 # linked, read against the empty static process in the same rounds.
 CALL_REFERENCE = "comp_empty_static"
 DEB, TARBALL = "the .deb", "the tarballs"
-LINKED = {
-    "comp_relabel": (DEB, "shared C and C++ libraries"),
-    "comp_forest": (DEB, "shared C and C++ libraries"),
-    "comp_dfs": (DEB, "shared C and C++ libraries"),
-    "comp_relabel_static": (TARBALL, "fully static"),
-    "comp_forest_static": (TARBALL, "fully static"),
-    "comp_dfs_static": (TARBALL, "fully static"),
-    "comp_empty": ("floor: does nothing", "shared C library only"),
-    "comp_empty_streams": ("floor: constructs the streams", "shared C and C++ libraries"),
-    "comp_empty_streams_static": ("floor: constructs the streams", "fully static"),
-    "comp_empty_static": ("the reference: does nothing", "fully static"),
-    "comp_empty_static_twin": ("A/A: a second build of the reference", "fully static"),
-}
+LINKED = {p: (DEB, "shared C and C++ libraries") for p in methods.PROGRAMS}
+LINKED.update({p + "_static": (TARBALL, "fully static") for p in methods.PROGRAMS})
+LINKED.update(
+    {
+        "comp_empty": ("floor: does nothing", "shared C library only"),
+        "comp_empty_streams": ("floor: constructs the streams", "shared C and C++ libraries"),
+        "comp_empty_streams_static": ("floor: constructs the streams", "fully static"),
+        "comp_empty_static": ("the reference: does nothing", "fully static"),
+        "comp_empty_static_twin": ("A/A: a second build of the reference", "fully static"),
+    }
+)
 EMPTY = [p for p in LINKED if p.startswith("comp_empty")]  # print nothing to check
 
 

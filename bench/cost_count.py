@@ -19,8 +19,9 @@ import reader  # noqa: E402
 
 PROGRAMS = methods.PROGRAMS
 COUNT_FIELDS = list(dict.fromkeys(f for p in PROGRAMS for f in methods.rules(p).COUNTED))
-FLOOR = dict(methods.FLOOR, comp_dfs_floor="comp_baseline")
-FLOORS = ["comp_baseline", "comp_dfs_floor"]
+READING = "comp_baseline"
+FLOORS = methods.FLOORS  # programs.txt's, each held to reading alone but reading itself
+FLOOR = dict(methods.FLOOR, **{f: READING for f in FLOORS if f != READING})
 FAMILIES = ["random", "forest-worst"]
 NS = [2, 4, 8, 16, 32, 64, 127]
 # m doubles from 10**3: a counting copy runs at nearly the program's speed, and the

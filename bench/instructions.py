@@ -22,7 +22,6 @@ end; no verdict is read from it.
 import concurrent.futures
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -86,23 +85,29 @@ def count_one(tool, name, command, path, answer, cached, limit):
         argv = [tool, "-q", "--tool=cachegrind", *sim, "--trace-children=yes"]
         argv += [f"--cachegrind-out-file={out}.%p", *command]
         start = time.monotonic()
-        with open(path, "rb") as stdin:
+        # the output into files, not pipes: the run ends when the program does, though
+        # a child it left behind holds its output open; what it left goes with it
+        with open(
+            path, "rb"
+        ) as stdin, tempfile.TemporaryFile() as o, tempfile.TemporaryFile() as e:
             p = subprocess.Popen(
                 argv,
                 stdin=stdin,
-                stdout=subprocess.PIPE,
-                stderr=subprocess.PIPE,
+                stdout=o,
+                stderr=e,
                 env={},
                 start_new_session=True,  # its own process group, killed as one
             )
             try:
-                stdout, stderr = p.communicate(timeout=limit[0])
+                p.wait(timeout=limit[0])
             except subprocess.TimeoutExpired:
-                os.killpg(p.pid, signal.SIGKILL)
-                p.stdout.close()
-                p.stderr.close()
+                measure.kill_group(p.pid)
                 p.wait()
                 raise measure.Timeout(name, *limit) from None
+            measure.kill_group(p.pid)
+            o.seek(0)
+            e.seek(0)
+            stdout, stderr = o.read(), e.read()
         wall = time.monotonic() - start
         if measure.wrong(stdout, p.returncode, answer):
             raise measure.WrongAnswer(name, answer, stdout.decode(errors="replace"), p.returncode)

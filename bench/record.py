@@ -22,7 +22,11 @@ Its keys:
   each]}}], each group of the call workload (its floor's rounds are in times);
 - verdicts: each target's verdict, as bench/judge.py gives it;
 - cost: {rows, floors}, the counted work and its rounds, as bench/cost.py gives them
-  before the doubling ratios, which are worked out again from the rounds.
+  before the doubling ratios, which are worked out again from the rounds;
+- counts, where valgrind counted them: {m, rows: [{program, floor, input, counts:
+  {figure: count}}]}, each program's and floor's instructions (and simulated cache
+  misses) on m edges of each family, as the regression check counts them; a record
+  without them renders no table of them.
 
 Floats are written as Python writes them, which reads back to the same number, so
 every figure rendered from the record is the run's to the last digit.

@@ -39,15 +39,17 @@ import record
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 import manifest  # noqa: E402
+import methods  # noqa: E402
 
-COUNTERS = ["comp_relabel", "comp_forest", "comp_dfs"]
-REFERENCE = dict(comp_relabel="reference_relabel", comp_forest="reference_forest")
-REFERENCE.update(comp_dfs="reference_dfs", comp_baseline="reference_baseline")
-REFERENCE.update(comp_dfs_floor="reference_dfs_floor")
-REGRESSED = COUNTERS + ["comp_baseline", "comp_dfs_floor"]
+COUNTERS = methods.PROGRAMS  # programs.txt, each with its floor
+REGRESSED = COUNTERS + methods.FLOORS
+# Each one's reference, as bench/CMakeLists.txt names it: comp_dfs_floor's is
+# reference_dfs_floor.
+REFERENCE = {p: "reference_" + p[len("comp_") :] for p in REGRESSED}
 READING = "comp_baseline"
-# Whose cost is the traffic of its lists: their cache misses are simulated and judged.
-CACHED = ["comp_dfs", "comp_dfs_floor"]
+# Whose cost is the traffic of its lists, and its floor's: their cache misses are
+# simulated and judged.
+CACHED = ["comp_dfs", methods.FLOOR["comp_dfs"]]
 # The inputs, fixed: 10**6 edges of each family, where the start-up (1,847,769
 # instructions for comp_baseline) is 0.2 % of a run.
 M = 10**6

@@ -62,7 +62,15 @@ def render(rec, out):
     info = dict(record.need(rec, "machine"))
     verdicts = rec["verdicts"]
     report.write_all(
-        out, rows(rec), call_rows(rec), info, rec["peers"], rec["notes"], verdicts, rec["mode"]
+        out,
+        rows(rec),
+        call_rows(rec),
+        info,
+        rec["peers"],
+        rec["notes"],
+        verdicts,
+        rec["mode"],
+        rec.get("counts"),  # a record made before the runs counted their work has none
     )
     with open(os.path.join(out, "benchmark.md"), "a") as f:
         f.write("\n" + "\n".join(cost.write_all(out, *cost_rows(rec))) + "\n")

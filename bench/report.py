@@ -82,12 +82,12 @@ def write_rounds(path, rows, call_rows):
                 w.writerow(["calls", "small graphs", r["calls"], r["program"], i, f"{t:.6g}"])
 
 
-def write_all(out, rows, call_rows, info, peers, notes, verdicts, mode):
+def write_all(out, rows, call_rows, info, peers, notes, verdicts, mode, counts=None):
     write_csv(os.path.join(out, "benchmark.csv"), rows)
     write_csv(os.path.join(out, "calls.csv"), call_rows)
     write_rounds(os.path.join(out, "rounds.csv"), rows, call_rows)
     with open(os.path.join(out, "benchmark.md"), "w") as f:
-        f.write(markdown(rows, call_rows, info, peers, notes, verdicts, mode))
+        f.write(markdown(rows, call_rows, info, peers, notes, verdicts, mode, counts))
     plot(out, rows, peers)
 
 
@@ -104,13 +104,14 @@ def grid(by, keys, columns, cell):
     return table(head, body, ["---", "---:"] + ["---:"] * len(columns))
 
 
-def markdown(rows, call_rows, info, peers, notes, verdicts, mode):
+def markdown(rows, call_rows, info, peers, notes, verdicts, mode, counts=None):
     by = {(r["input"], r["m"], r["program"]): r for r in rows}
     keys = sorted({(r["input"], r["m"]) for r in rows}, key=lambda k: (k[0] != "random", k))
     answer = answer_sentences(by, peers)
     lines = intro_markdown(info, sorted({r["rounds"] for r in rows}), mode, answer)
     lines += targets_markdown(verdicts)
     lines += times_markdown(by, keys, peers)
+    lines += counted_markdown(counts)
     lines += sets_markdown(by, keys)
     lines += memory_markdown(by, keys, peers)
     lines += calls.markdown(call_rows)
@@ -119,6 +120,40 @@ def markdown(rows, call_rows, info, peers, notes, verdicts, mode):
         "- Every peer found here ran on every random input."
     ]
     return "\n".join(lines) + "\n"
+
+
+def counted_markdown(counts):
+    """The section of the counted work beside the times: each program's and floor's
+    instructions (and simulated cache misses) on the record's inputs, and the ratio of
+    its instructions to its floor's; nothing for a record without counts."""
+    if not counts:
+        return []
+    by = {(r["input"], r["program"]): r for r in counts["rows"]}
+    figures = list(dict.fromkeys(f for r in counts["rows"] for f in r["counts"]))
+    body = []
+    for r in counts["rows"]:
+        got, floor = r["counts"], by.get((r["input"], r["floor"]))
+        ratio = got["instructions"] / floor["counts"]["instructions"] if floor else None
+        cells = [f"{got[f]:,}" if f in got else "-" for f in figures]
+        floor_cell = f"{ratio:.3f}x `{r['floor']}`" if ratio else "-"
+        body.append([f"`{r['program']}`", r["input"], *cells, floor_cell])
+    m = counts["m"]
+    return [
+        "",
+        "## Counted work",
+        "",
+        f"What each program and floor executes on {m:,} edges of each family, counted with "
+        "valgrind's cachegrind as the regression check counts (bench/instructions.py): "
+        "exact, the same on a quiet and on a busy machine, where the times above move "
+        "with the load; the cache misses are of a simulated cache, for the programs whose "
+        "cost is their lists' traffic.",
+        "",
+        *table(
+            ["program", "input", *figures, "instructions over its floor's"],
+            body,
+            ["---", "---", *["---:"] * len(figures), "---:"],
+        ),
+    ]
 
 
 def intro_markdown(info, rounds, mode, answer=()):
@@ -280,14 +315,12 @@ def answer_sentences(by, peers):
 
 READ = ("read_ratio", "read_q1", "read_q3")
 SECONDS = ("median_s", "q1_s", "q3_s")
-METHODS = [
-    ("`comp_relabel` / `comp_baseline`", "comp_relabel"),
-    ("`comp_forest` / `comp_baseline`", "comp_forest"),
-    ("`comp_dfs` / `comp_dfs_floor`", "comp_dfs"),
-    ("`comp_dfs_floor` / `comp_baseline`", "comp_dfs_floor"),
-    ("A/A: `comp_baseline_twin` / `comp_baseline`", "comp_baseline_twin"),
-]
 TWIN = "comp_baseline_twin"  # a second build of comp_baseline: the noise of a ratio
+# Each ratio's row: each program of programs.txt over its floor, each floor but
+# reading alone over reading, and the A/A pair.
+METHODS = [(f"`{p}` / `{methods.FLOOR[p]}`", p) for p in methods.PROGRAMS]
+METHODS += [(f"`{f}` / `comp_baseline`", f) for f in methods.FLOORS if f != "comp_baseline"]
+METHODS += [(f"A/A: `{TWIN}` / `comp_baseline`", TWIN)]
 
 
 def faster(by):

@@ -29,7 +29,9 @@ inconclusive, which takes more rounds, pooled with the first, and fails if it is
 still so after the last.
 
 A full run writes record.json into --out, every round's time and peak and every
-count, the machine, the commit and the verdicts, and renders from it (bench/render.py,
+count, each program's and floor's counted instructions on the regression check's
+inputs (bench/instructions.py, where valgrind is found), the machine, the commit and
+the verdicts, and renders from it (bench/render.py,
 which renders it again byte for byte) benchmark.md, benchmark.csv, calls.csv,
 rounds.csv (every round's time) and three plots, and exits non-zero if a target is
 not met. It also counts each method's unit steps with the build's counting copies
@@ -83,15 +85,15 @@ COUNTERS = methods.PROGRAMS  # programs.txt
 # TWIN is a second build of comp_baseline: its ratio to it, taken in the same rounds,
 # is the noise of every ratio on that input. The gate, which judges, leaves it out.
 TWIN = "comp_baseline_twin"
-FLOORS = ["comp_baseline", "comp_dfs_floor", TWIN]
-FLOOR = dict(methods.FLOOR, comp_dfs_floor="comp_baseline")  # each program's from programs.txt
-FLOOR[TWIN] = "comp_baseline"
+READING = "comp_baseline"
+# The floors of programs.txt, each held to reading alone but reading itself.
+FLOORS = methods.FLOORS + [TWIN]
+FLOOR = dict(methods.FLOOR, **{f: READING for f in FLOORS if f != READING})
 # comp_forest's peer, timed as the programs are, on both inputs: Boost's
 # disjoint_sets, a forest that links by rank and compresses its paths, where
 # comp_forest does neither; built where Boost's headers are.
 SETS = "comp_bgl_sets"
-FLOOR[SETS] = "comp_baseline"
-READING = "comp_baseline"
+FLOOR[SETS] = READING
 PEER_SECONDS = 60  # a peer stops before a size whose run would take longer
 PEER_BYTES = 4 << 30  # or use more memory
 # What one call costs: the .deb's programs (the release build's), the tarball's
@@ -114,6 +116,7 @@ MODES = {
         more=2,
         calls=(1000, 7, 20, 3),
         peers=True,
+        counts_m=regression.M,  # the counted work, on the regression check's inputs
     ),
     "quick": dict(
         inputs=[("random", 100), ("random", 1000), ("forest-worst", 1000)],
@@ -123,6 +126,7 @@ MODES = {
         more=0,
         calls=(20, 2, 2, 1),
         peers=True,
+        counts_m=1000,
     ),
     # the gate's memory runs; its counts are taken on GATE_COUNT_M edges
     "gate": dict(
@@ -442,7 +446,7 @@ def enforce(verdicts, failure, hint=""):
 def gate(mode, build):
     """Each method against its floor: counted, then peak memory natively for the
     programs whose counts are met; stops naming each verdict not met."""
-    names = COUNTERS + ["comp_baseline", "comp_dfs_floor"]
+    names = COUNTERS + methods.FLOORS
     check(build, names, judged=True)
     if not shutil.which("/usr/bin/time"):
         fail("/usr/bin/time not found: it reports peak memory (Debian: apt install time)")
@@ -462,9 +466,7 @@ def gate(mode, build):
             )
         progress(f"counting {len(names)} programs on {', '.join(BOTH)} m = {m}")
         try:
-            counts = instructions.count(
-                programs, chosen, ["comp_dfs", "comp_dfs_floor"], READING, FLOORS
-            )
+            counts = instructions.count(programs, chosen, regression.CACHED, READING, FLOORS)
         except instructions.Missing as error:
             fail(error)
         except measure.WrongAnswer as error:
@@ -549,6 +551,7 @@ def main():
             rows, verdicts, measured = got
             if mode["calls"]:
                 call_rows, call_groups = measure_calls(mode, called, peers, tmp, progress)
+            counts = count_work(mode, programs, tmp, progress)
             if counted:
                 cost_start = time.monotonic()
                 cost_rows = cost.measure_all(mode_name, counted, tmp, progress)
@@ -590,6 +593,8 @@ def main():
         # how long the run took, from its first timed run on, and its counted work
         seconds=dict(total=time.monotonic() - start, cost=cost_s),
     )
+    if counts:
+        rec["counts"] = counts
     os.makedirs(args.out, exist_ok=True)  # only now: a wrong answer leaves nothing behind
     path = os.path.join(args.out, "record.json")
     record.write(path, rec)
@@ -598,6 +603,37 @@ def main():
     render.render(record.load(path), args.out)
     print(f"wrote record.json and, rendered from it, {', '.join(render.DOCUMENTS)} in {args.out}")
     enforce(verdicts, "target not met")
+
+
+def count_work(mode, programs, tmp, progress):
+    """The instructions of each program and floor, and the simulated cache misses of
+    those whose cost is their traffic, counted as the regression check counts them,
+    on counts_m edges of its families: {m, rows: [{program, floor, input, counts}]},
+    or None where valgrind is not found (said so)."""
+    m = mode["counts_m"]
+    chosen = []
+    for family in regression.FAMILIES:
+        path = os.path.join(tmp, f"counted-{family}-{m}.txt")
+        chosen.append(
+            (family, path, inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m)))
+        )
+    names = regression.REGRESSED
+    progress(f"counting {len(names)} programs on {', '.join(regression.FAMILIES)} m = {m}")
+    try:
+        got = instructions.count(
+            {p: programs[p] for p in names}, chosen, regression.CACHED, READING, methods.FLOORS
+        )
+    except instructions.Missing as error:
+        progress(f"counted work not recorded: {error}")
+        return None
+    for _, path, _ in chosen:
+        os.remove(path)
+    rows = [
+        dict(program=p, floor=FLOOR.get(p), input=family, counts=got[(p, family)])
+        for family in regression.FAMILIES
+        for p in names
+    ]
+    return dict(m=m, rows=rows)
 
 
 def stored(row):

@@ -340,27 +340,96 @@ class Words(unittest.TestCase):
 
 
 class Run(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # one --quick run, read by the tests of what it writes
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.out = os.path.join(cls.tmp.name, "out")
+        cls.quick = subprocess.run(
+            [sys.executable, os.path.join(REPO, "bench", "run.py"), "--quick"]
+            + ["--build", BUILD, "--out", cls.out],
+            capture_output=True,
+            text=True,
+            timeout=300,
+        )
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def written(self):
+        """The quick run's benchmark.md and record, once it has passed."""
+        self.assertEqual(self.quick.returncode, 0, self.quick.stderr)
+        with open(os.path.join(self.out, "benchmark.md")) as f:
+            text = f.read()
+        with open(os.path.join(self.out, "record.json")) as f:
+            return text, json.load(f)
+
     def test_quick_run_writes_the_section_from_its_counts(self):
-        with tempfile.TemporaryDirectory() as out:
-            p = subprocess.run(
-                [sys.executable, os.path.join(REPO, "bench", "run.py"), "--quick"]
-                + ["--build", BUILD, "--out", out],
-                capture_output=True,
-                text=True,
-                timeout=300,
-            )
-            self.assertEqual(p.returncode, 0, p.stderr)
-            for name in ["cost.csv", "cost-rounds.csv", "cost.svg"]:
-                self.assertTrue(os.path.exists(os.path.join(out, name)), name)
-            with open(os.path.join(out, "benchmark.md")) as f:
-                text = f.read()
-            rows = cost.read_csv(os.path.join(out, "cost.csv"))
+        text, _ = self.written()
+        for name in ["cost.csv", "cost-rounds.csv", "cost.svg"]:
+            self.assertTrue(os.path.exists(os.path.join(self.out, name)), name)
+        rows = cost.read_csv(os.path.join(self.out, "cost.csv"))
         # every count of the section's tables, and its words, are those of cost.csv
         self.assertEqual(len(rows), 2 * len(cost.PROGRAMS) * (3 + len(cost.NS)))
         self.assertTrue(text.endswith("\n".join(cost.markdown(rows)) + "\n"))
         self.assertEqual([r["broken"] for r in rows if r["broken"]], [])
         for program in cost.PROGRAMS:
             self.assertIn(f"### `{program}`", text)
+
+    def test_quick_run_records_and_renders_its_counted_instructions(self):
+        """The record holds each program's and floor's counts on both families, the
+        same to the instruction as counting them again here; benchmark.md's table shows
+        each; and the same record without them renders the same document without it."""
+        import instructions
+        import regression
+        import render
+        import run
+
+        text, rec = self.written()
+        counts = rec["counts"]
+        m = counts["m"]
+        self.assertEqual(m, run.MODES["quick"]["counts_m"])
+        got = {(r["input"], r["program"]): r for r in counts["rows"]}
+        want = [(f, p) for f in regression.FAMILIES for p in regression.REGRESSED]
+        self.assertEqual(sorted(got), sorted(want))
+        self.assertEqual(len(counts["rows"]), len(want), "a program counted twice")
+        for (family, program), r in sorted(got.items()):
+            with self.subTest(f"{program} on {family}"):
+                figures = ["instructions"] + (
+                    instructions.MISSES if program in regression.CACHED else []
+                )
+                self.assertEqual(sorted(r["counts"]), sorted(figures))
+                self.assertEqual(r["floor"], run.FLOOR.get(program))
+                line = f"| `{program}` | {family} | {r['counts']['instructions']:,} |"
+                self.assertEqual(text.count(line), 1, f"benchmark.md's row {line}")
+        # counted again here, on the same inputs: exact counts, so the same
+        build = manifest.load(BUILD)
+        again = ["comp_baseline", "comp_forest"]
+        with tempfile.TemporaryDirectory() as tmp:
+            chosen = []
+            for family in regression.FAMILIES:
+                path = os.path.join(tmp, f"{family}.txt")
+                answer = inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m))
+                chosen.append((family, path, answer))
+            recount = instructions.count(
+                {p: [build.path(p)] for p in again}, chosen, [], "comp_baseline", ["comp_baseline"]
+            )
+        for (program, family), c in sorted(recount.items()):
+            with self.subTest(f"{program} on {family}, counted again"):
+                self.assertEqual(got[(family, program)]["counts"], c)
+        # a record without counts (the committed one is such) renders no table of them,
+        # and nothing else changes
+        self.assertEqual(text.count("\n## Counted work\n"), 1)
+        del rec["counts"]
+        with tempfile.TemporaryDirectory() as tmp:
+            render.render(rec, tmp)
+            with open(os.path.join(tmp, "benchmark.md")) as f:
+                without = f.read()
+        start = text.index("\n## Counted work\n")
+        end = text.index("\n## ", start + 1)
+        self.assertNotIn("Counted work", without)
+        self.assertEqual(without, text[:start] + text[end:])
 
     def test_refused_without_counting_copies(self):
         # a build configured before the counting copies were: refused before anything runs

@@ -10,9 +10,9 @@ tools/draw_methods.py draws with too.
     test_method.py --real build/release/comp_relabel ...
                    --planted build/release/trace/planted/planted_forest_reversed ... Planted
 
-- Method: on each fixture, every step of the trace keeps the rules of the program's
-  method, the answer is what the method ends with, and the traced copy prints the
-  real program's answer; the steps, counted, keep the method's cost rule, and the
+- Method: on each fixture (fixtures.py), every step of the trace keeps the rules of
+  the program's method, the answer is what the method ends with, and the traced copy
+  prints the real program's answer; the steps, counted, keep the method's cost rule, and the
   counted copy (trace/counted_*, one line of totals at exit) prints the answer and
   exactly the traced copy's totals.
 - Planted: each planted method (made from the real source at build time, traced the
@@ -34,18 +34,16 @@ import unittest
 
 import emulator
 import runner
+from fixtures import FIXTURES, HAND_WORKED, LINKS, graph
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import steps  # noqa: E402
 from steps import (  # noqa: E402
-    R_CHAIN,
     R_COST_DFS,
     R_COST_FOREST,
     R_COST_RELABEL,
     R_COUNT,
     R_COUNTED,
-    R_DEEP,
-    R_EXAMPLE_3,
     R_IN_ORDER,
     R_LINK,
     R_LISTS,
@@ -103,44 +101,6 @@ def run(path, data):
     out = p.stdout.decode().replace("\r\n", "\n")
     trace, other = steps.parse(p.stderr.decode())
     return out, trace, other, p.returncode
-
-
-def graph(n, edges):
-    return f"{n} {len(edges)}\n" + "".join(f"{u} {v}\n" for u, v in edges)
-
-
-# The fixtures: name -> input. The programs' own small cases, and those that show
-# each method at its edges.
-HERE = os.path.dirname(os.path.abspath(__file__))
-EXAMPLES = os.path.join(HERE, "..", "examples")
-FIXTURES = {
-    "no-edges": "5 0\n",
-    "no-vertices": "0 0\n",
-    "single-vertex": "1 0\n",
-    "loop": "2 1\n1 1\n",
-    "repeated-edge": "3 2\n1 2\n1 2\n",
-    "cycle": "3 3\n1 2\n2 3\n3 1\n",
-    "joining-late": graph(4, [(1, 2), (3, 4), (2, 3)]),
-    "relabel-order": graph(4, [(3, 4), (1, 2), (4, 1)]),
-    "star": graph(4, [(1, 2), (2, 3), (3, 4)]),
-    "chain-then-loop": graph(4, [(2, 1), (3, 2), (4, 3), (1, 1)]),
-    "two-searches": graph(5, [(1, 2), (2, 3), (4, 5)]),
-    "pairs-beyond-m": "3 1\n1 2\n2 3\n",
-    "path-127": graph(127, [(i, i + 1) for i in range(1, 127)]),
-    "reversed-path-127": graph(127, [(i + 1, i) for i in range(1, 127)]),
-    "isolated-127": "127 0\n",
-}
-for example in sorted(os.listdir(EXAMPLES)):
-    if example.endswith(".txt"):
-        with open(os.path.join(EXAMPLES, example)) as f:
-            FIXTURES["examples/" + example] = f.read()
-
-# The parent links comp_forest's walks follow on the fixtures whose shape gives them,
-# worked out from the shape: (i + 1, i) hangs the tree of 1..i below i + 1, whose
-# endpoints are both roots, so the chain 4 -> 3 -> 2 -> 1 costs nothing to build and
-# the loop at its foot walks its 3 links twice; the path (i, i + 1) hangs each new
-# vertex below 1, so every edge after the first walks one link, from i to 1.
-LINKS = {"chain-then-loop": 2 * 3, "reversed-path-127": 0, "path-127": 127 - 2}
 
 
 def traced_failure(traced, real, fixture, data):
@@ -294,17 +254,6 @@ class Planted(unittest.TestCase):
                 self.assertTrue(failures, f"{name} passes every cost check")
                 self.assertIn(f": {rule}: ", failures[0])
                 print(f"{name}: {len(failures)} fixtures cost otherwise; first: {failures[0]}")
-
-
-# The fixtures whose rules are worked out by hand from their shape, each with a graph
-# of another shape and the rule that a right trace of it must break under the
-# fixture's name: a rule made dead would let a program that broke it pass.
-HAND_WORKED = [
-    ("comp_relabel", "relabel-order", graph(4, [(1, 2), (2, 3), (3, 4)]), R_EXAMPLE_3),
-    ("comp_forest", "chain-then-loop", graph(4, [(2, 1), (3, 2), (1, 1), (4, 3)]), R_CHAIN),
-    ("comp_dfs", "path-127", graph(127, [(1, i) for i in range(2, 128)]), R_DEEP),
-    ("comp_forest", "chain-then-loop", graph(4, [(2, 1), (3, 2), (4, 1), (1, 1)]), R_COST_FOREST),
-]
 
 
 class Rules(unittest.TestCase):

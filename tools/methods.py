@@ -5,6 +5,7 @@ line (COUNTED), the check of its traced copy's steps (check), the totals of a tr
 
     methods.PROGRAMS                 # ["comp_relabel", "comp_forest", "comp_dfs"]
     methods.FLOOR["comp_dfs"]        # "comp_dfs_floor": what the benchmark holds it to
+    methods.FLOORS                   # ["comp_baseline", "comp_dfs_floor"]
     methods.rules("comp_forest")     # forest/rules.py
     methods.load("comp_forest", "picture")   # forest/picture.py, its pictures
 """
@@ -31,6 +32,8 @@ def _read(path):
 
 
 PROGRAMS, FLOOR = _read(LIST)
+# The floors the list names, each once, in the order it first names them.
+FLOORS = list(dict.fromkeys(FLOOR[p] for p in PROGRAMS))
 _loaded = {}
 
 

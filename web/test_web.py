@@ -9,8 +9,9 @@
   program's own source as it is; the page's files are web/page's as they are.
 - Reader: reader.js reads every trace as tools/steps.py does: the same steps, the
   same other lines, the same checked record or the same broken rule, step and
-  words, on every fixture of the Method tests, for the traced copies and for every
-  planted method.
+  words, on every fixture of the Method tests (tests/fixtures.py), for the traced
+  copies and for every planted method, and on each graph that must break a rule
+  worked out by hand for a fixture, read under that fixture's name.
 - Node: the page's programs, run under node as the page's worker runs them, print
   the native traced copy's standard output, standard error and exit status, byte
   for byte, on the examples, bad inputs and seeded random graphs.
@@ -71,20 +72,11 @@ def source_file(name):
 
 sys.path.insert(0, os.path.dirname(source_file("steps.py")))
 sys.path.insert(0, os.path.dirname(source_file("manifest.py")))
+# The Method tests' fixtures, {name: input}, kept apart from their tests.
+sys.path.insert(0, os.path.dirname(source_file("fixtures.py")))
+import fixtures  # noqa: E402
 import manifest  # noqa: E402
 import steps  # noqa: E402
-
-
-@functools.lru_cache(None)
-def fixtures():
-    """The Method tests' fixtures, {name: input}."""
-    sys.path.insert(0, os.path.dirname(source_file("test_method.py")))
-    argv, sys.argv = sys.argv, sys.argv[:1]
-    try:
-        import test_method
-    finally:
-        sys.argv = argv
-    return dict(test_method.FIXTURES)
 
 
 BUILD = manifest.load(ARGS.build)
@@ -234,7 +226,7 @@ class Reader(unittest.TestCase):
         cases, wants = [], []
         programs = [(program, TRACED[program]) for program in PROGRAMS]
         programs += [(of, path) for _, (of, path) in sorted(PLANTED.items())]
-        for fixture, text in fixtures().items():
+        for fixture, text in fixtures.FIXTURES.items():
             for program, path in programs:
                 stderr = native(path, text)["stderr"]
                 cases.append(
@@ -246,6 +238,16 @@ class Reader(unittest.TestCase):
                         python_reading(program, stderr, text, fixture),
                     )
                 )
+        # the rules worked out by hand for a fixture's shape, each on a right trace of
+        # another graph read under the fixture's name, which must break it
+        for program, fixture, text, rule in fixtures.HAND_WORKED:
+            if rule.startswith("cost:"):
+                continue  # a cost rule: the page shows the totals, steps.py judges them
+            stderr = native(TRACED[program], text)["stderr"]
+            cases.append({"program": program, "stderr": stderr, "input": text, "fixture": fixture})
+            want = python_reading(program, stderr, text, fixture)
+            self.assertEqual(want.get("broken", [None] * 2)[1], rule, f"{fixture}: {rule}")
+            wants.append((f"{program}'s right trace read as {fixture}", want))
         broken = sum(1 for _, w in wants if "broken" in w)
         self.assertGreater(broken, len(PLANTED), "the planted methods' traces break no rule")
         for (name, want), got in zip(wants, node("read", cases)):

@@ -1,0 +1,60 @@
+"""The fixtures of the Method tests (test_method.py), which the page's Reader test
+(web/test_web.py) reads every trace of too: small graphs by name, the programs' own
+cases and those that show each method at its edges, and the links comp_forest's walks
+follow on those whose shape gives them, and the rules worked out by hand for some,
+each with a graph that must break it. Data and the one function that writes a
+graph, and no test of its own, so that no test script imports another's.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from steps import R_CHAIN, R_COST_FOREST, R_DEEP, R_EXAMPLE_3  # noqa: E402
+
+
+def graph(n, edges):
+    return f"{n} {len(edges)}\n" + "".join(f"{u} {v}\n" for u, v in edges)
+
+
+# The fixtures: name -> input. The programs' own small cases, and those that show
+# each method at its edges.
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples")
+FIXTURES = {
+    "no-edges": "5 0\n",
+    "no-vertices": "0 0\n",
+    "single-vertex": "1 0\n",
+    "loop": "2 1\n1 1\n",
+    "repeated-edge": "3 2\n1 2\n1 2\n",
+    "cycle": "3 3\n1 2\n2 3\n3 1\n",
+    "joining-late": graph(4, [(1, 2), (3, 4), (2, 3)]),
+    "relabel-order": graph(4, [(3, 4), (1, 2), (4, 1)]),
+    "star": graph(4, [(1, 2), (2, 3), (3, 4)]),
+    "chain-then-loop": graph(4, [(2, 1), (3, 2), (4, 3), (1, 1)]),
+    "two-searches": graph(5, [(1, 2), (2, 3), (4, 5)]),
+    "pairs-beyond-m": "3 1\n1 2\n2 3\n",
+    "path-127": graph(127, [(i, i + 1) for i in range(1, 127)]),
+    "reversed-path-127": graph(127, [(i + 1, i) for i in range(1, 127)]),
+    "isolated-127": "127 0\n",
+}
+for example in sorted(os.listdir(EXAMPLES)):
+    if example.endswith(".txt"):
+        with open(os.path.join(EXAMPLES, example)) as f:
+            FIXTURES["examples/" + example] = f.read()
+
+# The parent links comp_forest's walks follow on the fixtures whose shape gives them,
+# worked out from the shape: (i + 1, i) hangs the tree of 1..i below i + 1, whose
+# endpoints are both roots, so the chain 4 -> 3 -> 2 -> 1 costs nothing to build and
+# the loop at its foot walks its 3 links twice; the path (i, i + 1) hangs each new
+# vertex below 1, so every edge after the first walks one link, from i to 1.
+LINKS = {"chain-then-loop": 2 * 3, "reversed-path-127": 0, "path-127": 127 - 2}
+
+# The fixtures whose rules are worked out by hand from their shape, each with a graph
+# of another shape and the rule that a right trace of it must break under the
+# fixture's name: a rule made dead would let a program that broke it pass.
+HAND_WORKED = [
+    ("comp_relabel", "relabel-order", graph(4, [(1, 2), (2, 3), (3, 4)]), R_EXAMPLE_3),
+    ("comp_forest", "chain-then-loop", graph(4, [(2, 1), (3, 2), (1, 1), (4, 3)]), R_CHAIN),
+    ("comp_dfs", "path-127", graph(127, [(1, i) for i in range(2, 128)]), R_DEEP),
+    ("comp_forest", "chain-then-loop", graph(4, [(2, 1), (3, 2), (4, 1), (1, 1)]), R_COST_FOREST),
+]
