@@ -53,9 +53,9 @@ def load(program, name):
     key = (program, name)
     if key not in _loaded:
         path = os.path.join(folder(program), f"{name}.py")
-        spec = importlib.util.spec_from_file_location(f"{name}_{method(program)}", path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        found = importlib.util.spec_from_file_location(f"{name}_{method(program)}", path)
+        module = importlib.util.module_from_spec(found)
+        found.loader.exec_module(module)
         _loaded[key] = module
     return _loaded[key]
 
