@@ -76,20 +76,27 @@ def words(text):
     return " ".join(" ".join(out).lower().split())
 
 
+def readme_rows_and_pages():
+    """(program, its folder, its page's method text, its row of the README's table of
+    methods), for each program."""
+    with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+        rows = [line for line in f if line.startswith("| `comp_")]
+    for name in PROGRAMS:
+        folder = name[len("comp_") :]
+        with open(os.path.join(SOURCE, folder, "page.cmake")) as f:
+            pages = f.read()
+        (page,) = re.findall(rf"set\({name}_method \[=\[\n(.*?)\]=\]\)", pages, re.S)
+        (row,) = [line for line in rows if line.startswith(f"| `{name}` |")]
+        yield name, folder, page, row
+
+
 class Methods(unittest.TestCase):
     """Each method is described once, in its manual page (<method>/page.cmake): every
     clause of the README table's method cell is the page's words."""
 
     def test_readme_cells_are_the_pages_words(self):
-        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
-            rows = [line for line in f if line.startswith("| `comp_")]
-        for name in PROGRAMS:
+        for name, folder, page, row in readme_rows_and_pages():
             with self.subTest(name):
-                folder = name[len("comp_") :]
-                with open(os.path.join(SOURCE, folder, "page.cmake")) as f:
-                    pages = f.read()
-                (page,) = re.findall(rf"set\({name}_method \[=\[\n(.*?)\]=\]\)", pages, re.S)
-                (row,) = [line for line in rows if line.startswith(f"| `{name}` |")]
                 said = words(page.replace(".Nm", name))
                 for clause in row.split(" | ")[1].split("; "):
                     self.assertIn(
@@ -104,16 +111,9 @@ class Methods(unittest.TestCase):
         # The cost cell says it in other words than the page, so its words are not
         # held to the page's; its bound and each count of n it gives ("n - 1 edges")
         # are, so that one document cannot change what a method costs alone.
-        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
-            rows = [line for line in f if line.startswith("| `comp_")]
-        for name in PROGRAMS:
+        for name, folder, page, row in readme_rows_and_pages():
             with self.subTest(name):
-                folder = name[len("comp_") :]
-                with open(os.path.join(SOURCE, folder, "page.cmake")) as f:
-                    pages = f.read()
-                (page,) = re.findall(rf"set\({name}_method \[=\[\n(.*?)\]=\]\)", pages, re.S)
                 said = words(page).replace("\\(ha2", "²").replace(" times ", " ")
-                (row,) = [line for line in rows if line.startswith(f"| `{name}` |")]
                 cell = words(row.split(" | ")[2].split("; counted:")[0])
                 bound = re.match(r"o\((.*?)\)", cell)
                 self.assertIsNotNone(bound, f"README.md's cost cell of {name} opens with no O(...)")
