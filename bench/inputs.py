@@ -65,6 +65,16 @@ def write_graph(path, n, m, edges):
     return f"{answer.value()}\n"
 
 
+def write_families(folder, families, m, prefix=""):
+    """Writes m edges of each family, over N vertices, into folder/PREFIXFAMILY-M.txt:
+    [(family, path, answer line)], as the counted runs take them."""
+    written = []
+    for family in families:
+        path = os.path.join(folder, f"{prefix}{family}-{m}.txt")
+        written.append((family, path, write_graph(path, N, m, FAMILIES[family](m))))
+    return written
+
+
 def small_graphs(folder, count, seed=1):
     """The shipped examples, then random graphs of up to N vertices and a few hundred
     edges, count files in all: [(path, answer line)]."""

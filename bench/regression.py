@@ -210,11 +210,7 @@ def run(build, progress):
     floors += [REFERENCE[p] for p in floors]
     cached = CACHED + [REFERENCE[p] for p in CACHED]
     with tempfile.TemporaryDirectory(prefix="comp-regression-") as tmp:
-        chosen = []
-        for family in FAMILIES:
-            path = os.path.join(tmp, f"{family}-{M}.txt")
-            answer = inputs.write_graph(path, inputs.N, M, inputs.FAMILIES[family](M))
-            chosen.append((family, path, answer))
+        chosen = inputs.write_families(tmp, FAMILIES, M)
         progress(f"counting {len(names)} programs on {', '.join(FAMILIES)} m = {M}")
         counts = instructions.count(programs, chosen, cached, READING, floors)
     verdicts = judge.judge_counts(counts, LIMITS, REFERENCE, M, change=True)

@@ -458,12 +458,7 @@ def gate(mode, build):
 
     m, verdicts = GATE_COUNT_M, []
     with tempfile.TemporaryDirectory(prefix="comp-bench-") as tmp:
-        chosen = []
-        for family in BOTH:
-            path = os.path.join(tmp, f"{family}-{m}.txt")
-            chosen.append(
-                (family, path, inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m)))
-            )
+        chosen = inputs.write_families(tmp, BOTH, m)
         progress(f"counting {len(names)} programs on {', '.join(BOTH)} m = {m}")
         try:
             counts = instructions.count(programs, chosen, regression.CACHED, READING, FLOORS)
@@ -611,12 +606,7 @@ def count_work(mode, programs, tmp, progress):
     on counts_m edges of its families: {m, rows: [{program, floor, input, counts}]},
     or None where valgrind is not found (said so)."""
     m = mode["counts_m"]
-    chosen = []
-    for family in regression.FAMILIES:
-        path = os.path.join(tmp, f"counted-{family}-{m}.txt")
-        chosen.append(
-            (family, path, inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m)))
-        )
+    chosen = inputs.write_families(tmp, regression.FAMILIES, m, prefix="counted-")
     names = regression.REGRESSED
     progress(f"counting {len(names)} programs on {', '.join(regression.FAMILIES)} m = {m}")
     try:
