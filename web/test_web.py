@@ -7,11 +7,11 @@
 - Fresh: each of the page's programs was compiled from the traced source that the
   build makes now, and is not older than it; the source the page shows is the
   program's own source as it is; the page's files are web/page's as they are.
-- Reader: reader.js reads every trace as tools/steps.py does: the same steps, the
-  same other lines, the same checked record or the same broken rule, step and
-  words, on every fixture of the Method tests (tests/fixtures.py), for the traced
-  copies and for every planted method, and on each graph that must break a rule
-  worked out by hand for a fixture, read under that fixture's name.
+- Reader: reader.js reads every trace as tools/steps.py does: the same steps, each
+  with the same line of the source, the same other lines and the same unit steps,
+  on every fixture of the Method tests (tests/fixtures.py), for the traced copies
+  and for every planted method. It checks no rule: the page's programs write the
+  native traced copies' bytes (Node, Browser), which the Method tests check.
 - Node: the page's programs, run under node as the page's worker runs them, print
   the native traced copy's standard output, standard error and exit status, byte
   for byte, on the examples, bad inputs and seeded random graphs.
@@ -19,7 +19,8 @@
   as Node, run in its worker; stepping by keyboard and by click shows each step's
   state as the trace gives it (the label table, the forest's links drawn between
   the right vertices, the marks, the unit steps so far, the line of the source
-  marked); the generated graphs are the ones asked for (forest-worst's links); at each edge's end the example's captions are
+  marked, which must be the line the step wrote), on the example and on seeded
+  random graphs; the generated graphs are the ones asked for (forest-worst's links); at each edge's end the example's captions are
   the committed pictures' words; a graph too long to step through is refused
   before it runs, with the limit.
 """
@@ -151,26 +152,16 @@ def node(mode, cases):
     return json.loads(p.stdout)
 
 
-def plain(x):
-    """steps.py's result as JSON gives it, sets sorted, for comparing with reader.js's."""
-    if isinstance(x, set):
-        return sorted(plain(y) for y in x)
-    if isinstance(x, (list, tuple)):
-        return [plain(y) for y in x]
-    if isinstance(x, dict):
-        return {str(k): plain(v) for k, v in x.items()}
-    return x
-
-
-def python_reading(program, stderr, text, fixture):
+def python_reading(program, stderr):
+    """What reader.js must read of stderr: each step [word, args, line], the other
+    lines and the unit steps."""
     trace, other = steps.parse(stderr)
-    result = {"trace": plain(trace), "other": other}
-    try:
-        n, edges = steps.read(text)
-        result["checked"] = plain(steps.check(program, n, edges, trace, fixture))
-    except steps.Broken as b:
-        result["broken"] = [b.step, b.rule, b.detail, steps.describe(trace, b)]
-    return result
+    lines = steps.lines(stderr)
+    return {
+        "trace": [[word, args, at] for (word, args), at in zip(trace, lines)],
+        "other": other,
+        "totals": steps.totals(program, trace),
+    }
 
 
 class Fresh(unittest.TestCase):
@@ -229,31 +220,14 @@ class Reader(unittest.TestCase):
         for fixture, text in fixtures.FIXTURES.items():
             for program, path in programs:
                 stderr = native(path, text)["stderr"]
-                cases.append(
-                    {"program": program, "stderr": stderr, "input": text, "fixture": fixture}
-                )
+                cases.append({"program": program, "stderr": stderr})
                 wants.append(
-                    (
-                        f"{os.path.basename(path)} on {fixture}",
-                        python_reading(program, stderr, text, fixture),
-                    )
+                    (f"{os.path.basename(path)} on {fixture}", python_reading(program, stderr))
                 )
-        # the rules worked out by hand for a fixture's shape, each on a right trace of
-        # another graph read under the fixture's name, which must break it
-        for program, fixture, text, rule in fixtures.HAND_WORKED:
-            if rule.startswith("cost:"):
-                continue  # a cost rule: the page shows the totals, steps.py judges them
-            stderr = native(TRACED[program], text)["stderr"]
-            cases.append({"program": program, "stderr": stderr, "input": text, "fixture": fixture})
-            want = python_reading(program, stderr, text, fixture)
-            self.assertEqual(want.get("broken", [None] * 2)[1], rule, f"{fixture}: {rule}")
-            wants.append((f"{program}'s right trace read as {fixture}", want))
-        broken = sum(1 for _, w in wants if "broken" in w)
-        self.assertGreater(broken, len(PLANTED), "the planted methods' traces break no rule")
         for (name, want), got in zip(wants, node("read", cases)):
             with self.subTest(name):
                 self.assertEqual(got, want, name)
-        print(f"{len(cases)} traces read alike, {broken} of them broken")
+        print(f"{len(cases)} traces read alike")
 
 
 class Node(unittest.TestCase):
@@ -264,6 +238,12 @@ class Node(unittest.TestCase):
             with self.subTest(f"{program} on {name}"):
                 want = native(TRACED[program], text)
                 self.assertEqual(result, want, f"{program} on {name}:\n{text}")
+
+
+def traced(program, text):
+    """The native traced copy's trace on text, and the source line of each step."""
+    stderr = native(TRACED[program], text)["stderr"]
+    return steps.parse(stderr)[0], steps.lines(stderr)
 
 
 def svg_texts(path, bold=False):
@@ -350,26 +330,17 @@ class Browser(unittest.TestCase):
             }}; }})()"""
         )
 
-    def expected(self, program, trace, k):
-        """The state the trace gives at step k (0-based): the last table written."""
+    def expected(self, program, trace, lines, k):
+        """The state the trace gives at step k (0-based): the last table written, and
+        lines[k], the line of the source the step wrote."""
         words = [w for w, _ in trace[: k + 1]]
         want = {"line": "@" + " ".join([trace[k][0]] + list(map(str, trace[k][1])))}
         totals = steps.totals(program, trace[: k + 1])
         want["units"] = "unit steps so far: " + " · ".join(
             f"{w} {totals[w]}" for w in steps.COUNTED[program]
         )
-        # The line of the program's source whose call wrote the step: of a word with
-        # two calls, the walk from the second endpoint, an edge's second append, a
-        # table after the first is the second call's line.
-        word, args = trace[k]
-        sites = data()["programs"][program]["sites"][word]
-        if word == "walk":
-            second = args[0] == 2
-        elif word == "append":
-            second = k > 0 and trace[k - 1][0] == "append" and trace[k - 1][1][0] == args[0]
-        else:
-            second = words.count(word) > 1
-        want["source"] = str(sites[min(int(second), len(sites) - 1)])
+        # The line of the program's source that the step itself wrote.
+        want["source"] = str(lines[k])
         if program == "comp_relabel":
             at = max(i for i, w in enumerate(words) if w == "labels")
             want["labels"] = trace[at][1]
@@ -389,8 +360,8 @@ class Browser(unittest.TestCase):
             want["entries"] = entries
         return want
 
-    def check_state(self, program, trace, k, got):
-        want = self.expected(program, trace, k)
+    def check_state(self, program, trace, lines, k, got):
+        want = self.expected(program, trace, lines, k)
         where = f"{program}, step {k + 1} ({want['line']})"
         self.assertEqual(got["step"], k, where)
         self.assertEqual(got["line"], want["line"], where)
@@ -418,23 +389,23 @@ class Browser(unittest.TestCase):
         self.run_page(text)
         b = self.browser
         for program in PROGRAMS:
-            trace, _ = steps.parse(native(TRACED[program], text)["stderr"])
+            trace, lines = traced(program, text)
             with self.subTest(program):
                 b.click(f"article[data-program={program}] .first")
-                self.check_state(program, trace, 0, self.state(program))
+                self.check_state(program, trace, lines, 0, self.state(program))
                 for k in range(1, len(trace)):
                     b.key("ArrowRight")
-                    self.check_state(program, trace, k, self.state(program))
+                    self.check_state(program, trace, lines, k, self.state(program))
                 b.key("ArrowRight")
                 end = self.state(program)
                 self.assertEqual(end["step"], len(trace), f"{program}: the end is not shown")
                 # back by click, then forward by click, from the end
                 for k in range(len(trace) - 1, len(trace) - 6, -1):
                     b.click(f"article[data-program={program}] .back")
-                    self.check_state(program, trace, k, self.state(program))
+                    self.check_state(program, trace, lines, k, self.state(program))
                 for k in range(len(trace) - 4, len(trace)):
                     b.click(f"article[data-program={program}] .forward")
-                    self.check_state(program, trace, k, self.state(program))
+                    self.check_state(program, trace, lines, k, self.state(program))
                 b.key("Home")
                 self.assertEqual(self.state(program)["step"], 0)
                 b.key("PageDown")
@@ -448,6 +419,35 @@ class Browser(unittest.TestCase):
                 self.assertNotEqual(self.state(program)["line"].split()[:2], at)
                 b.key("PageUp")
                 self.assertEqual(self.state(program)["line"].split()[:2], at, f"{program}: PageUp")
+
+    def test_marks_are_the_lines_the_steps_wrote(self):
+        """On seeded random graphs, every step of every panel marks the line of the
+        source its step wrote, and the end the answer's line."""
+        for name, text in [(f"random {k}", g) for k, g in enumerate(random_graphs(40, 4))]:
+            self.run_page(text)
+            for program in PROGRAMS:
+                trace, lines = traced(program, text)
+                marked = self.browser.value(
+                    f"""(() => {{
+                    const panel = panels[{json.dumps(program)}];
+                    const out = [];
+                    for (let k = 0; k <= panel.end(); k++) {{
+                      panel.go(k);
+                      out.push(document.querySelector(
+                        'article[data-program={program}] .source').dataset.line);
+                    }}
+                    return out; }})()"""
+                )
+                with self.subTest(f"{program} on {name}"):
+                    self.assertEqual(len(marked), len(trace) + 1)
+                    self.assertEqual(trace[-1][0], "answer")
+                    for k, (got, want) in enumerate(zip(marked, lines + [lines[-1]])):
+                        self.assertEqual(
+                            got,
+                            str(want),
+                            f"{program} on {name}, step {k + 1} of {len(trace)} "
+                            f"({trace[k] if k < len(trace) else 'the end'}):\n{text}",
+                        )
 
     def test_captions_are_the_pictures(self):
         """At each edge's end the captions are the words the committed pictures write."""
@@ -506,7 +506,7 @@ class Browser(unittest.TestCase):
         text = examples()["three-components.txt"]
         self.run_page(text)
         for program in PROGRAMS:
-            trace, _ = steps.parse(native(TRACED[program], text)["stderr"])
+            trace, lines = traced(program, text)
             panel = f"article[data-program={program}]"
             with self.subTest(program):
                 b.click(f"{panel} .first")
@@ -518,7 +518,7 @@ class Browser(unittest.TestCase):
                 time.sleep(0.3)
                 got = self.state(program)
                 self.assertEqual(got["step"], k, f"{program}: still playing after the pause")
-                self.check_state(program, trace, k, got)
+                self.check_state(program, trace, lines, k, got)
                 b.value(f"document.querySelector('{panel} .edge-number').value = '3'; 0")
                 b.click(f"{panel} .jump")
                 word = "@append" if program == "comp_dfs" else "@edge"

@@ -1,7 +1,8 @@
 // The page: runs the three traced copies on the graph in worker.js, then steps
 // through each trace. Everything shown at a step is read from the trace up to it
-// (reader.js reads it as tools/steps.py does): the state is the last table the trace
-// wrote, and the marks are the steps since; nothing here runs a method of its own.
+// (reader.js reads it as tools/reader.py does): the state is the last table the trace
+// wrote, the marks are the steps since, and the line of the source marked is the one
+// the step wrote; nothing here runs a method of its own.
 "use strict";
 
 const HOW = {
@@ -14,7 +15,7 @@ const HOW = {
 const LIMIT = 500000;
 const SVGNS = "http://www.w3.org/2000/svg";
 
-let data = null; // data.json: the programs' sources, their step lines, the examples
+let data = null; // data.json: the programs' sources, their counted words, the examples
 const worker = new Worker("worker.js");
 const waiting = {};
 let nextId = 1;
@@ -153,15 +154,11 @@ class Panel {
     for (const word of words) last[word] = new Int32Array(trace.length);
     const seen = {};
     for (const word of words) seen[word] = -1;
-    const occurrence = new Int32Array(trace.length);
-    const count = {};
     trace.forEach(([word], k) => {
       seen[word] = k;
-      occurrence[k] = count[word] = (count[word] || 0) + 1;
       for (const w of words) last[w][k] = seen[w];
     });
     this.last = last;
-    this.occurrence = occurrence;
     this.edgeSteps = [];
     trace.forEach(([word, args], k) => {
       if (word === "edge" || (word === "append" && (k === 0 || trace[k - 1][1][0] !== args[0]))) this.edgeSteps.push(k);
@@ -230,19 +227,24 @@ class Panel {
     $(".count", this.root).textContent = atEnd ? `end, after ${trace.length} steps:` : `step ${k + 1} of ${trace.length}:`;
     $(".line", this.root).textContent = atEnd ? (run.status === 0 ? "answer" : "exit " + run.status) : "@" + [trace[k][0]].concat(trace[k][1]).join(" ");
     const units = Reader.totals(this.program, trace, atEnd ? trace.length : k + 1);
-    $(".units", this.root).textContent = "unit steps so far: " + Reader.COUNTED[this.program].map((w) => `${w} ${units[w]}`).join(" · ");
+    $(".units", this.root).textContent = "unit steps so far: " + data.programs[this.program].counted.map((w) => `${w} ${units[w]}`).join(" · ");
     const drawing = $(".drawing", this.root);
     drawing.replaceChildren();
     $(".caption", this.root).textContent = "";
     $(".edge", this.root).textContent = "";
     if (shown >= 0) this["draw_" + this.program](shown, drawing);
+    if (shown >= 0 && trace[shown][0] === "answer") {
+      const answer = trace[shown][1][0];
+      $(".edge", this.root).textContent = "";
+      $(".caption", this.root).textContent = `the method ends with ${answer + 1} component${answer === 0 ? "" : "s"}: the answer printed is ${answer + 1} - 1 = ${answer}, the edges still needed to connect the graph`;
+    }
     // A long table scrolls within itself: to the slot or mark of this step.
     for (const cells of drawing.querySelectorAll(".cells")) {
       const mark = cells.querySelector(".cell.at, .cell.rewritten");
       if (mark) cells.scrollTop = Math.max(0, mark.offsetTop - cells.offsetTop - cells.clientHeight / 2);
     }
     this.outcome(atEnd);
-    this.mark(atEnd ? null : trace[k], k);
+    this.mark(atEnd ? null : trace[k]);
   }
 
   outcome(atEnd) {
@@ -252,26 +254,17 @@ class Panel {
     if (!atEnd) return;
     if (run.stdout) box.append(el("p", { class: "stdout" }, `${this.program} prints ${run.stdout.trim()}`));
     if (run.other && run.other.length) box.append(el("p", { class: "stderr" }, run.other.join("\n")));
-    box.append(el("p", { class: "status" }, `exit status ${run.status}` + (run.broken ? `; the trace breaks a rule of the method: ${run.broken}` : "")));
+    box.append(el("p", { class: "status" }, `exit status ${run.status}`));
   }
 
-  // The line of the program's own source where the step is taken.
-  mark(step, k) {
-    const own = data.programs[this.program];
+  // The line of the program's own source that the step wrote as its own; at the
+  // end, the answer's, when the program printed one.
+  mark(step) {
+    const trace = this.run.trace || [];
+    const last = trace.length ? trace[trace.length - 1] : null;
     let line = null;
-    if (step === null) {
-      line = this.run.status === 0 ? own.answer : null;
-    } else {
-      const [word, args] = step;
-      const sites = own.sites[word] || [];
-      let which = 0;
-      if (sites.length > 1) {
-        if (word === "walk") which = args[0] - 1;
-        else if (word === "append") which = (this.occurrence[k] - 1) % 2;
-        else which = this.occurrence[k] === 1 ? 0 : 1;
-      }
-      line = sites[Math.min(which, sites.length - 1)] || null;
-    }
+    if (step !== null) line = step[2];
+    else if (this.run.status === 0 && last && last[0] === "answer") line = last[2];
     const pre = $(".source", this.root);
     const old = $(".current", pre);
     if (old) old.classList.remove("current");
@@ -560,7 +553,7 @@ async function runAll() {
   window.pageRuns = {};
   const form = shape(text);
   const notes = [];
-  for (const program of Reader.PROGRAMS) {
+  for (const program of data.order) {
     const panel = panels[program];
     const most = form ? longest(program, form.n, form.e) : 0;
     if (most > LIMIT) {
@@ -586,7 +579,7 @@ async function runAll() {
     }
     panel.load(run);
     window.pageRuns[program] = {
-      stdout: run.stdout, stderr: run.stderr, status: run.status, steps: run.trace.length, broken: run.broken,
+      stdout: run.stdout, stderr: run.stderr, status: run.status, steps: run.trace.length,
       ms: run.ms, readMs: run.readMs, roundMs: back - asked, drawMs: performance.now() - back,
     };
   }
@@ -600,7 +593,9 @@ async function runAll() {
     status.className = "refused";
     status.textContent = "the programs refuse this input: " + (errors[0].stderr.split("\n").filter((l) => !l.startsWith("@"))[0] || `exit status ${errors[0].status}`);
   } else {
-    status.textContent = `each program prints ${[...new Set(answers)].join(" / ")}; step through each below`;
+    const said = [...new Set(answers)];
+    const parts = said.length === 1 ? ` (${Number(said[0]) + 1} connected component${said[0] === "0" ? "" : "s"}, minus one: the edges still needed to connect the graph)` : "";
+    status.textContent = `each program prints ${said.join(" / ")}${parts}; step through each below`;
   }
   window.pageReady = true;
 }
@@ -608,7 +603,7 @@ async function runAll() {
 document.addEventListener("keydown", (event) => {
   const target = event.target;
   if (target.matches && target.matches("textarea, input[type=number], select")) return;
-  if (event.key >= "1" && event.key <= "3") return activate(Reader.PROGRAMS[Number(event.key) - 1]);
+  if (event.key >= "1" && event.key <= "3") return activate(data.order[Number(event.key) - 1]);
   const panel = panels[active];
   if (!panel || !panel.run) return;
   const keys = {
@@ -637,7 +632,7 @@ async function start() {
     $("#graph").value = data.examples[select.value];
     runAll();
   });
-  for (const program of Reader.PROGRAMS) {
+  for (const program of data.order) {
     panels[program] = new Panel(program);
     $("#methods").append(panels[program].root);
   }

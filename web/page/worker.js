@@ -2,13 +2,13 @@
 // page never freezes: the traced copy compiled to WebAssembly (comp_*.js and .wasm,
 // made by web/CMakeLists.txt), on the bytes of the graph as standard input, taking
 // standard output and standard error byte by byte and the exit status as the
-// console program gives them. Then the trace is read as tools/steps.py reads it
-// (reader.js) and checked against the rules of the method.
+// console program gives them. Then the trace is read as tools/reader.py reads it
+// (reader.js); the rules of the method are checked on the native traced copies'
+// same bytes, by the Method tests, not here.
 //
 //   in:  {id, program, input}       input: the graph as text
-//   out: {id, program, stdout, stderr, status, ms, readMs, trace, other, components,
-//         record, broken}          ms: the run, readMs: reading and checking its trace;
-//                                  broken: the rule a step breaks, or null
+//   out: {id, program, stdout, stderr, status, ms, readMs, trace, other}
+//                                  ms: the run, readMs: reading its trace
 "use strict";
 
 importScripts("reader.js");
@@ -85,19 +85,8 @@ self.onmessage = async (event) => {
     const result = await run(program, input);
     const reading = performance.now();
     const [trace, other] = Reader.parse(result.stderr);
-    let components = null;
-    let record = null;
-    let broken = null;
-    if (result.status === 0) {
-      try {
-        const [n, edges] = Reader.read(input);
-        [components, record] = Reader.check(program, n, edges, trace);
-      } catch (error) {
-        broken = error instanceof Reader.Broken ? Reader.describe(trace, error) : String(error);
-      }
-    }
     const readMs = performance.now() - reading;
-    self.postMessage({ id, program, ...result, readMs, trace, other, components, record, broken });
+    self.postMessage({ id, program, ...result, readMs, trace, other });
   } catch (error) {
     self.postMessage({ id, program, failed: String(error && error.stack ? error.stack : error) });
   }
