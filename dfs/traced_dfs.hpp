@@ -39,8 +39,8 @@ static void step_mark(int at, int u) {
 }
 
 static bool step_look(int at, int u, std::size_t i, int v, int marked) {
-    std::clog << "@look:" << at << ' ' << u << ' ' << i << ' ' << v
-              << (marked ? " marked" : " new") << '\n';
+    std::clog << "@look:" << at << ' ' << u << ' ' << i << ' ' << v << (marked ? " marked" : " new")
+              << '\n';
     return true;
 }
 

@@ -19,8 +19,7 @@ static void step_labels(int at, const int *c, int n) {
 }
 
 static bool step_edge(int at, int e, int u, int v, int x, int y) {
-    std::clog << "@edge:" << at << ' ' << e << ' ' << u << ' ' << v << ' ' << x << ' ' << y
-              << '\n';
+    std::clog << "@edge:" << at << ' ' << e << ' ' << u << ' ' << v << ' ' << x << ' ' << y << '\n';
     return true;
 }
 
