@@ -31,6 +31,8 @@ static void step_done(int, int) {}
 
 static void step_answer(int, int) {}
 
+static bool step_refused(int) { return true; }
+
 static void step_exit() {
     std::cerr << "@count edges " << step_edges << " appends " << step_appends << " looks "
               << step_looks << " searches " << step_searches << '\n';

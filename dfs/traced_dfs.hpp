@@ -10,6 +10,8 @@
 //   @look:L u i v new|marked  the search at u looks at a[u][i] = v, at the test of it
 //   @done:L u                 the search at u returns
 //   @answer:L a               the answer printed, components minus one
+//   @refused:L                a check of the input or output refused it, the line before
+//                             its message
 // std::clog is buffered, so that a long trace costs few writes; it is flushed at exit.
 
 #include <cstddef>
@@ -50,5 +52,10 @@ static void step_done(int at, int u) {
 }
 
 static void step_answer(int at, int a) { std::clog << "@answer:" << at << ' ' << a << '\n'; }
+
+static bool step_refused(int at) {
+    std::clog << "@refused:" << at << '\n';
+    return true;
+}
 
 static void step_exit() {}

@@ -29,6 +29,8 @@ static bool step_roots(int, int u, int v) {
 
 static void step_answer(int, int) {}
 
+static bool step_refused(int) { return true; }
+
 static void step_exit() {
     std::cerr << "@count edges " << step_edges << " joins " << step_joins << " links " << step_links
               << " looks " << step_looks << '\n';

@@ -9,6 +9,8 @@
 //                            its link; p[w] = 0: w is its root
 //   @roots:L u v             the two roots the walks reached, at the test of them
 //   @answer:L a              the answer printed, components minus one
+//   @refused:L               a check of the input or output refused it, the line before
+//                            its message
 // std::clog is buffered, so that a long trace costs few writes; it is flushed at exit.
 
 #include <iostream>
@@ -35,5 +37,10 @@ static bool step_roots(int at, int u, int v) {
 }
 
 static void step_answer(int at, int a) { std::clog << "@answer:" << at << ' ' << a << '\n'; }
+
+static bool step_refused(int at) {
+    std::clog << "@refused:" << at << '\n';
+    return true;
+}
 
 static void step_exit() {}

@@ -26,6 +26,8 @@ static bool step_scan(int, int) {
 
 static void step_answer(int, int) {}
 
+static bool step_refused(int) { return true; }
+
 static void step_exit() {
     std::cerr << "@count edges " << step_edges << " joins " << step_joins << " slots " << step_slots
               << " reads " << step_reads << '\n';

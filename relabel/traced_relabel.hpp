@@ -7,6 +7,8 @@
 //   @edge:L e u v x y       edge e read, and the labels it compares, at the test of them
 //   @scan:L i               slot i looked at by a scan, before it is rewritten
 //   @answer:L a             the answer printed, components minus one
+//   @refused:L              a check of the input or output refused it, the line before
+//                           its message
 // std::clog is buffered, so that a long trace costs few writes; it is flushed at exit.
 
 #include <iostream>
@@ -29,5 +31,10 @@ static bool step_scan(int at, int i) {
 }
 
 static void step_answer(int at, int a) { std::clog << "@answer:" << at << ' ' << a << '\n'; }
+
+static bool step_refused(int at) {
+    std::clog << "@refused:" << at << '\n';
+    return true;
+}
 
 static void step_exit() {}

@@ -561,18 +561,154 @@ class Browser(unittest.TestCase):
                     links = steps.totals("comp_forest", trace)["links"]
                     self.assertEqual(links, 2 * (n - 1) * (m - n + 1), f"forest-worst:\n{text}")
 
-    def test_too_long_is_refused_before_it_runs(self):
-        text = (
-            "127 100000\n"
-            + "".join(f"{i + 1} {i}\n" for i in range(1, 127))
-            + "1 1\n" * (100000 - 126)
+    def panel_value(self, program, expression):
+        """expression evaluated with p the panel of program."""
+        return self.browser.value(
+            f"(() => {{ const p = document.querySelector('article[data-program={program}]');"
+            f" return {expression}; }})()"
         )
+
+    def test_too_long_is_measured_and_refused(self):
+        """A trace longer than the page steps through is measured as the program writes
+        it, its steps the native trace's, and its panel refused: no marks, no live
+        buttons, and the keys scroll nothing; 10^4 random edges are stepped by all three."""
+        n, m = 127, 100000
+        text = f"{n} {m}\n" + "".join(f"{i + 1} {i}\n" for i in range(1, n)) + "1 1\n" * (m - n + 1)
         runs = self.run_page(text)
-        self.assertIn("refused", runs["comp_forest"])
-        self.assertIn("at most 500,000", runs["comp_forest"]["refused"])
-        status = self.browser.value("document.querySelector('#status').textContent")
-        self.assertIn("comp_forest not run", status)
+        got = runs["comp_forest"]
+        self.assertIn("refused", got)
+        native_steps = native(TRACED["comp_forest"], text)["stderr"].count("\n")
+        self.assertEqual(got["steps"], native_steps, "the measured length of the trace")
+        self.assertIn(f"{native_steps:,} steps", got["refused"])
+        self.assertIn("at most 500,000", got["refused"])
+        self.assertIn(
+            "comp_forest ran and printed 0",
+            self.browser.value("document.querySelector('#status').textContent"),
+        )
         self.assertEqual(runs["comp_dfs"]["stdout"], "0\n")
+        p = "comp_forest"
+        self.assertEqual(self.panel_value(p, "p.querySelectorAll('.source .current').length"), 0)
+        self.assertEqual(self.panel_value(p, "p.querySelector('.source').dataset.line"), "")
+        self.assertEqual(
+            self.panel_value(p, "p.querySelectorAll('.graph *, .drawing *').length"), 0
+        )
+        live = "[...p.querySelectorAll('.controls button, .controls input, .slider')].filter(c => !c.disabled).length"
+        self.assertEqual(self.panel_value(p, live), 0, "a refused panel's controls are live")
+        self.browser.value("window.scrollTo(0, 0)")
+        self.browser.click(f"article[data-program={p}] h2")
+        for _ in range(3):
+            self.browser.key("ArrowRight")
+            self.browser.key(" ")
+        self.assertEqual(self.browser.value("window.scrollY"), 0, "the keys scrolled the page")
+        # 10^4 random edges: each trace fits, and is stepped
+        text = self.browser.value("randomGraph(127, 10000, 3)")
+        runs = self.run_page(text)
+        for program in PROGRAMS:
+            with self.subTest(f"{program} on 10^4 random edges"):
+                want = native(TRACED[program], text)
+                self.assertNotIn("refused", runs[program])
+                self.assertEqual(runs[program]["stdout"], want["stdout"])
+                self.assertEqual(runs[program]["steps"], want["stderr"].count("\n"))
+                every = "p.querySelectorAll('.controls button, .controls input, .slider').length"
+                self.assertEqual(self.panel_value(program, live), self.panel_value(program, every))
+
+    def test_bad_input_marks_the_check_that_refused(self):
+        """At the end of a run the programs refuse, the line marked is the check that
+        failed, as the trace's last step says, and the caption gives the message and
+        what it means."""
+        for text, means in (
+            ("3 1  1 4\n", "one of the n vertices"),
+            ("200 0\n", "vertex count n"),
+            ("3 2\n1 2\n", "ends early"),
+        ):
+            self.run_page(text)
+            for program in PROGRAMS:
+                trace, lines = traced(program, text)
+                with self.subTest(f"{program} on {text!r}"):
+                    self.assertEqual(trace[-1][0], "refused")
+                    self.browser.click(f"article[data-program={program}] .last")
+                    self.assertEqual(
+                        self.panel_value(program, "p.querySelector('.source').dataset.line"),
+                        str(lines[-1]),
+                    )
+                    marked = self.panel_value(
+                        program, "p.querySelector('.source .current').textContent"
+                    )
+                    self.assertRegex(marked, r"^\s*if \(", "the line marked is not a check")
+                    self.browser.key("ArrowLeft")
+                    caption = self.panel_value(program, "p.querySelector('.caption').textContent")
+                    message = native(TRACED[program], text)["stderr"].splitlines()[-1]
+                    self.assertIn(message, caption)
+                    self.assertIn(means, caption)
+
+    def test_enter_jumps_and_past_the_last_edge_says_so(self):
+        text = examples()["three-components.txt"]
+        self.run_page(text)
+        for program in PROGRAMS:
+            box = f"article[data-program={program}] .edge-number"
+            with self.subTest(program):
+                for asked, shown in (("3", 3), ("99", 7)):
+                    self.browser.value(
+                        f"document.querySelector('{box}').value = '{asked}';"
+                        f" document.querySelector('{box}').focus()"
+                    )
+                    self.browser.key("Enter")
+                    line = self.state(program)["line"]
+                    word = "@append" if program == "comp_dfs" else "@edge"
+                    self.assertTrue(line.startswith(f"{word} {shown} "), line)
+                    said = self.panel_value(program, "p.querySelector('.jumped').textContent")
+                    if asked == "99":
+                        self.assertIn("no edge 99", said)
+                        self.assertIn("1 to 7", said)
+                    else:
+                        self.assertEqual(said, "")
+
+    def test_an_edited_graph_marks_the_run_stale(self):
+        text = examples()["two-components.txt"]
+        self.run_page(text)
+        stale = "[...document.querySelectorAll('article.method.stale')].length"
+        self.assertEqual(self.browser.value(stale), 0)
+        self.browser.value(
+            "const g = document.querySelector('#graph'); g.value += '1 3\\n';"
+            " g.dispatchEvent(new Event('input')); 0"
+        )
+        self.assertEqual(self.browser.value(stale), len(PROGRAMS))
+        self.assertIn("edited", self.browser.value("document.querySelector('#status').textContent"))
+        self.run_page(text)
+        self.assertEqual(self.browser.value(stale), 0)
+
+    def test_the_address_carries_the_graph_and_the_edge(self):
+        text = "6 5\n1 2\n3 4\n2 3\n5 6\n1 4\n"
+        self.run_page(text)
+        self.browser.value(
+            "document.querySelector('article[data-program=comp_forest] .edge-number').value = '4'"
+        )
+        self.browser.click("article[data-program=comp_forest] .jump")
+        link = self.browser.value("location.href")
+        self.browser.go(self.url + "#nothing")
+        self.browser.wait("window.pageReady === true", timeout=20)
+        self.browser.go(link)
+        self.browser.value("location.reload()")
+        self.browser.wait("window.pageReady === true", timeout=20)
+        got_n, edges = steps.read(self.browser.value("document.querySelector('#graph').value"))
+        self.assertEqual((got_n, edges), steps.read(text))
+        self.browser.wait(
+            "document.querySelector('article[data-program=comp_forest] .line').textContent"
+            ".startsWith('@edge 4 ')",
+            timeout=10,
+        )
+
+    def test_opened_as_a_file_says_how_to_serve_it(self):
+        try:
+            self.browser.go("file://" + os.path.join(PAGE, "index.html"))
+            self.browser.wait(
+                "document.querySelector('#status').textContent.length > 0", timeout=10
+            )
+            said = self.browser.value("document.querySelector('#status').textContent")
+            self.assertIn("http.server", said)
+        finally:
+            self.browser.go(self.url)
+            self.browser.wait("window.pageReady === true", timeout=20)
 
 
 if __name__ == "__main__":

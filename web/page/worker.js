@@ -25,13 +25,25 @@ async function module(program) {
   return compiled[program];
 }
 
-// A growing byte buffer, for output that comes one byte at a time.
+// A growing byte buffer, for output that comes one byte at a time. With a limit of
+// lines, it keeps the lines up to it and only counts the rest: the real trace's
+// length is measured, and memory holds no more than the page steps through.
 class Bytes {
-  constructor() {
+  constructor(limit = Infinity) {
     this.data = new Uint8Array(1 << 16);
     this.length = 0;
+    this.limit = limit;
+    this.lines = 0;
+    this.bytes = 0;
+    this.over = false;
   }
   push(byte) {
+    this.bytes++;
+    if (this.over) {
+      if (byte === 10) this.lines++;
+      return;
+    }
+    if (byte === 10 && ++this.lines >= this.limit) this.over = true;
     if (this.length === this.data.length) {
       const bigger = new Uint8Array(this.data.length * 2);
       bigger.set(this.data);
@@ -44,11 +56,11 @@ class Bytes {
   }
 }
 
-async function run(program, input) {
+async function run(program, input, limit) {
   const wasm = await module(program);
   const bytes = new TextEncoder().encode(input);
   const out = new Bytes();
-  const err = new Bytes();
+  const err = new Bytes(limit);
   let at = 0;
   let status = null;
   const start = performance.now();
@@ -76,15 +88,16 @@ async function run(program, input) {
   });
   const returned = instance.callMain([]);
   const ms = performance.now() - start;
-  return { stdout: out.text(), stderr: err.text(), status: status === null ? returned : status, ms };
+  const over = err.over && err.lines > limit;
+  return { stdout: out.text(), stderr: over ? "" : err.text(), status: status === null ? returned : status, ms, over, errLines: err.lines, errBytes: err.bytes };
 }
 
 self.onmessage = async (event) => {
-  const { id, program, input } = event.data;
+  const { id, program, input, limit } = event.data;
   try {
-    const result = await run(program, input);
+    const result = await run(program, input, limit === undefined ? Infinity : limit);
     const reading = performance.now();
-    const [trace, other] = Reader.parse(result.stderr);
+    const [trace, other] = result.over ? [[], []] : Reader.parse(result.stderr);
     const readMs = performance.now() - reading;
     self.postMessage({ id, program, ...result, readMs, trace, other });
   } catch (error) {
