@@ -420,6 +420,92 @@ class Browser(unittest.TestCase):
                 b.key("PageUp")
                 self.assertEqual(self.state(program)["line"].split()[:2], at, f"{program}: PageUp")
 
+    def graph_state(self, program):
+        """What the panel's graph shows: the pairs drawn, the one marked current, the
+        vertices marked as its ends, drawn strong (roots, marked) and their fills."""
+        return self.panel_value(
+            program,
+            """(() => {
+              const at = (s) => [...p.querySelectorAll('.graph ' + s)];
+              return {
+                pairs: at('[data-pair]').map(e => e.dataset.pair).sort(),
+                current: at('.pair.current').map(e => e.dataset.pair),
+                path: at('.pair.path').map(e => e.dataset.pair).sort(),
+                ends: at('circle.vertex.end').map(c => +c.dataset.v).sort((a, b) => a - b),
+                strong: at('circle.vertex.strong').map(c => +c.dataset.v).sort((a, b) => a - b),
+                fill: at('circle.vertex').map(c => c.getAttribute('fill')),
+                times: at('text.times').map(t => t.textContent),
+              }; })()""",
+        )
+
+    def test_the_graph_drawn_with_what_each_method_knows(self):
+        """Every step of the example and of a random graph: the graph's pairs drawn
+        once each, with their counts; the edge handled and its endpoints marked; the
+        relabel colours one per label, the forest's roots, the search's marks and
+        path."""
+        repeated = "4 6\n1 2\n2 1\n1 2\n3 3\n3 3\n4 3\n"
+        for text in (examples()["three-components.txt"], random_graphs(41, 1)[0], repeated):
+            n, edges = steps.read(text)
+            pairs = {}
+            for u, v in edges:
+                key = f"{min(u, v)},{max(u, v)}"
+                pairs[key] = pairs.get(key, 0) + 1
+            self.run_page(text)
+            for program in PROGRAMS:
+                trace, _ = traced(program, text)
+                b = self.browser
+                b.click(f"article[data-program={program}] .first")
+                labels = parents = None
+                marked, stack, edge = set(), [], None
+                for k, (word, args) in enumerate(trace):
+                    if k:
+                        b.key("ArrowRight")
+                    got = self.graph_state(program)
+                    where = f"{program}, step {k + 1} ({word} {args}):\n{text}"
+                    if k == 0:
+                        self.assertEqual(got["pairs"], sorted(pairs), where)
+                        self.assertEqual(
+                            sorted(got["times"]),
+                            sorted(f"×{c}" for c in pairs.values() if c > 1),
+                            where,
+                        )
+                    if word == "labels":
+                        labels = args
+                    elif word == "parents":
+                        parents = args
+                    elif word == "mark":
+                        marked.add(args[0])
+                        stack.append(args[0])
+                    elif word == "done":
+                        stack.pop()
+                    if word == "edge":
+                        edge = (args[1], args[2])
+                    elif word == "look":
+                        edge = (args[0], args[2])
+                    elif word == "append":
+                        edge = (args[1], args[3])
+                    elif word in ("labels", "parents", "list", "search", "mark", "done"):
+                        edge = None if word != "labels" or k == 0 else edge
+                    if word in ("edge", "look", "append", "walk", "scan", "roots"):
+                        want = f"{min(edge)},{max(edge)}"
+                        self.assertEqual(got["current"], [want], where)
+                        self.assertEqual(got["ends"], sorted(set(edge)), where)
+                    if program == "comp_relabel" and labels:
+                        for i in range(n):
+                            for j in range(n):
+                                same = labels[i] == labels[j]
+                                self.assertEqual(got["fill"][i] == got["fill"][j], same, where)
+                    elif program == "comp_forest" and parents:
+                        roots = [i for i, p in enumerate(parents, 1) if p == 0]
+                        self.assertEqual(got["strong"], roots, where)
+                    elif program == "comp_dfs":
+                        self.assertEqual(got["strong"], sorted(marked), where)
+                        path = [f"{min(a, b)},{max(a, b)}" for a, b in zip(stack, stack[1:])]
+                        if word != "look":
+                            self.assertEqual(
+                                got["path"], sorted(set(path) - set(got["current"])), where
+                            )
+
     def test_marks_are_the_lines_the_steps_wrote(self):
         """On seeded random graphs, every step of every panel marks the line of the
         source its step wrote, and the end the answer's line."""
