@@ -2,8 +2,8 @@
 """Writes the page's data.json at build time: each program's own source, the words
 of its counted copy's line, and the shipped examples.
 
-    pack.py --out page/data.json --program comp_forest forest/comp_forest.cpp ... \
-            --example examples/two-components.txt ...
+    python3 -m web.pack --out page/data.json --program comp_forest forest/comp_forest.cpp \
+            ... --example examples/two-components.txt ...
 
 The page marks the line of the source that each step writes itself (the traced
 hooks, <method>/traced_<method>.hpp, with the line their anchor gives in
@@ -15,7 +15,7 @@ import argparse
 import json
 import os
 
-import methods
+from tools import methods
 
 
 def main():
