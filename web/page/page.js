@@ -193,7 +193,7 @@ function refusal(run) {
 // What each panel's graph shows, under it.
 const LEGEND = {
   comp_relabel: "Each vertex coloured by its label: one colour, one component so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: the slot the scan looks at.",
-  comp_forest: "Shaded, thick border: a root, one per tree of the forest so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: where a walk is. The parent links are drawn below.",
+  comp_forest: "Shaded, thick border: a root, one per tree of the forest so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: where a walk is. Below, the forest of parent links: dashed blue, the links the walks followed; bold vermilion, the link just made.",
   comp_dfs: "Shaded, thick border: marked (visited). Bold blue: the path of searches running, from the vertex main started at; bold: the list entry looked at now (or the edge appended); blue ring: the search running now.",
 };
 // A colour per component label, far apart for labels close together.
@@ -398,6 +398,13 @@ class Panel {
       const answer = trace[shown][1][0];
       $(".edge", this.root).textContent = "";
       $(".caption", this.root).textContent = `the method ends with ${answer + 1} component${answer === 0 ? "" : "s"}: the answer printed is ${answer + 1} - 1 = ${answer}, the edges still needed to connect the graph`;
+    }
+    // The forest scrolls within its box to where the walk is, or the link just made.
+    const spot = drawing.querySelector("circle.vertex.at, line.link.new");
+    if (spot) {
+      const box = spot.getBBox();
+      drawing.scrollTop = Math.max(0, box.y - drawing.clientHeight / 2);
+      drawing.scrollLeft = Math.max(0, box.x - drawing.clientWidth / 2);
     }
     // A long table scrolls within itself: to the slot or mark of this step.
     for (const cells of drawing.querySelectorAll(".cells")) {
@@ -677,7 +684,7 @@ function forestSvg(n, parents, walks, links, current, roots) {
   const root = svg("svg", { viewBox: `0 0 ${box[0]} ${box[1]}`, width: box[0], height: box[1], class: "forest", role: "img" });
   const defs = svg("defs");
   for (const [id, colour] of [["ink", "#222"], ["walk", "#0072b2"], ["new", "#d55e00"]]) {
-    const marker = svg("marker", { id: "arrow-" + id, viewBox: "0 0 10 10", refX: 10, refY: 5, markerWidth: 7, markerHeight: 7, orient: "auto-start-reverse" });
+    const marker = svg("marker", { id: "arrow-" + id, viewBox: "0 0 10 10", refX: 10, refY: 5, markerWidth: 8, markerHeight: 8, markerUnits: "userSpaceOnUse", orient: "auto-start-reverse" });
     marker.append(svg("path", { d: "M0,0 L10,5 L0,10 z", fill: colour }));
     defs.append(marker);
   }
@@ -700,7 +707,6 @@ function forestSvg(n, parents, walks, links, current, roots) {
     });
     if (kind === "walk") line.setAttribute("stroke-dasharray", "5,3");
     root.append(line);
-    if (kind !== "ink") root.append(svg("text", { x: ((x1 + x2) / 2 + 4).toFixed(1), y: ((y1 + y2) / 2).toFixed(1), fill: colour, "font-size": 10 }, kind));
   }
   for (let i = 1; i <= n; i++) {
     const [cx, cy] = place[i];
