@@ -243,6 +243,7 @@ class Panel {
       }
     });
     this.root.addEventListener("pointerdown", () => activate(this.program));
+    new ResizeObserver(() => this.showLine()).observe(pre);
   }
 
   // A panel that has nothing to step: its marks cleared, its buttons dead, and why.
@@ -425,6 +426,16 @@ class Panel {
     box.append(el("p", { class: "status" }, `exit status ${run.status}`));
   }
 
+  // The marked line scrolled into the source's box, if it is out of it: again when
+  // the box changes width, since its long lines then wrap anew.
+  showLine() {
+    const pre = $(".source", this.root);
+    const span = $(".current", pre);
+    if (!span) return;
+    const top = span.getBoundingClientRect().top - pre.getBoundingClientRect().top + pre.scrollTop;
+    if (top < pre.scrollTop || top > pre.scrollTop + pre.clientHeight - 20) pre.scrollTop = top - pre.clientHeight / 3;
+  }
+
   // The line of the program's own source that the step wrote as its own; at the
   // end, the answer's, when the program printed one.
   mark(step) {
@@ -440,8 +451,7 @@ class Panel {
     if (line !== null) {
       const span = $(`[data-line="${line}"]`, pre);
       span.classList.add("current");
-      const top = span.offsetTop - pre.offsetTop;
-      if (top < pre.scrollTop || top > pre.scrollTop + pre.clientHeight - 20) pre.scrollTop = top - pre.clientHeight / 3;
+      this.showLine();
     }
   }
 
