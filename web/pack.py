@@ -5,7 +5,8 @@ of its counted copy's line, and the shipped examples.
     python3 -m web.pack --out page/data.json --program comp_forest forest/comp_forest.cpp \
             ... --example examples/two-components.txt ...
 
-The page marks the line of the source that each step writes itself (the traced
+The words the page says of each method, its idea and what each counted word means,
+are the method's own too (IDEA and MEANS of its rules.py). The page marks the line of the source that each step writes itself (the traced
 hooks, <method>/traced_<method>.hpp, with the line their anchor gives in
 <method>/variants.cmake): nothing here works a line out. The counted words are the
 method's own, <method>/rules.py's COUNTED (tools/methods.py loads it).
@@ -35,6 +36,8 @@ def main():
             "file": os.path.basename(source),
             "source": text,
             "counted": list(methods.rules(name).COUNTED),
+            "means": dict(methods.rules(name).MEANS),
+            "idea": methods.rules(name).IDEA,
         }
     for path in sorted(args.example):
         with open(path) as f:

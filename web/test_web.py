@@ -780,6 +780,27 @@ class Browser(unittest.TestCase):
             timeout=10,
         )
 
+    def test_each_method_explained_in_its_own_words(self):
+        """Above each panel its method's idea, and each counted word with what it
+        counts, as the method's rules.py says them; the answer explained."""
+        from tools import methods
+
+        self.run_page(examples()["three-components.txt"])
+        for program in PROGRAMS:
+            rules = methods.rules(program)
+            with self.subTest(program):
+                self.assertEqual(
+                    self.panel_value(program, "p.querySelector('.idea').textContent"), rules.IDEA
+                )
+                shown = self.panel_value(
+                    program,
+                    "[...p.querySelectorAll('.means dt, .means dd')].map(e => e.textContent)",
+                )
+                want = [x for word in rules.COUNTED for x in (word, rules.MEANS[word])]
+                self.assertEqual(shown, want)
+        status = self.browser.value("document.querySelector('#status').textContent")
+        self.assertIn("prints 2 (3 connected components, minus one", status)
+
     def test_opened_as_a_file_says_how_to_serve_it(self):
         try:
             self.browser.go("file://" + os.path.join(PAGE, "index.html"))

@@ -209,6 +209,9 @@ class Panel {
     this.root.dataset.program = program;
     $(".name", this.root).textContent = program;
     $(".how", this.root).textContent = HOW[program];
+    $(".idea", this.root).textContent = data.programs[program].idea;
+    const means = $(".means", this.root);
+    for (const word of data.programs[program].counted) means.append(el("dt", {}, word), el("dd", {}, data.programs[program].means[word]));
     const own = data.programs[program];
     $(".file", this.root).textContent = own.file;
     const pre = $(".source", this.root);
