@@ -10,9 +10,9 @@ forest-worst at 127 vertices and 1000 edges, on 1000 random edges over 127 verti
 also writes the README's picture (the example, 1280 px). --measure
 K: the time from navigating to the page until its first run of the example is done,
 and each program's run time in the page's worker (from its WebAssembly module
-compiled to its exit) on the example, on 10^3 random edges over 127 vertices and
-on forest-worst at 10^3 edges, and on the last two the time from the click on Run
-to the three traces read, checked and drawn, K times each: the median and the range.
+compiled to its exit) on the example, on 10^3 and 10^4 random edges over 127
+vertices and on forest-worst at 10^3 edges, and on each the time from the click on
+Run to the three traces read and drawn, K times each: the median and the range.
 """
 
 import argparse
@@ -106,8 +106,9 @@ def shots(b, url, out, readme):
 
 def measure(url, times):
     graphs = {
-        "example": None,
+        "example": "data.examples['three-components.txt']",
         "random 10^3": "randomGraph(127, 1000, 1)",
+        "random 10^4": "randomGraph(127, 10000, 1)",
         "forest-worst 10^3": "forestWorst(127, 1000)",
     }
     loads, runs = [], {g: {p: [] for p in PROGRAMS} for g in graphs}

@@ -11,7 +11,7 @@ const HOW = {
   comp_dfs: "adjacency lists, depth-first search",
 };
 // The page steps through at most this many steps of one trace: each is kept in
-// memory with all its numbers, about 100 bytes read (docs/web.md), and forest-worst
+// memory with all its numbers, and forest-worst
 // at 10^5 edges writes 25 million. The worker counts the real trace's steps as the
 // program writes them and keeps none past this many.
 const LIMIT = 500000;
