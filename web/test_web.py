@@ -767,10 +767,9 @@ class Browser(unittest.TestCase):
         )
         self.browser.click("article[data-program=comp_forest] .jump")
         link = self.browser.value("location.href")
-        self.browser.go(self.url + "#nothing")
-        self.browser.wait("window.pageReady === true", timeout=20)
+        # a page of its own first, so that the link is a load, not a change of the hash
+        self.browser.go("about:blank")
         self.browser.go(link)
-        self.browser.value("location.reload()")
         self.browser.wait("window.pageReady === true", timeout=20)
         got_n, edges = steps.read(self.browser.value("document.querySelector('#graph').value"))
         self.assertEqual((got_n, edges), steps.read(text))
