@@ -1,5 +1,5 @@
 // The steps of comp_dfs, one line each on standard error, for the Method tests, the
-// pictures and the page (read by tools/reader.py). dfs/variants.cmake puts the calls
+// pictures and the page (read by base/reader.py). dfs/variants.cmake puts the calls
 // into a copy of dfs/comp_dfs.cpp and includes this file after MAX.
 // Each line is the step's word, a colon and the line of comp_dfs.cpp the step stands
 // for (the page marks it), then its numbers:

@@ -1,5 +1,5 @@
 // The steps of comp_forest, one line each on standard error, for the Method tests,
-// the pictures and the page (read by tools/reader.py). forest/variants.cmake puts the
+// the pictures and the page (read by base/reader.py). forest/variants.cmake puts the
 // calls into a copy of forest/comp_forest.cpp and includes this file after MAX.
 // Each line is the step's word, a colon and the line of comp_forest.cpp the step
 // stands for (the page marks it), then its numbers:

@@ -20,9 +20,13 @@
   state as the trace gives it (the label table, the forest's links drawn between
   the right vertices, the marks, the unit steps so far, the line of the source
   marked, which must be the line the step wrote), on the example and on seeded
-  random graphs; the generated graphs are the ones asked for (forest-worst's links); at each edge's end the example's captions are
-  the committed pictures' words; a graph too long to step through is refused
-  before it runs, with the limit.
+  random graphs; the graph drawn with each method's marks at every step; the
+  generated graphs are the ones asked for (forest-worst's links); at each edge's
+  end the example's captions are the committed pictures' words; a trace too long to
+  step through is measured and its panel refused; bad input marks the check that
+  refused it; Enter jumps, a jump past the last edge says so, an edit marks the run
+  stale, the address carries the graph and the edge, and the page opened as a file
+  says how to serve it.
 """
 
 import argparse
@@ -123,7 +127,7 @@ def inputs():
 
 @functools.lru_cache(None)
 def data():
-    """The page's data.json: its programs' sources and step lines, and the examples."""
+    """The page's data.json: its programs' sources and words, and the examples."""
     with open(os.path.join(PAGE, "data.json")) as f:
         return json.load(f)
 

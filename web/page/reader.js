@@ -1,4 +1,4 @@
-// The page's reader of the traced copies' steps: tools/reader.py's parse and read,
+// The page's reader of the traced copies' steps: base/reader.py's parse and read,
 // each step with the line of the program's source it stands for, which the step
 // itself writes ("@edge:85 7 6 5 6 5"), and the unit steps counted so far. It checks
 // no rule of a method: the page's programs write the native traced copies' bytes

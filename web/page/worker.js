@@ -2,7 +2,7 @@
 // page never freezes: the traced copy compiled to WebAssembly (comp_*.js and .wasm,
 // made by web/CMakeLists.txt), on the bytes of the graph as standard input, taking
 // standard output and standard error byte by byte and the exit status as the
-// console program gives them. Then the trace is read as tools/reader.py reads it
+// console program gives them. Then the trace is read as base/reader.py reads it
 // (reader.js); the rules of the method are checked on the native traced copies'
 // same bytes, by the Method tests, not here.
 //
