@@ -401,8 +401,16 @@ class Provenance(unittest.TestCase):
 
 class Options(unittest.TestCase):
     def run_py(self, *args, cwd):
+        # argparse wraps its help at the terminal's width (COLUMNS), at spaces and
+        # after hyphens, which would split the defaults' paths wherever the checkout
+        # is: as wide as any path, the help wraps nowhere inside one.
         return subprocess.run(
-            [sys.executable, RUN, *args], cwd=cwd, capture_output=True, text=True, timeout=60
+            [sys.executable, RUN, *args],
+            cwd=cwd,
+            capture_output=True,
+            text=True,
+            timeout=60,
+            env=dict(os.environ, COLUMNS="100000"),
         )
 
     def test_help_in_full_with_the_repository_defaults(self):
