@@ -15,6 +15,7 @@ reason it cannot be told from the program by its output: one line a mutant,
 
     comp_dfs: a[u].push_back(v); => a[v].push_back(u);  # why
 
+(a line the source holds more than once with "@K" after it, the K-th of them),
 the program's line, then the mutant's, both as the source has them, without the
 comment and the space around them. The
 run fails naming every mutant that survives unlisted, every listed one that is
@@ -175,10 +176,23 @@ def mutants(source):
     return made
 
 
-def key(program, old, new):
+def key(program, old, new, nth=0):
     """The mutant's name in the list: its program, the line and the mutant's line,
-    each without its comment and the space around it."""
-    return f"{program}: {old[: len(code_of(old))].strip()} => {new[: len(code_of(new))].strip()}"
+    each without its comment and the space around it; a line that the source holds
+    more than once is named with @ and which of them it is, from 1."""
+    where = f" @{nth}" if nth else ""
+    return f"{program}: {old[: len(code_of(old))].strip()}{where} => {new[: len(code_of(new))].strip()}"
+
+
+def nths(source):
+    """{line number: which of its copies it is, from 1} of the lines that the source
+    holds more than once, compared without their comments."""
+    lines = [line[: len(code_of(line))].strip() for line in source.split("\n")]
+    seen, found = {}, {}
+    for i, line in enumerate(lines):
+        seen[line] = seen.get(line, 0) + 1
+        found[i] = seen[line]
+    return {i: k for i, k in found.items() if lines.count(lines[i]) > 1}
 
 
 def read_equivalent():
@@ -276,9 +290,10 @@ def main():
                 source = f.read()
             folder = os.path.join(work, program, "original")
             jobs.append((program, None, pool.submit(judge, folder, program, source)))
-            for n, (_, old, new, text) in enumerate(mutants(source)):
+            nth = nths(source)
+            for n, (line, old, new, text) in enumerate(mutants(source)):
                 folder = os.path.join(work, program, str(n))
-                name = key(program, old, new)
+                name = key(program, old, new, nth.get(line, 0))
                 # a listed one only needs to be shown alive: the plain tables alone
                 checked = CHECKED[:1] if name in listed else CHECKED
                 jobs.append((program, name, pool.submit(judge, folder, program, text, checked)))
