@@ -26,7 +26,8 @@ import subprocess
 import tempfile
 import time
 
-import measure
+from bench import measure
+
 
 # The caches simulated: 32 KiB, 8-way, 64-byte lines for instructions and for data,
 # and an 8 MiB 16-way last level; fixed, so that a count is the same on any machine.

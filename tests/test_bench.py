@@ -41,16 +41,13 @@ import tempfile
 import time
 import unittest
 
-import runner
+from bench import inputs, instructions, run
+from tests import runner
+from tools import manifest
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-RUN = os.path.join(HERE, "..", "bench", "run.py")
-sys.path.insert(0, os.path.join(HERE, "..", "tools"))
-sys.path.insert(0, os.path.join(HERE, "..", "bench"))
-import inputs  # noqa: E402
-import instructions  # noqa: E402
-import manifest  # noqa: E402
-import run  # noqa: E402
+RUN = [sys.executable, "-m", "bench.run"]
 
 
 def parse_args():
@@ -108,7 +105,7 @@ def only_git(tmp):
 
 
 def bench(*args, seconds=600):
-    command = [sys.executable, RUN, *args]
+    command = [*RUN, *args]
     return subprocess.run(command, capture_output=True, text=True, timeout=seconds)
 
 
@@ -363,7 +360,7 @@ class Gate(Bench):
 
     def test_refused_without_valgrind(self):
         with tempfile.TemporaryDirectory() as tmp:
-            command = [sys.executable, RUN, "--gate", "--build", BUILD]
+            command = [*RUN, "--gate", "--build", BUILD]
             env = dict(os.environ, PATH=only_git(tmp))
             p = subprocess.run(command, capture_output=True, text=True, env=env, timeout=60)
         self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
@@ -496,7 +493,7 @@ class Regression(Bench):
             rf"^run.py: regression failed: {verdict}(; {verdict})*; each is counted against its "
             r"own source at commit [0-9a-f]{40}, which docs/record.json's full run measured: a "
             r"change of speed that is meant moves the reference: commit a new full run "
-            r"\(python3 bench/run.py --out docs\)\n$",
+            r"\(python3 -m bench.run --out docs\)\n$",
         )
 
     def test_refused(self):
@@ -627,7 +624,7 @@ class Regression(Bench):
             ]:
                 with self.subTest(name), tempfile.TemporaryDirectory() as build_tmp:
                     folder = self.manifest(build_tmp, change)
-                    command = [sys.executable, RUN, "--regression", "--build", folder]
+                    command = [*RUN, "--regression", "--build", folder]
                     p = subprocess.run(
                         command, capture_output=True, text=True, env=env, timeout=120
                     )

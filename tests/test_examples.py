@@ -15,7 +15,8 @@ import subprocess
 import tempfile
 import unittest
 
-import runner
+from tests import runner
+
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 

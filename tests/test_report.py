@@ -31,17 +31,13 @@ import sys
 import tempfile
 import unittest
 
-import runner
+from bench import calls, machine, report, run
+from tests import runner
+from tools import manifest
+
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RUN = os.path.join(REPO, "bench", "run.py")
-sys.path.insert(0, os.path.join(REPO, "bench"))
-sys.path.insert(0, os.path.join(REPO, "tools"))
-import calls  # noqa: E402
-import manifest  # noqa: E402
-import machine  # noqa: E402
-import report  # noqa: E402
-import run  # noqa: E402
+RUN = [sys.executable, "-m", "bench.run"]
 
 # A floor that drifts between rounds: its quartiles lie 20 % and more either side
 # of its median, far wider than any difference a program makes.
@@ -405,12 +401,12 @@ class Options(unittest.TestCase):
         # after hyphens, which would split the defaults' paths wherever the checkout
         # is: as wide as any path, the help wraps nowhere inside one.
         return subprocess.run(
-            [sys.executable, RUN, *args],
+            [*RUN, *args],
             cwd=cwd,
+            env={**os.environ, "PYTHONPATH": REPO, "COLUMNS": "100000"},
             capture_output=True,
             text=True,
             timeout=60,
-            env=dict(os.environ, COLUMNS="100000"),
         )
 
     def test_help_in_full_with_the_repository_defaults(self):

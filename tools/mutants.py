@@ -8,7 +8,7 @@ Each mutant is built (-O1) and run against the tables of tests/test_counters.py
 (BadInput, Answers, ReadError, WriteError, Random, Memory), each run of a program
 held to seconds of processor time; the first table that fails kills it.
 
-    mutants.py [--jobs N] [--work FOLDER] [PROGRAM ...]
+    python3 -m tools.mutants [--jobs N] [--work FOLDER] [PROGRAM ...]
 
 Every mutant must be killed, or be listed in tools/equivalent-mutants.txt with the
 reason it cannot be told from the program by its output: one line a mutant,
@@ -35,10 +35,10 @@ import sys
 import tempfile
 import time
 
-import methods
+from tools import methods
 
 ROOT = methods.ROOT
-TESTS = os.path.join(ROOT, "tests", "test_counters.py")
+TESTS = [sys.executable, "-m", "tests.test_counters"]
 EQUIVALENT = os.path.join(ROOT, "tools", "equivalent-mutants.txt")
 # Cheapest first: a killed mutant stops at its first failing table.
 TABLES = ["BadInput", "Answers", "ReadError", "WriteError", "Random", "Memory"]
@@ -259,10 +259,10 @@ def judge(folder, program, source, checked=CHECKED):
         )
         if built.returncode != 0:
             return "not built"
-        env = dict(os.environ, COMP_CPU_SECONDS=str(RUN_SECONDS), **environment)
+        env = dict(os.environ, PYTHONPATH=ROOT, COMP_CPU_SECONDS=str(RUN_SECONDS), **environment)
         for table in tables:
             p = subprocess.run(
-                [sys.executable, TESTS, "--program", binary, *options, "-f", table],
+                [*TESTS, "--program", binary, *options, "-f", table],
                 capture_output=True,
                 env=env,
                 preexec_fn=limited(TABLES_SECONDS),
