@@ -298,6 +298,7 @@ def main():
                 checked = CHECKED[:1] if name in listed else CHECKED
                 jobs.append((program, name, pool.submit(judge, folder, program, text, checked)))
         rows = {p: {"made": 0, "killed": 0, "equivalent": 0, "not built": 0} for p in programs}
+        by = {p: {} for p in programs}  # {program: {table: mutants it killed first}}
         seen = set()
         for program, name, future in jobs:
             verdict = future.result()
@@ -318,6 +319,9 @@ def main():
                     failures.append(f"survived, not listed as equivalent: {name}")
             else:
                 row["killed"] += 1
+                by[program][verdict[len("killed by ") :]] = (
+                    by[program].get(verdict[len("killed by ") :], 0) + 1
+                )
                 if name in listed:
                     failures.append(f"listed as equivalent but {verdict}: {name}")
     for name in sorted(listed):
@@ -329,6 +333,9 @@ def main():
         print(
             f"{program:14} {row['made']:5} {row['killed']:7} {row['equivalent']:11} {row['not built']:10}"
         )
+    for program in programs:
+        killers = ", ".join(f"{table} {count}" for table, count in sorted(by[program].items()))
+        print(f"{program}: killed first by {killers}")
     print(f"mutants.py: {time.monotonic() - start:.0f} s, {args.jobs} at once")
     for failure in failures:
         print(f"FAILED: {failure}", file=sys.stderr)
