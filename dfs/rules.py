@@ -24,6 +24,22 @@ IDEA = (
     "the number of searches minus one."
 )
 
+# What each step says, for a reader who does not know the method: the page's caption
+# at the step and the committed picture's words for it. Each is filled in by name
+# ({e} the edge, {u} a vertex, {i} a place in its list, {v} the entry there, {count}
+# the list's length, {s} the searches started, {d} the depth), str.format here and
+# the page's say() there.
+WORDS = {
+    "append": "Edge {e} puts {v} in the list of {u}'s neighbours, at a[{u}][{i}].",
+    "list": "The list of {u}'s neighbours is complete: {count} long.",
+    "search": "main: no earlier search reached {u}, so search {s} starts there, in a new "
+    "component",
+    "mark": "dfs({u}) marks {u} visited, {d} deep in the search.",
+    "new": "dfs({u}) looks at a[{u}][{i}] = {v}: not visited yet, so it searches {v} at once",
+    "marked": "dfs({u}) looks at a[{u}][{i}] = {v}: visited already, so it passes by",
+    "done": "dfs({u}) has looked at its whole list: it returns to the search that called it.",
+}
+
 # The rules of the method, as the failure messages name them.
 R_LISTS = "the lists hold every edge twice, in input order, and a loop twice in its own list"
 R_SEARCHES = "the searches start in ascending order at unmarked vertices"

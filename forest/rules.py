@@ -24,6 +24,27 @@ IDEA = (
     "walk can take n - 1 steps."
 )
 
+# What each step says, for a reader who does not know the method: the page's caption
+# at the step and, for the edge's end, the committed picture's words for the edge.
+# Each is filled in by name ({e} the edge, {u} {v} its ends, {from} the end a walk
+# started at, {w} where it is, {pw} its parent, {ru} {rv} the roots reached),
+# str.format here and the page's say() there.
+WORDS = {
+    "start": "At the start every vertex is a root with no parent (p[i] = 0): each vertex is "
+    "a tree, a component, of its own.",
+    "edge": "Edge {e} joins {u} and {v}: to find their components the program walks from "
+    "each up the parent links to its tree's root.",
+    "up": "The walk from {from} is at {w}, whose parent is {pw}: it goes up one link.",
+    "root": "The walk from {from} is at {w}, which has no parent: {w} is the root of the tree "
+    "of {from}.",
+    "differ": "The roots {ru} and {rv} differ, so {u} and {v} are in two trees: root {rv} is "
+    "hung below {ru}, joining them.",
+    "same": "Both walks reached root {ru}: {u} and {v} are in one tree already, so nothing "
+    "changes.",
+    "joined": "roots {ru} and {rv} differ: {rv} now hangs below {ru}",
+    "unchanged": "both reached root {ru}: nothing changed",
+}
+
 # The rules of the method, as the failure messages name them.
 R_START_ROOTS = "every vertex starts as a root"
 R_WALK = "a walk goes up from its endpoint one link at a time, as the links stand, to a root"

@@ -23,6 +23,27 @@ IDEA = (
     "first. At the end the program counts the distinct labels."
 )
 
+# What each step says, for a reader who does not know the method: the page's caption
+# at the step and, for the edge's end, the committed picture's words for the edge.
+# Each is filled in by name ({e} the edge, {u} {v} its ends, {x} {y} their labels, {i}
+# a slot, {label} its label, {count} the slots rewritten), str.format here and the
+# page's say() there.
+WORDS = {
+    "start": "At the start every vertex has its own number as label: each vertex is a "
+    "component of its own.",
+    "differ": "Edge {e} joins {u} and {v}, whose labels differ ({x} and {y}): two components "
+    "meet, so the program scans all the slots and gives label {x} to each one labelled {y}.",
+    "same": "Edge {e} joins {u} and {v}, both labelled {x}: they are in one component already, "
+    "so nothing changes.",
+    "loop": "Edge {e} joins {u} to itself: a loop joins nothing, so nothing changes.",
+    "becomes": "Slot {i}: vertex {i} is labelled {y}, in the second component: its label "
+    "becomes {x}.",
+    "keeps": "Slot {i}: vertex {i} is labelled {label}, not {y}: it keeps its label.",
+    "joined": "label {y} became {x} ({count} rewritten): one component fewer",
+    "unchanged": "same label {x}: nothing changed",
+    "looped": "a loop: nothing changed",
+}
+
 # The rules of the method, as the failure messages name them.
 R_START_LABELS = "every vertex starts with its own number as label"
 R_XY = "x and y are the labels of u and v before the edge"

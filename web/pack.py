@@ -6,7 +6,8 @@ of its counted copy's line, and the shipped examples.
             ... --example examples/two-components.txt ...
 
 The words the page says of each method, its idea and what each counted word means,
-are the method's own too (IDEA and MEANS of its rules.py). The page marks the line of the source that each step writes itself (the traced
+are the method's own too (IDEA and MEANS of its rules.py), and so are the words of
+each step (WORDS), filled in by the page as the pictures fill them in. The page marks the line of the source that each step writes itself (the traced
 hooks, <method>/traced_<method>.hpp, with the line their anchor gives in
 <method>/variants.cmake): nothing here works a line out. The counted words are the
 method's own, <method>/rules.py's COUNTED (tools/methods.py loads it).
@@ -38,6 +39,7 @@ def main():
             "counted": list(methods.rules(name).COUNTED),
             "means": dict(methods.rules(name).MEANS),
             "idea": methods.rules(name).IDEA,
+            "words": dict(methods.rules(name).WORDS),
         }
     for path in sorted(args.example):
         with open(path) as f:

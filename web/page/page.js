@@ -197,6 +197,15 @@ const LEGEND = {
   comp_dfs: "Shaded, thick border: marked (visited). Bold blue: the path of searches running, from the vertex main started at; bold: the list entry looked at now (or the edge appended); blue ring: the search running now.",
 };
 // A colour per component label, far apart for labels close together.
+// The words of a step, the method's own (WORDS of <method>/rules.py, in data.json),
+// filled in by name as str.format fills them for the committed pictures.
+function say(program, key, fields) {
+  return data.programs[program].words[key].replace(/\{(\w+)\}/g, (_, name) => {
+    if (!(name in fields)) throw new Error(`${program}: ${key} needs ${name}`);
+    return String(fields[name]);
+  });
+}
+
 function labelColour(label) {
   return `hsl(${(label * 137.508) % 360}, 70%, 78%)`;
 }
@@ -493,14 +502,15 @@ class Panel {
       if (after) {
         const scanned = trace.slice(edgeAt, at).filter(([w]) => w === "scan").length;
         const rewritten = labels.filter((label, index) => before[index] !== label).length;
-        $(".caption", this.root).textContent = scanned ? `scan of ${scanned}, ${rewritten} rewritten` : u === v ? "loop: 2 reads, nothing" : "x = y: 2 reads, nothing";
+        $(".caption", this.root).textContent = scanned ? say(this.program, "joined", { x, y, count: rewritten }) : u === v ? say(this.program, "looped", {}) : say(this.program, "unchanged", { x });
       } else if (scanAt) {
-        $(".caption", this.root).textContent = `the scan looks at slot ${scanAt}: labels y = ${y} become x = ${x}`;
+        const label = labels[scanAt - 1];
+        $(".caption", this.root).textContent = say(this.program, label === y ? "becomes" : "keeps", { i: scanAt, x, y, label });
       } else {
-        $(".caption", this.root).textContent = x !== y ? `the labels differ: a scan of all ${labels.length} slots rewrites label ${y} to ${x}` : "the labels are the same: two reads, nothing changes";
+        $(".caption", this.root).textContent = say(this.program, x !== y ? "differ" : u === v ? "loop" : "same", { e, u, v, x, y });
       }
     } else {
-      $(".caption", this.root).textContent = "c[i] = i: every vertex its own label";
+      $(".caption", this.root).textContent = say(this.program, "start", {});
     }
   }
 
@@ -540,22 +550,19 @@ class Panel {
     if (edgeAt >= 0 && (inEdge || after)) {
       const [e, u, v] = trace[edgeAt][1];
       $(".edge", this.root).textContent = `edge ${e}: (${u}, ${v})`;
-      const walkText = (w) => (w.length === 1 ? `${w[0]} is a root` : "walk " + w.join("→"));
+      const [ru, rv] = roots || [0, 0];
       if (after) {
-        const [wu, wv] = [walks[1], walks[2]];
-        const did = links.length ? links.map(([a, b]) => `p[${a}] = ${b}`).join(", ") : "same root: nothing";
-        const text = wu.join() !== wv.join() ? `${walkText(wu)}; ${walkText(wv)}` : `${walkText(wu)}, twice`;
-        $(".caption", this.root).textContent = `${text}; ${did}`;
+        $(".caption", this.root).textContent = say(this.program, links.length ? "joined" : "unchanged", { ru, rv });
       } else if (roots) {
-        $(".caption", this.root).textContent = roots[0] !== roots[1] ? `roots ${roots[0]} and ${roots[1]} differ: ${roots[1]} hangs below ${roots[0]}` : `both walks reached ${roots[0]}: same root, nothing changes`;
+        $(".caption", this.root).textContent = say(this.program, ru !== rv ? "differ" : "same", { ru, rv, u, v });
       } else if (current !== null) {
         const [end, w, pw] = trace[k][1];
-        $(".caption", this.root).textContent = `the walk from ${end === 1 ? "u" : "v"} is at ${w}: ` + (pw === 0 ? `p[${w}] = 0, ${w} is its root` : `p[${w}] = ${pw}, up one link`);
+        $(".caption", this.root).textContent = say(this.program, pw === 0 ? "root" : "up", { from: end === 1 ? u : v, w, pw });
       } else {
-        $(".caption", this.root).textContent = "both endpoints walk up to their roots";
+        $(".caption", this.root).textContent = say(this.program, "edge", { e, u, v });
       }
     } else {
-      $(".caption", this.root).textContent = "every vertex a root";
+      $(".caption", this.root).textContent = say(this.program, "start", {});
     }
   }
 
@@ -640,12 +647,12 @@ class Panel {
     const caption = $(".caption", this.root);
     if (word === "append") {
       $(".edge", this.root).textContent = `edge ${args[0]}`;
-      caption.textContent = `a[${args[1]}][${args[2]}] = ${args[3]}: edge ${args[0]} appended ${args[3]} to a[${args[1]}]`;
-    } else if (word === "list") caption.textContent = `a[${args[0]}] holds ${args.length - 1} entr${args.length === 2 ? "y" : "ies"}`;
-    else if (word === "search") caption.textContent = `main: search ${searches}, from ${args[0]}`;
-    else if (word === "mark") caption.textContent = `${args[0]} is marked, ${args[1]} search${args[1] === 1 ? "" : "es"} deep`;
-    else if (word === "look") caption.textContent = `a[${args[0]}][${args[1]}] = ${args[2]}: ` + (args[3] === "new" ? `new: dfs(${args[2]})` : "already marked");
-    else if (word === "done") caption.textContent = `the search at ${args[0]} returns`;
+      caption.textContent = say(this.program, "append", { e: args[0], u: args[1], i: args[2], v: args[3] });
+    } else if (word === "list") caption.textContent = say(this.program, "list", { u: args[0], count: args.length - 1 });
+    else if (word === "search") caption.textContent = say(this.program, "search", { u: args[0], s: searches });
+    else if (word === "mark") caption.textContent = say(this.program, "mark", { u: args[0], d: args[1] });
+    else if (word === "look") caption.textContent = say(this.program, args[3], { u: args[0], i: args[1], v: args[2] });
+    else if (word === "done") caption.textContent = say(this.program, "done", { u: args[0] });
   }
 }
 
