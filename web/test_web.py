@@ -43,7 +43,7 @@ import time
 import unittest
 
 from tests import fixtures
-from tools import manifest, steps
+from tools import manifest, methods, steps
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -247,6 +247,16 @@ def traced(program, text):
     return steps.parse(stderr)[0], steps.lines(stderr)
 
 
+@functools.lru_cache(maxsize=None)
+def worded(program):
+    """The captions the method's WORDS allow, as patterns: each {name} a number."""
+    patterns = []
+    for template in methods.rules(program).WORDS.values():
+        parts = re.split(r"\{\w+\}", template)
+        patterns.append(re.compile(r"-?\d+".join(map(re.escape, parts))))
+    return patterns
+
+
 def svg_texts(path, bold=False):
     """The texts of a committed picture in order; with bold, whether each is bold."""
     with open(path) as f:
@@ -367,6 +377,13 @@ class Browser(unittest.TestCase):
         self.assertEqual(got["line"], want["line"], where)
         self.assertEqual(got["units"], want["units"], f"{where}: the unit steps so far")
         self.assertEqual(got["source"], want["source"], f"{where}: the line of the source marked")
+        # every step's caption is one of the method's own WORDS, filled in with numbers;
+        # the answer and a refusal are said alike for the three
+        if trace[k][0] not in ("answer", "refused"):
+            self.assertTrue(
+                any(p.fullmatch(got["caption"]) for p in worded(program)),
+                f"{where}: the caption {got['caption']!r} is none of {program}'s WORDS",
+            )
         if program == "comp_relabel":
             self.assertEqual(got["labels"], want["labels"], where)
         elif program == "comp_forest":
@@ -580,10 +597,7 @@ class Browser(unittest.TestCase):
             for _ in range(k - at):
                 self.browser.key("ArrowRight")
             at = k
-            caption = self.state("comp_dfs")["caption"]
-            entry, found = caption.split(": ", 1)
-            self.assertIn(entry, dfs)
-            self.assertIn(found, dfs)
+            self.assertIn(self.state("comp_dfs")["caption"], dfs, f"comp_dfs step {k + 1}")
 
     def test_play_jump_and_the_end(self):
         """Play at a speed and pause, jump to an edge, and the answer line or the
