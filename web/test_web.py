@@ -44,6 +44,7 @@ import unittest
 
 from tests import fixtures
 from tools import manifest, methods, steps
+from web import pack
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -717,9 +718,9 @@ class Browser(unittest.TestCase):
         failed, as the trace's last step says, and the caption gives the message and
         what it means."""
         for text, means in (
-            ("3 1  1 4\n", "one of the n vertices"),
-            ("200 0\n", "vertex count n"),
-            ("3 2\n1 2\n", "ends early"),
+            ("3 1  1 4\n", "is outside 1 to n"),
+            ("200 0\n", "is outside 0 to 127"),
+            ("3 2\n1 2\n", "The input ends before the Kth pair is complete"),
         ):
             self.run_page(text)
             for program in PROGRAMS:
@@ -739,7 +740,13 @@ class Browser(unittest.TestCase):
                     caption = self.panel_value(program, "p.querySelector('.caption').textContent")
                     message = native(TRACED[program], text)["stderr"].splitlines()[-1]
                     self.assertIn(message, caption)
-                    self.assertIn(means, caption)
+                    # what it means is the manual page's explanation of the message, whole
+                    with open(os.path.join(ARGS.build, "man", "man1", program + ".1")) as f:
+                        manual = pack.diagnostics(f.read(), program)
+                    said = [w for p, w in manual if re.search(p, message.split(": ", 1)[1])]
+                    self.assertEqual(len(said), 1, f"{program}'s manual on {message!r}")
+                    self.assertIn(means, said[0])
+                    self.assertIn(said[0], caption)
 
     def test_enter_jumps_and_past_the_last_edge_says_so(self):
         text = examples()["three-components.txt"]

@@ -172,22 +172,12 @@ class GraphView {
     }
   }
 }
-// What a refusal means: the check at the line marked failed, and the message says
-// which rule of the input it broke.
-const RULES = [
-  [/vertex count/, "the first number must be the vertex count n, a whole number from 0 to 127"],
-  [/edge count too (large|small)/, "the second number, the edge count m, must fit in an int"],
-  [/edge count/, "the second number must be the edge count m, a whole number"],
-  [/is not in 1\.\./, "every vertex number of an edge must be one of the n vertices, 1 to n"],
-  [/vertex number too (large|small)/, "a vertex number must fit in an int"],
-  [/vertex number missing/, "the input must hold m pairs of numbers: it ends early, or holds a word where a number must be"],
-  [/write error/, "the answer could not be written to standard output"],
-  [/out of memory/, "the lists of the edges did not fit in memory"],
-];
-function refusal(run) {
-  const message = (run.other || [])[0] || "";
-  const rule = RULES.find(([pattern]) => pattern.test(message));
-  return `The check at the marked line failed, so the program stops here: ${rule ? rule[1] + "." : ""} It writes one line on standard error, "${message}", nothing on standard output, and exits with status ${run.status}.`;
+// What a refusal means: the check at the line marked failed, and the program's
+// manual page says what its message means (its DIAGNOSTICS, in data.json).
+function refusal(program, run) {
+  const message = ((run.other || [])[0] || "").slice(program.length + 2);
+  const known = data.programs[program].diagnostics.find(([pattern]) => new RegExp(pattern).test(message));
+  return `The check at the marked line failed, so the program stops here: ${known ? known[1] : ""} It writes one line on standard error, "${program}: ${message}", nothing on standard output, and exits with status ${run.status}.`;
 }
 
 // What each panel's graph shows, under it.
@@ -196,7 +186,6 @@ const LEGEND = {
   comp_forest: "Shaded, thick border: a root, one per tree of the forest so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: where a walk is. Below, the forest of parent links: dashed blue, the links the walks followed; bold vermilion, the link just made.",
   comp_dfs: "Shaded, thick border: marked (visited). Bold blue: the path of searches running, from the vertex main started at; bold: the list entry looked at now (or the edge appended); blue ring: the search running now.",
 };
-// A colour per component label, far apart for labels close together.
 // The words of a step, the method's own (WORDS of <method>/rules.py, in data.json),
 // filled in by name as str.format fills them for the committed pictures.
 function say(program, key, fields) {
@@ -205,7 +194,7 @@ function say(program, key, fields) {
     return String(fields[name]);
   });
 }
-
+// A colour per component label, far apart for labels close together.
 function labelColour(label) {
   return `hsl(${(label * 137.508) % 360}, 70%, 78%)`;
 }
@@ -404,7 +393,7 @@ class Panel {
     if (state >= 0) this["draw_" + this.program](state, drawing);
     if (word === "refused") {
       $(".edge", this.root).textContent = "";
-      $(".caption", this.root).textContent = refusal(run);
+      $(".caption", this.root).textContent = refusal(this.program, run);
     }
     if (this.graph) this.graph.show(this.view);
     if (shown >= 0 && trace[shown][0] === "answer") {
