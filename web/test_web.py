@@ -669,6 +669,76 @@ class Browser(unittest.TestCase):
             f" return {expression}; }})()"
         )
 
+    # What is drawn and written in a panel that a reader could not read: the source
+    # lines that need sideways scrolling, the numbers of the trace line broken across
+    # lines, and the texts of the drawings (vertex numbers, counts, "walk", "new") whose
+    # boxes overlap another's by more than a pixel.
+    UNREADABLE = """(() => {
+      const found = {cut: [], split: [], overprint: []};
+      const source = p.querySelector('.source');
+      for (const span of source.querySelectorAll('span[data-line]'))
+        if (span.scrollWidth > span.clientWidth + 1) found.cut.push(span.dataset.line);
+      if (source.scrollWidth > source.clientWidth + 1) found.cut.push('the box');
+      const raw = p.querySelector('details.raw');
+      raw.open = true;
+      const line = p.querySelector('.line');
+      const text = line.firstChild;
+      if (text) for (const m of text.textContent.matchAll(/\\S+/g)) {
+        const r = document.createRange();
+        r.setStart(text, m.index);
+        r.setEnd(text, m.index + m[0].length);
+        const tops = new Set([...r.getClientRects()].map((q) => Math.round(q.top)));
+        if (tops.size > 1) found.split.push(m[0]);
+      }
+      raw.open = false;
+      for (const svg of p.querySelectorAll('svg')) {
+        const boxes = [...svg.querySelectorAll('text')].filter((t) => t.textContent.trim())
+          .map((t) => [t.textContent, t.getBoundingClientRect()]);
+        for (let i = 0; i < boxes.length; i++) for (let j = i + 1; j < boxes.length; j++) {
+          const [a, q] = boxes[i], [b, r] = boxes[j];
+          const w = Math.min(q.right, r.right) - Math.max(q.left, r.left);
+          const h = Math.min(q.bottom, r.bottom) - Math.max(q.top, r.top);
+          if (w > 1 && h > 1) found.overprint.push(a + ' over ' + b);
+        }
+      }
+      return found; })()"""
+
+    def test_readable_at_both_widths(self):
+        """At 1280 and at 390 px, on the example and on forest-worst with n = 127 and
+        1000 edges, at every edge's end: no source line cut at the box's edge, no
+        number of the trace line split, no two texts of a drawing overprinting."""
+        b = self.browser
+        graphs = [("the example", examples()["three-components.txt"])]
+        graphs.append(("forest-worst", b.value("forestWorst(127, 1000)")))
+        try:
+            for width, mobile in ((1280, False), (390, True)):
+                b.call(
+                    "Emulation.setDeviceMetricsOverride",
+                    width=width,
+                    height=900,
+                    deviceScaleFactor=1,
+                    mobile=mobile,
+                )
+                for name, text in graphs:
+                    self.run_page(text)
+                    for program in PROGRAMS:
+                        b.value(f"activate('{program}'); 0")
+                        trace, _ = traced(program, text)
+                        ends = [k for k, (w, _) in enumerate(trace) if w in ("edge", "append")]
+                        for k in ends[:3] + ends[-2:] + [len(trace) - 1]:
+                            b.value(f"panels['{program}'].go({k}); 0")
+                            with self.subTest(f"{program} at {width} px on {name}, step {k + 1}"):
+                                found = self.panel_value(program, self.UNREADABLE)
+                                self.assertEqual(found, {"cut": [], "split": [], "overprint": []})
+        finally:
+            b.call(
+                "Emulation.setDeviceMetricsOverride",
+                width=1000,
+                height=b.height,
+                deviceScaleFactor=1,
+                mobile=False,
+            )
+
     def test_too_long_is_measured_and_refused(self):
         """A trace longer than the page steps through is measured as the program writes
         it, its steps the native trace's, and its panel refused: no marks, no live

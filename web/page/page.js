@@ -92,7 +92,10 @@ function forestWorst(n, m) {
 class GraphView {
   constructor(n, edges) {
     this.n = n;
-    const size = Math.max(240, Math.min(620, 60 + n * 5));
+    // Past 100 vertices the numbers outside the circles need 7 px of circle each to
+    // stay apart: the drawing is then that large, at its own size, and scrolls.
+    const big = n > 100;
+    const size = big ? 60 + n * 7 : Math.max(240, Math.min(620, 60 + n * 5));
     const ring = size / 2 - (n > 40 ? 26 : 34);
     const r = n > 60 ? 5 : n > 24 ? 8 : 13;
     this.r = r;
@@ -100,7 +103,8 @@ class GraphView {
       const a = (2 * Math.PI * (v - 1)) / Math.max(n, 1) - Math.PI / 2;
       return [size / 2 + ring * Math.cos(a), size / 2 + ring * Math.sin(a), a];
     };
-    this.svg = svg("svg", { viewBox: `0 0 ${size} ${size}`, class: "graph-svg", role: "img" });
+    this.svg = svg("svg", { viewBox: `0 0 ${size} ${size}`, class: big ? "graph-svg big" : "graph-svg", role: "img" });
+    if (big) this.svg.setAttribute("width", String(size));
     const pairs = new Map();
     edges.forEach(([u, v], k) => {
       if (u < 1 || u > n || v < 1 || v > n) return;
