@@ -26,7 +26,9 @@
   step through is measured and its panel refused; bad input marks the check that
   refused it; Enter jumps, a jump past the last edge says so, an edit marks the run
   stale, the address carries the graph and the edge, and the page opened as a file
-  says how to serve it.
+  says how to serve it; at 1280 and 390 px no source line is cut at the box's
+  edge, no number of the trace line is split, no two texts of a drawing overprint;
+  every step's caption is one of its method's WORDS, and a refusal's the manual's words.
 """
 
 import argparse
