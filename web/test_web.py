@@ -727,7 +727,14 @@ class Browser(unittest.TestCase):
                         b.value(f"activate('{program}'); 0")
                         trace, _ = traced(program, text)
                         ends = [k for k, (w, _) in enumerate(trace) if w in ("edge", "append")]
-                        for k in ends[:3] + ends[-2:] + [len(trace) - 1]:
+                        # step 1 and the step before each last edge: the tables, 127 numbers long
+                        for k in (
+                            [0]
+                            + ends[:3]
+                            + [e - 1 for e in ends[-2:]]
+                            + ends[-2:]
+                            + [len(trace) - 1]
+                        ):
                             b.value(f"panels['{program}'].go({k}); 0")
                             with self.subTest(f"{program} at {width} px on {name}, step {k + 1}"):
                                 found = self.panel_value(program, self.UNREADABLE)
