@@ -28,6 +28,7 @@ import unittest
 
 import emulator
 import runner
+from emulator import manifest
 from oracle import components
 from messages import (
     BAD_INPUT,
@@ -92,11 +93,9 @@ def run(data, args=(), **kwargs):
     if isinstance(data, str):
         data = data.encode()
     kwargs.setdefault("stdout", subprocess.PIPE)
-    timeout = kwargs.pop("timeout", 20)
     p = EMULATED.run(
         [PROGRAM, *args],
         f"input {data!r:.60}",
-        timeout,
         input=data,
         stderr=subprocess.PIPE,
         **kwargs,
@@ -185,7 +184,8 @@ class Answers(unittest.TestCase):
 
     def test_answers_before_end_of_input(self):
         # Standard input stays open: a program that read past the m-th pair, or
-        # did not flush its answer, would leave this line unread until the timeout.
+        # did not flush its answer, would leave this line unread until the wait ends,
+        # after emulator.HANG_S: a run answers in milliseconds, under load in seconds.
         p = subprocess.Popen(EMULATOR + [PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         try:
             p.stdin.write(b"3 1\n1 2\n")
@@ -193,7 +193,7 @@ class Answers(unittest.TestCase):
             line = []
             reader = threading.Thread(target=lambda: line.append(p.stdout.readline()))
             reader.start()
-            reader.join(timeout=20)
+            reader.join(timeout=emulator.HANG_S)
             self.assertEqual(text(line[0]) if line else None, "1\n")
         finally:
             p.kill()
@@ -209,7 +209,7 @@ class BadInput(unittest.TestCase):
     def test_table(self):
         for name, data, message in BAD_INPUT:
             with self.subTest(name):
-                out, err, status = run(data, timeout=10)
+                out, err, status = run(data)
                 self.assertEqual(
                     (out, err, status),
                     ("", f"{NAME}: {message}\n", 1),
@@ -233,7 +233,7 @@ class Judged(unittest.TestCase):
                     "sys.exit(p.returncode)\n"
                 )
             os.chmod(standin, 0o755)
-            p = subprocess.run(
+            p = manifest.run(
                 [
                     sys.executable,
                     __file__,
@@ -244,7 +244,6 @@ class Judged(unittest.TestCase):
                 ],
                 capture_output=True,
                 text=True,
-                timeout=600,
             )
         failed = set(
             re.findall(
@@ -269,11 +268,10 @@ class Stale(unittest.TestCase):
             shutil.copy2(PROGRAM, copy)
             build.save(tmp, paths={NAME: copy})
             os.utime(copy, (0, 0))
-            p = subprocess.run(
+            p = manifest.run(
                 [sys.executable, __file__, "--program", copy, "Answers"],
                 capture_output=True,
                 text=True,
-                timeout=60,
             )
         self.assertEqual(p.returncode, 1, p.stderr)
         self.assertIn(f"not up to date, build again: {NAME} older than ", p.stderr)
@@ -421,7 +419,7 @@ class Memory(unittest.TestCase):
                 limited = {"env": dict(os.environ, QEMU_RESERVED_VA=str(self.LIMIT))}
             else:
                 limited = {"preexec_fn": limit}
-            out, err, status = run(None, stdin=f, timeout=120, **limited)
+            out, err, status = run(None, stdin=f, **limited)
         if NAME in GROWS_WITH_M:
             edge = OUT_OF_MEMORY.format(r"(\d+)")
             m = re.fullmatch(rf"{NAME}: {edge}\n", err)
@@ -656,11 +654,10 @@ class Retries(unittest.TestCase):
                 )
             os.chmod(wrapper, 0o755)
             command = [__file__, "--program", wrapper, "--emulator", "/usr/bin/env"]
-            p = subprocess.run(
+            p = manifest.run(
                 [sys.executable, *command, "Answers.test_table"],
                 capture_output=True,
                 text=True,
-                timeout=300,
             )
         return p.returncode, p.stderr.splitlines()[-1]
 

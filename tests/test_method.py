@@ -27,13 +27,13 @@ import argparse
 import os
 import random
 import shlex
-import subprocess
 import sys
 import tempfile
 import unittest
 
 import emulator
 import runner
+from emulator import manifest
 from fixtures import FIXTURES, HAND_WORKED, LINKS, graph
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
@@ -94,7 +94,6 @@ def run(path, data):
     p = EMULATED.run(
         [os.path.abspath(path)],
         f"{name_of(path)} on {data!r:.60}",
-        60,
         input=data.encode(),
         capture_output=True,
     )
@@ -297,11 +296,10 @@ class Retries(unittest.TestCase):
                 )
             os.chmod(wrapper, 0o755)
             command = [__file__, "--program", wrapper, "--real", ARGS.real[0]]
-            p = subprocess.run(
+            p = manifest.run(
                 [sys.executable, *command, "--emulator", "/usr/bin/env", "Method"],
                 capture_output=True,
                 text=True,
-                timeout=300,
             )
         return p.returncode, p.stderr.splitlines()[-1]
 

@@ -401,9 +401,7 @@ class Provenance(unittest.TestCase):
 
 class Options(unittest.TestCase):
     def run_py(self, *args, cwd):
-        return subprocess.run(
-            [sys.executable, RUN, *args], cwd=cwd, capture_output=True, text=True, timeout=60
-        )
+        return manifest.run([sys.executable, RUN, *args], cwd=cwd, capture_output=True, text=True)
 
     def test_help_in_full_with_the_repository_defaults(self):
         with tempfile.TemporaryDirectory() as tmp:

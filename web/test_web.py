@@ -135,16 +135,15 @@ def examples():
 
 
 def native(path, text):
-    p = subprocess.run([path], input=text.encode(), capture_output=True, timeout=60)
+    p = manifest.run([path], input=text.encode(), capture_output=True)
     return {"stdout": p.stdout.decode(), "stderr": p.stderr.decode(), "status": p.returncode}
 
 
 def node(mode, cases):
-    p = subprocess.run(
+    p = manifest.run(
         [ARGS.node, os.path.join(HERE, "node.js"), mode, PAGE],
         input=json.dumps(cases).encode(),
         capture_output=True,
-        timeout=240,
     )
     if p.returncode != 0:
         raise AssertionError(f"node.js {mode} failed: {p.stderr.decode()[-2000:]}")
@@ -292,11 +291,11 @@ class Browser(unittest.TestCase):
         )
         cls.url = f"http://127.0.0.1:{port}/"
         cls.browser = cdp.Browser(ARGS.chromium, width=1000).__enter__()
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + cdp.WAIT_S
         while True:
             try:
                 cls.browser.go(cls.url)
-                cls.browser.wait("window.pageReady === true", timeout=10)
+                cls.browser.wait("window.pageReady === true")
                 break
             except cdp.Failed:
                 if time.monotonic() > deadline:
@@ -512,7 +511,7 @@ class Browser(unittest.TestCase):
                 b.click(f"{panel} .first")
                 b.value(f"document.querySelector('{panel} .speed').value = '64'; 0")
                 b.key(" ")
-                b.wait(f"+document.querySelector('{panel}').dataset.step >= 10", timeout=10)
+                b.wait(f"+document.querySelector('{panel}').dataset.step >= 10")
                 b.key(" ")
                 k = self.state(program)["step"]
                 time.sleep(0.3)
