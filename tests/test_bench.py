@@ -50,6 +50,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "bench"))
 import inputs  # noqa: E402
 import instructions  # noqa: E402
 import manifest  # noqa: E402
+import measure  # noqa: E402
 import run  # noqa: E402
 
 
@@ -174,6 +175,27 @@ class WrongAnswer(Bench):
                     with open(match[1]) as f:
                         self.assertTrue(f.read().startswith("127 100\n"))
                     os.remove(match[1])
+
+    def test_slow_is_not_hung(self):
+        # a comp_forest that waits longer than its processor-time guard before its
+        # first run of each kind (timed, under GNU time, counted under valgrind) and
+        # then runs as the real one: a machine too busy to give a run the processor
+        # for that long is no hang, and the run must succeed. A guard on the clock,
+        # or on another program's run, would stop it. Its first runs are on m = 100,
+        # its first counted run on m = 1000 (the --quick run's).
+        native, counted = measure.guard(100)[0] + 2, instructions.guard(1000)[0] + 2
+        with tempfile.TemporaryDirectory() as tmp:
+            script = (
+                'kind="$(cat /proc/$PPID/comm)${LD_PRELOAD:+-valgrind}"\n'
+                f'wait={native:.0f}; [ "$kind" = "${{kind%-valgrind}}" ] || wait={counted:.0f}\n'
+                f'[ -e "{tmp}/slept-$kind" ] || {{ touch "{tmp}/slept-$kind"; sleep $wait; }}\n'
+                f"exec {REAL.path('comp_forest')}"
+            )
+            build = planted(tmp, "comp_forest", script=script)
+            p = bench("--quick", "--build", build, "--out", os.path.join(tmp, "out"))
+            self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+            slept = sorted(f for f in os.listdir(tmp) if f.startswith("slept-"))
+        self.assertEqual(len(slept), 3, slept)
 
     def test_child_left_behind(self):
         # a comp_forest that, but under GNU time, leaves a child holding its output
