@@ -415,9 +415,11 @@ class Agree(unittest.TestCase):
                 memory.update(input="forest-worst", m=10**5, limit=12.0)
                 verdicts.append(memory)
                 memory_cell = {"met": "met", "inconclusive": "**INCONCLUSIVE**"}[memory_outcome]
-                rows = [
-                    line for line in report.targets_markdown(verdicts) if line.startswith("| `")
-                ]
+                written = report.targets_markdown(verdicts)
+                rows = [line for line in written if line.startswith("| `")]
+                # the table's words say why an unsettled target fails nothing
+                said = any(line.startswith("A target unsettled is one") for line in written)
+                self.assertEqual(said, "inconclusive" in outcomes[:2])
                 cells = [[c.strip() for c in row.strip("|").split("|")] for row in rows]
                 want = []
                 for program, outcome in zip(["comp_relabel", "comp_forest"], outcomes):
