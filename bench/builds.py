@@ -6,11 +6,12 @@ import shutil
 import subprocess
 import sys
 
-import machine
+from bench import machine
+from tools import manifest
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
-import manifest  # noqa: E402
 
 # The peers: (name, library, how to get it on Debian).
 PEERS = [

@@ -6,12 +6,13 @@ in benchmark.md."""
 import os
 import sys
 
-import judge
-from tables import quartiles, table
+from bench import judge
+from bench.tables import quartiles, table
+from tools import methods
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
-import methods  # noqa: E402
 
 # The cost-per-call workload: each program, the package it ships in and how it is
 # linked, read against the empty static process in the same rounds.

@@ -20,8 +20,8 @@ Beside them it times the real programs and their floors on the same inputs in
 interleaved rounds, for the doubling ratios of their times: where a program's time
 grows as its floor's, it is reading; where it grows as its steps, its method.
 
-    python3 bench/cost.py [--build build/release] [--out build/cost] [--quick]
-    python3 bench/cost.py --cells docs/cost.csv     # the README's cost cells
+    python3 -m bench.cost [--build build/release] [--out build/cost] [--quick]
+    python3 -m bench.cost --cells docs/cost.csv     # the README's cost cells
 
 bench/run.py runs it in a full run and in --quick, and writes its section into
 benchmark.md; alone, it writes cost.md, cost.csv, cost-rounds.csv and cost.svg.
@@ -32,11 +32,11 @@ import os
 import sys
 import tempfile
 
-import measure
+from bench import measure
 
 # The counted work's rooms, each of one job; their names as bench/run.py and the tests
 # have always called them here.
-from cost_count import (
+from bench.cost_count import (
     COUNT_FIELDS,
     FAMILIES,
     FLOOR,
@@ -55,8 +55,8 @@ from cost_count import (
     steps,
     write_input,
 )
-from cost_judge import APART, NEAR, doubling, linear_from, per_edge, rules
-from cost_render import (
+from bench.cost_judge import APART, NEAR, doubling, linear_from, per_edge, rules
+from bench.cost_render import (
     CSV_FIELDS,
     cell,
     markdown,
@@ -67,7 +67,7 @@ from cost_render import (
     write_csv,
     write_rounds,
 )
-from cost_words import fmt, ratios_text, time_words, words
+from bench.cost_words import fmt, ratios_text, time_words, words
 
 __all__ = [
     "APART",

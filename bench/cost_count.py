@@ -1,21 +1,18 @@
 """The counted work's counting: each counting copy run on the benchmark's inputs as
-m doubles and as n doubles, its @count line read (tools/reader.py), the programs and
+m doubles and as n doubles, its @count line read (base/reader.py), the programs and
 their floors timed beside it in interleaved rounds. bench/cost.py runs it."""
 
 import os
 import subprocess
-import sys
 
-import inputs
-import measure
-from cost_judge import doubling, rules
+from base import reader
+from bench import inputs, measure
+from bench.cost_judge import doubling, rules
+from tools import manifest, methods
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
-sys.path.insert(0, os.path.join(REPO, "tools"))
-import manifest  # noqa: E402
-import methods  # noqa: E402
-import reader  # noqa: E402
 
 PROGRAMS = methods.PROGRAMS
 COUNT_FIELDS = list(dict.fromkeys(f for p in PROGRAMS for f in methods.rules(p).COUNTED))

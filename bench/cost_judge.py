@@ -2,15 +2,9 @@
 (<method>/rules.py, once for the Method tests and this), and how they grow: the
 doubling ratios of the steps, of the times and of the floors' times."""
 
-import os
-import sys
+from bench.judge import spread
+from tools import methods
 
-from judge import spread
-
-sys.path.insert(
-    0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools")
-)
-import methods  # noqa: E402
 
 NEAR = 0.01  # a doubling ratio within 1 % of 2 is taken as linear growth
 APART = 0.2  # doubling ratios of the steps and of the floor this far apart tell apart

@@ -6,10 +6,11 @@ import os
 import subprocess
 import tempfile
 
-import inputs
-from cost_count import COUNT_FIELDS, FAMILIES, PROGRAMS
-from cost_judge import per_edge
-from cost_words import fmt, time_words, words
+from bench import inputs
+from bench.cost_count import COUNT_FIELDS, FAMILIES, PROGRAMS
+from bench.cost_judge import per_edge
+from bench.cost_words import fmt, time_words, words
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 

@@ -1,7 +1,7 @@
 """The counted work's words: what the counts of one program's series say, in
 sentences written from them, and what its times say of method and reading."""
 
-from cost_judge import APART, NEAR, linear_from, per_edge, rules
+from bench.cost_judge import APART, NEAR, linear_from, per_edge, rules
 
 
 def fmt(x, digits=3):

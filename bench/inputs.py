@@ -6,11 +6,12 @@ import os
 import random
 import sys
 
+from tools import unionfind
+
 N = 127
 CHUNK = 1 << 16  # edges generated and written at a time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
-import unionfind  # noqa: E402
 
 
 def random_edges(m, seed, n=N):

@@ -23,15 +23,11 @@ import concurrent.futures
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 
-import measure
+from bench import measure
+from tools import manifest
 
-sys.path.insert(
-    0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools")
-)
-import manifest  # noqa: E402
 
 # The caches simulated: 32 KiB, 8-way, 64-byte lines for instructions and for data,
 # and an 8 MiB 16-way last level; fixed, so that a count is the same on any machine.

@@ -9,9 +9,10 @@ import platform
 import subprocess
 import sys
 
+from tools import manifest
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
-import manifest  # noqa: E402
 
 
 def output(command):

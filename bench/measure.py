@@ -23,14 +23,10 @@ import random
 import select
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(
-    0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools")
-)
-import manifest  # noqa: E402
+from tools import manifest
 
 # The processor-time guard of a native run: the slowest of the programs, comp_forest
 # on forest-worst, takes half a microsecond an edge here (4.7 s at m = 10**7), and

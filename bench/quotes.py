@@ -4,7 +4,7 @@ the committed full run, rendered from its record (docs/record.json) to the digit
 they show, and the gate's counted limits that the README quotes (bench/run.py). The test docs.Quoted finds each one, word for word, in its document: a
 figure edited by hand, or left from an earlier run, fails it.
 
-    python3 bench/quotes.py [--record docs/record.json]    # each document's figures
+    python3 -m bench.quotes [--record docs/record.json]    # each document's figures
 
 Line breaks do not count: a document may wrap a figure's text anywhere. A new run
 that moves a figure moves the text that quotes it: print them, and paste each where
@@ -15,10 +15,8 @@ import argparse
 import re
 import sys
 
-import calls
-import record
-import render
-import run
+from bench import calls, record, render, run
+
 
 SETS = "comp_bgl_sets"
 PYTHON = ["networkx", "igraph"]

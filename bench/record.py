@@ -76,5 +76,5 @@ def need(rec, key, path=PATH):
     except KeyError:
         raise Missing(
             f"{path} has no {key!r}: it is not a full run's record; make one with "
-            "python3 bench/run.py --out docs"
+            "python3 -m bench.run --out docs"
         ) from None

@@ -8,7 +8,7 @@ LIMIT more instructions than its reference fails, and so does comp_dfs or its fl
 whose cost is the traffic of its lists, with more than MISS_LIMIT more simulated
 cache misses. One that runs more than LIMIT fewer is reported, not failed: a speed-up
 worth recording. A change that is meant moves the reference by committing a new full
-run (python3 bench/run.py --out docs), whose record (docs/record.json, read through
+run (python3 -m bench.run --out docs), whose record (docs/record.json, read through
 bench/record.py) names its commit.
 
 A count is only as good as the reference it is read against, so before anything is
@@ -30,16 +30,12 @@ import sys
 import tempfile
 import time
 
-import inputs
-import instructions
-import judge
-import measure
-import record
+from bench import inputs, instructions, judge, measure, record
+from tools import manifest, methods
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
-import manifest  # noqa: E402
-import methods  # noqa: E402
 
 COUNTERS = methods.PROGRAMS  # programs.txt, each with its floor
 REGRESSED = COUNTERS + methods.FLOORS
@@ -63,7 +59,7 @@ MISS_LIMIT = 0.02
 LIMITS = [("instructions", p, 1 + LIMIT, FAMILIES) for p in REGRESSED]
 LIMITS += [(what, p, 1 + MISS_LIMIT, FAMILIES) for p in CACHED for what in instructions.MISSES]
 RECORD = os.path.join("docs", "record.json")
-MOVE = "commit a new full run (python3 bench/run.py --out docs)"
+MOVE = "commit a new full run (python3 -m bench.run --out docs)"
 
 
 class Refused(Exception):
@@ -134,7 +130,7 @@ def check_references(build, rec):
         raise Refused(
             f"{RECORD}'s full run measured {commit} with uncommitted changes, not a clean "
             f"tree: its commit's sources are not what it measured; commit a full run of a "
-            "clean tree (python3 bench/run.py --out docs)"
+            "clean tree (python3 -m bench.run --out docs)"
         )
     try:
         chosen = [build.program(REFERENCE[p]) for p in REGRESSED]

@@ -3,7 +3,7 @@
 them: benchmark.md, benchmark.csv, calls.csv, rounds.csv, cost.csv, cost-rounds.csv
 and the plots time.svg, ratio.svg, memory.svg and cost.svg (gnuplot).
 
-    python3 bench/render.py [--record docs/record.json] [--out docs]
+    python3 -m bench.render [--record docs/record.json] [--out docs]
 
 bench/run.py renders its results this way from the record it has just written and
 read back, so that what it wrote and what this renders are the same; the test
@@ -17,10 +17,8 @@ import os
 import statistics
 import sys
 
-import cost
-import calls
-import record
-import report
+from bench import calls, cost, record, report
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 READING = "comp_baseline"

@@ -7,13 +7,13 @@ import subprocess
 import sys
 import tempfile
 
-import calls
-import judge
-from tables import quartiles, table
+from bench import calls, judge
+from bench.tables import quartiles, table
+from tools import methods
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
-import methods  # noqa: E402
 
 PER_EDGE_FROM = 10**5  # below, a page of 4 KiB would be tens of bytes an edge
 # How far the peaks of programs that hold nothing per edge lie from the floor's, either

@@ -2,7 +2,7 @@
 """Benchmarks the three counters against their floors, and against peers written
 with the graph libraries a user would otherwise reach for.
 
-    python3 bench/run.py [--build build/release] [--out build/bench]
+    python3 -m bench.run [--build build/release] [--out build/bench]
                          [--quick | --gate | --regression]
 
 It needs a Release build with the benchmark's programs:
@@ -64,24 +64,25 @@ import sys
 import tempfile
 import time
 
-import builds
-import calls
-import cost
-import inputs
-import instructions
-import judge
-import measure
-import machine
-import record
-import regression
-import render
-import report
+from bench import (
+    builds,
+    calls,
+    cost,
+    inputs,
+    instructions,
+    judge,
+    machine,
+    measure,
+    record,
+    regression,
+    render,
+    report,
+)
+from tools import manifest, methods
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
-sys.path.insert(0, os.path.join(REPO, "tools"))
-import manifest  # noqa: E402
-import methods  # noqa: E402
 
 DOCS = os.path.join(REPO, "docs")  # the committed results: a full run only
 COUNTERS = methods.PROGRAMS  # programs.txt

@@ -2,7 +2,7 @@
 entry at a time, drawn from the steps its traced copy took (tools/draw_methods.py
 runs it)."""
 
-from drawing import GREY, INK, MONO, Page, TINTS, VERMILION, ending
+from base.drawing import GREY, INK, MONO, Page, TINTS, VERMILION, ending
 
 
 def draw_dfs(n, lists, steps, answer):

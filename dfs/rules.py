@@ -3,7 +3,8 @@ its cost, from the input alone. Loaded by tools/methods.py."""
 
 import collections
 
-from reader import Broken
+from base.reader import Broken
+
 
 # The words of the counted copy's line, in order (counted_dfs.hpp).
 COUNTED = ["edges", "appends", "looks", "searches"]

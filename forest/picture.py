@@ -2,7 +2,7 @@
 edge) and method-forest-worst.svg (a chain, its worst case), drawn from the steps
 its traced copy took (tools/draw_methods.py runs it)."""
 
-from drawing import BLUE, Page, TINTS, VERMILION, dot, dot_graph, ending
+from base.drawing import BLUE, Page, TINTS, VERMILION, dot, dot_graph, ending
 
 
 WORST = 5  # vertices of the worst-case chain

@@ -1,7 +1,7 @@
 """comp_relabel's picture, method-relabel.svg: its label table after each edge, drawn
 from the steps its traced copy took (tools/draw_methods.py runs it)."""
 
-from drawing import GREY, INK, MONO, Page, TINTS, VERMILION, ending
+from base.drawing import GREY, INK, MONO, Page, TINTS, VERMILION, ending
 
 
 def draw_relabel(start, steps, answer):

@@ -3,7 +3,8 @@ and its cost, from the input alone. Loaded by tools/methods.py."""
 
 import collections
 
-from reader import R_ORDER, Broken
+from base.reader import R_ORDER, Broken
+
 
 # The words of the counted copy's line, in order (counted_relabel.hpp).
 COUNTED = ["edges", "joins", "slots", "reads"]

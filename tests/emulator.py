@@ -8,12 +8,10 @@ run gives is the case's result. Any other failure, a crash included, is the
 program's own and is never tried again.
 """
 
-import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-import manifest  # noqa: E402
+from tools import manifest
 
 # How long a run under an emulator may take before it is taken for wine's hang and
 # tried once more: a program's run under wine takes a second or two, and under a

@@ -7,10 +7,8 @@ graph, and no test of its own, so that no test script imports another's.
 """
 
 import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from steps import R_CHAIN, R_COST_FOREST, R_DEEP, R_EXAMPLE_3  # noqa: E402
+from tools.steps import R_CHAIN, R_COST_FOREST, R_DEEP, R_EXAMPLE_3
 
 
 def graph(n, edges):

@@ -4,12 +4,10 @@
 function of data, and no test of its own, so that no test script imports another's.
 """
 
-import os
 import re
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-import methods  # noqa: E402
+from tools import methods
+
 
 PROGRAMS = methods.PROGRAMS  # programs.txt
 # The programs whose memory grows with m: they store the edges.

@@ -27,8 +27,7 @@ import os
 import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-import manifest  # noqa: E402
+from tools import manifest
 
 
 class Refused(Exception):

@@ -41,17 +41,13 @@ import tempfile
 import time
 import unittest
 
-import runner
+from bench import inputs, instructions, measure, run
+from tests import runner
+from tools import manifest
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-RUN = os.path.join(HERE, "..", "bench", "run.py")
-sys.path.insert(0, os.path.join(HERE, "..", "tools"))
-sys.path.insert(0, os.path.join(HERE, "..", "bench"))
-import inputs  # noqa: E402
-import instructions  # noqa: E402
-import manifest  # noqa: E402
-import measure  # noqa: E402
-import run  # noqa: E402
+RUN = [sys.executable, "-m", "bench.run"]
 
 
 def parse_args():
@@ -114,8 +110,9 @@ def bench(*args, env=None):
     """run.py with args, under manifest.run's guards against a hang: no run here comes
     near them, busy machine or not (a --quick run took 258 s at five times this
     machine's cores in load), and the runs' own guards end a program that spins."""
-    command = [sys.executable, RUN, *args]
-    return manifest.run(command, cpu_s=manifest.WALL_S, capture_output=True, text=True, env=env)
+    return manifest.run(
+        [*RUN, *args], cpu_s=manifest.WALL_S, capture_output=True, text=True, env=env
+    )
 
 
 # What run.py names to rebuild: the tests' copies too, in a build with them.
@@ -514,7 +511,7 @@ class Regression(Bench):
             rf"^run.py: regression failed: {verdict}(; {verdict})*; each is counted against its "
             r"own source at commit [0-9a-f]{40}, which docs/record.json's full run measured: a "
             r"change of speed that is meant moves the reference: commit a new full run "
-            r"\(python3 bench/run.py --out docs\)\n$",
+            r"\(python3 -m bench.run --out docs\)\n$",
         )
 
     def test_refused(self):

@@ -27,15 +27,13 @@ import sys
 import tempfile
 import unittest
 
-import runner
-from oracle import components
+from bench import cost, inputs
+from tests import runner
+from tests.oracle import components
+from tools import manifest
+
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(REPO, "bench"))
-sys.path.insert(0, os.path.join(REPO, "tools"))
-import cost  # noqa: E402
-import inputs  # noqa: E402
-import manifest  # noqa: E402
 
 BUILD = None  # --build
 FIGURES = os.path.join(REPO, "docs", "cost.csv")  # --figures
@@ -181,7 +179,7 @@ class Words(unittest.TestCase):
     def test_floors_are_the_benchmarks(self):
         # The floor x2 column times each program's floor: the one the benchmark
         # divides by (bench/run.py) and the one benchmark.md's ratios name.
-        import run
+        from bench import run
 
         with open(os.path.join(REPO, "docs", "benchmark.md"), encoding="utf-8") as f:
             document = f.read()
@@ -346,8 +344,7 @@ class Run(unittest.TestCase):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.out = os.path.join(cls.tmp.name, "out")
         cls.quick = manifest.run(
-            [sys.executable, os.path.join(REPO, "bench", "run.py"), "--quick"]
-            + ["--build", BUILD, "--out", cls.out],
+            [sys.executable, "-m", "bench.run", "--quick"] + ["--build", BUILD, "--out", cls.out],
             capture_output=True,
             text=True,
         )
@@ -380,10 +377,10 @@ class Run(unittest.TestCase):
         """The record holds each program's and floor's counts on both families, the
         same to the instruction as counting them again here; benchmark.md's table shows
         each; and the same record without them renders the same document without it."""
-        import instructions
-        import regression
-        import render
-        import run
+        from bench import instructions
+        from bench import regression
+        from bench import render
+        from bench import run
 
         text, rec = self.written()
         counts = rec["counts"]
@@ -440,7 +437,7 @@ class Run(unittest.TestCase):
             with open(os.path.join(tmp, "manifest.json"), "w") as f:
                 json.dump(data, f)
             p = manifest.run(
-                [sys.executable, os.path.join(REPO, "bench", "run.py"), "--quick"]
+                [sys.executable, "-m", "bench.run", "--quick"]
                 + ["--build", tmp, "--out", os.path.join(tmp, "out")],
                 capture_output=True,
                 text=True,
@@ -472,7 +469,7 @@ class Readme(unittest.TestCase):
                     time_cell[at:] if at >= 0 else time_cell,
                     text,
                     f"the README's cost of {program} should end with the figures of "
-                    "docs/cost.csv (python3 bench/cost.py --cells docs/cost.csv prints them)",
+                    "docs/cost.csv (python3 -m bench.cost --cells docs/cost.csv prints them)",
                 )
 
 

@@ -26,11 +26,7 @@ import threading
 import time
 import unittest
 
-import emulator
-import runner
-from emulator import manifest
-from oracle import components
-from messages import (
+from tests.messages import (
     BAD_INPUT,
     GROWS_WITH_M,
     OUT_OF_MEMORY,
@@ -41,6 +37,10 @@ from messages import (
     shapes,
     shown,
 )
+
+from tests import emulator, runner
+from tests.oracle import components
+from tools import manifest
 
 try:
     import resource
@@ -236,7 +236,8 @@ class Judged(unittest.TestCase):
             p = manifest.run(
                 [
                     sys.executable,
-                    __file__,
+                    "-m",
+                    __spec__.name,
                     "--program",
                     standin,
                     "Answers.test_table",
@@ -269,7 +270,7 @@ class Stale(unittest.TestCase):
             build.save(tmp, paths={NAME: copy})
             os.utime(copy, (0, 0))
             p = manifest.run(
-                [sys.executable, __file__, "--program", copy, "Answers"],
+                [sys.executable, "-m", __spec__.name, "--program", copy, "Answers"],
                 capture_output=True,
                 text=True,
             )
@@ -653,7 +654,7 @@ class Retries(unittest.TestCase):
                     f'exec "{PROGRAM}" "$@"\n'
                 )
             os.chmod(wrapper, 0o755)
-            command = [__file__, "--program", wrapper, "--emulator", "/usr/bin/env"]
+            command = ["-m", __spec__.name, "--program", wrapper, "--emulator", "/usr/bin/env"]
             p = manifest.run(
                 [sys.executable, *command, "Answers.test_table"],
                 capture_output=True,

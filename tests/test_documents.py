@@ -11,9 +11,9 @@ import re
 import sys
 import unittest
 
-import messages
-import runner
-from messages import PROGRAMS
+from tests import messages, runner
+from tests.messages import PROGRAMS
+
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 

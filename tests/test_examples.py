@@ -15,8 +15,9 @@ import subprocess
 import tempfile
 import unittest
 
-import runner
-from runner import manifest
+from tests import runner
+from tools import manifest
+
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 

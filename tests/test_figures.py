@@ -33,16 +33,11 @@ import sys
 import tempfile
 import unittest
 
-import runner
+from bench import calls, machine, quotes, record, render, report
+from tests import runner
+
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(REPO, "bench"))
-import calls  # noqa: E402
-import machine  # noqa: E402
-import quotes  # noqa: E402
-import record  # noqa: E402
-import render  # noqa: E402
-import report  # noqa: E402
 
 # Five rounds of each program, in seconds. comp_baseline: 0.3 [0.2, 0.4].
 BASE = [0.2, 0.1, 0.4, 0.3, 0.5]
@@ -336,7 +331,7 @@ class Rendered(unittest.TestCase):
                     self.assertTrue(
                         got == want,
                         f"docs/{name} is not what docs/record.json renders: a document is "
-                        "never edited by hand; render it again (python3 bench/render.py), or "
+                        "never edited by hand; render it again (python3 -m bench.render), or "
                         f"see the first difference: {first_difference(got, want)}",
                     )
 
@@ -393,7 +388,7 @@ class Quoted(unittest.TestCase):
                 + ["comp_dfs's memory on forest-worst"]
                 + (["balancing and path compression"] if "comp_bgl_sets" in timed else [])
             ),
-            "python3 bench/quotes.py should render every figure the documents quote",
+            "python3 -m bench.quotes should render every figure the documents quote",
         )
         for document, what, text in found:
             with self.subTest(f"{document}: {what}"):
@@ -402,7 +397,7 @@ class Quoted(unittest.TestCase):
                     " ".join(self.text[document].split()).count(text),
                     1,
                     f"{document} should quote {what} as the committed run has it, once: "
-                    f"{text!r} (python3 bench/quotes.py prints every such text)",
+                    f"{text!r} (python3 -m bench.quotes prints every such text)",
                 )
 
     def test_what_holds_for_every_run_holds_for_this_one(self):

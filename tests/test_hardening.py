@@ -32,10 +32,9 @@ import sys
 import tempfile
 import unittest
 
-import runner
+from tests import runner
+from tools import manifest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-import manifest  # noqa: E402
 
 # What each hardening is called in hardening-check's report, and the option that
 # leaves it out of its verdict.
@@ -288,7 +287,15 @@ class Judged(unittest.TestCase):
             with open(fake, "w") as f:
                 f.write(f"#!/bin/sh\ncat <<'END'\nprogram:\n{lines}END\n")
             os.chmod(fake, 0o755)
-            command = [sys.executable, __file__, "--hardening-check", fake, "--ar", ARGS.ar]
+            command = [
+                sys.executable,
+                "-m",
+                __spec__.name,
+                "--hardening-check",
+                fake,
+                "--ar",
+                ARGS.ar,
+            ]
             command += ["--build", ARGS.build] if ARGS.build else []
             command += [f"--expect={name}" for name in ARGS.expect]
             command += [f"--program={program}" for program in ARGS.program]

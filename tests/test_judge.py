@@ -29,14 +29,11 @@ import re
 import sys
 import unittest
 
-import runner
+from bench import judge, regression, report, run
+from tests import runner
+
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(REPO, "bench"))
-import judge  # noqa: E402
-import regression  # noqa: E402
-import report  # noqa: E402
-import run  # noqa: E402
 
 # A floor that drifts between rounds by powers of two, so that a ratio built on it
 # is exact: the limits are met or missed at their very value.

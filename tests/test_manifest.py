@@ -16,12 +16,12 @@ import sys
 import tempfile
 import unittest
 
-import runner
+from tests import runner
+from tools import manifest
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-import manifest  # noqa: E402
 
 
 def parse_args():
@@ -59,14 +59,14 @@ class Copied(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             folder = self.copy(tmp)
             for command in (
-                [os.path.join(ROOT, "tools", "manifest.py"), folder, "comp_relabel"],
-                [os.path.join(ROOT, "bench", "run.py"), "--build", folder, "--quick"],
+                ["-m", "tools.manifest", folder, "comp_relabel"],
+                ["-m", "bench.run", "--build", folder, "--quick"],
             ):
-                with self.subTest(command[0]):
+                with self.subTest(command[1]):
                     p = manifest.run([sys.executable] + command, capture_output=True, text=True)
-                    self.assertEqual(p.returncode, 1, f"{command[0]} ran on a copy: {p.stderr}")
+                    self.assertEqual(p.returncode, 1, f"{command[1]} ran on a copy: {p.stderr}")
                     self.assertIn(f"not of {folder}", p.stderr)
-                    self.assertEqual(p.stdout, "", f"{command[0]} printed on a copy")
+                    self.assertEqual(p.stdout, "", f"{command[1]} printed on a copy")
 
     def test_a_stand_in_manifest_is_read(self):
         with tempfile.TemporaryDirectory() as tmp:

@@ -31,14 +31,7 @@ import sys
 import tempfile
 import unittest
 
-import emulator
-import runner
-from emulator import manifest
-from fixtures import FIXTURES, HAND_WORKED, LINKS, graph
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-import steps  # noqa: E402
-from steps import (  # noqa: E402
+from tools.steps import (
     R_COST_DFS,
     R_COST_FOREST,
     R_COST_RELABEL,
@@ -55,6 +48,10 @@ from steps import (  # noqa: E402
     R_SEARCHES,
     R_WALK,
 )
+
+from tests import emulator, runner
+from tests.fixtures import FIXTURES, HAND_WORKED, LINKS, graph
+from tools import manifest, steps
 
 
 def parse_args():
@@ -295,7 +292,7 @@ class Retries(unittest.TestCase):
                     f'exec "{os.path.abspath(ARGS.program)}" "$@"\n'
                 )
             os.chmod(wrapper, 0o755)
-            command = [__file__, "--program", wrapper, "--real", ARGS.real[0]]
+            command = ["-m", __spec__.name, "--program", wrapper, "--real", ARGS.real[0]]
             p = manifest.run(
                 [sys.executable, *command, "--emulator", "/usr/bin/env", "Method"],
                 capture_output=True,

@@ -36,16 +36,14 @@ import types
 import unittest
 from xml.etree import ElementTree
 
-import runner
-from oracle import parts
+from tests import runner
+from tests.oracle import parts
+from tools import draw_methods, manifest, steps
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tools"))
-import draw_methods  # noqa: E402
-import manifest  # noqa: E402
-import steps  # noqa: E402
 
-DRAW = os.path.join(HERE, "..", "tools", "draw_methods.py")
+DRAW = [sys.executable, "-m", "tools.draw_methods"]
 DOCS = os.path.join(HERE, "..", "docs")
 
 
@@ -65,9 +63,7 @@ PICTURES += ["method-dfs.svg"]
 
 
 def draw(*args, build=BUILD):
-    return subprocess.run(
-        [sys.executable, DRAW, "--build", build, *args], capture_output=True, text=True
-    )
+    return subprocess.run([*DRAW, "--build", build, *args], capture_output=True, text=True)
 
 
 def stand_in(tmp, paths):
@@ -87,7 +83,7 @@ class Current(unittest.TestCase):
         for name in PICTURES:
             self.assertTrue(
                 filecmp.cmp(os.path.join(out, name), os.path.join(DOCS, name), shallow=False),
-                f"docs/{name} is stale: run python3 tools/draw_methods.py",
+                f"docs/{name} is stale: run python3 -m tools.draw_methods",
             )
 
     # A planted method of each program (trace/planted/), and the rule it breaks: its

@@ -16,10 +16,11 @@ import sys
 import tempfile
 import unittest
 
-import runner
+from tests import runner
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PLANTS = os.path.join(os.path.dirname(HERE), "tools", "plants.py")
+PLANTS = ["-m", "tools.plants"]
 TREE = {
     "a.txt": "good\nnote\n",
     "sub/b.txt": "one\r\ntwo\r\n",
@@ -101,7 +102,7 @@ class Runner(unittest.TestCase):
         p = subprocess.run(
             [
                 sys.executable,
-                PLANTS,
+                *PLANTS,
                 "--tree",
                 tree,
                 "--plants",

@@ -17,13 +17,10 @@ import glob
 import json
 import os
 import subprocess
-import sys
 import unittest
 
-import runner
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-import manifest  # noqa: E402
+from tests import runner
+from tools import manifest
 
 
 def parse_args():
@@ -61,10 +58,10 @@ def entries():
 
 
 def script_of(command):
-    """The test script in tests/ that command runs, or None."""
-    for word in command:
-        if os.path.dirname(os.path.abspath(word)) == HERE and word.endswith(".py"):
-            return os.path.splitext(os.path.basename(word))[0]
+    """The test script in tests/ that command runs (python3 -m tests.<script>), or None."""
+    for flag, module in zip(command, command[1:]):
+        if flag == "-m" and module.startswith("tests."):
+            return module[len("tests.") :]
     return None
 
 

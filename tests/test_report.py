@@ -31,17 +31,13 @@ import sys
 import tempfile
 import unittest
 
-import runner
+from bench import calls, machine, report, run
+from tests import runner
+from tools import manifest
+
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RUN = os.path.join(REPO, "bench", "run.py")
-sys.path.insert(0, os.path.join(REPO, "bench"))
-sys.path.insert(0, os.path.join(REPO, "tools"))
-import calls  # noqa: E402
-import manifest  # noqa: E402
-import machine  # noqa: E402
-import report  # noqa: E402
-import run  # noqa: E402
+RUN = [sys.executable, "-m", "bench.run"]
 
 # A floor that drifts between rounds: its quartiles lie 20 % and more either side
 # of its median, far wider than any difference a program makes.
@@ -401,7 +397,13 @@ class Provenance(unittest.TestCase):
 
 class Options(unittest.TestCase):
     def run_py(self, *args, cwd):
-        return manifest.run([sys.executable, RUN, *args], cwd=cwd, capture_output=True, text=True)
+        return manifest.run(
+            [*RUN, *args],
+            cwd=cwd,
+            env={**os.environ, "PYTHONPATH": REPO},  # the packages, from any folder
+            capture_output=True,
+            text=True,
+        )
 
     def test_help_in_full_with_the_repository_defaults(self):
         with tempfile.TemporaryDirectory() as tmp:

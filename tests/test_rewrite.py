@@ -25,14 +25,11 @@ import argparse
 import os
 import re
 import subprocess
-import sys
 import tempfile
 import unittest
 
-import runner
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-import manifest  # noqa: E402
+from tests import runner
+from tools import manifest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)

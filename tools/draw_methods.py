@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws how each counter works on one small graph, step by step, in input order:
 
-    python3 tools/draw_methods.py [--build build/release] [--out docs] [GRAPH]
+    python3 -m tools.draw_methods [--build build/release] [--out docs] [GRAPH]
 
 GRAPH (default examples/three-components.txt) is in the programs' input format, and
 whatever the programs accept is drawn: each program judges the file, and its
@@ -28,10 +28,9 @@ import argparse
 import os
 import sys
 
-import manifest
-import methods
-import steps
-from drawing import GREY, MONO, TINTS, VERMILION, Page, dot, dot_graph, ending
+from base.drawing import GREY, MONO, TINTS, VERMILION, Page, dot, dot_graph, ending
+from tools import manifest, methods, steps
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)

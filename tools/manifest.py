@@ -7,7 +7,7 @@ the tests ask it for programs rather than work out paths of their own.
     build.path("comp_relabel")
     build.require_current(["comp_relabel", "comp_baseline"])
 
-For shell scripts, `python3 tools/manifest.py BUILD NAME` prints the path of the
+For shell scripts, `python3 -m tools.manifest BUILD NAME` prints the path of the
 program NAME of the build in BUILD, or one line on standard error and status 1.
 
 It also holds the one guard against a hang that every script here puts on the

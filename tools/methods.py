@@ -10,7 +10,7 @@ line (COUNTED), the check of its traced copy's steps (check), the totals of a tr
     methods.load("comp_forest", "picture")   # forest/picture.py, its pictures
 """
 
-import importlib.util
+import importlib
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -34,7 +34,6 @@ def _read(path):
 PROGRAMS, FLOOR = _read(LIST)
 # The floors the list names, each once, in the order it first names them.
 FLOORS = list(dict.fromkeys(FLOOR[p] for p in PROGRAMS))
-_loaded = {}
 
 
 def method(program):
@@ -47,17 +46,11 @@ def folder(program):
 
 
 def load(program, name):
-    """The module <method>/<name>.py of program, loaded once."""
+    """The module <method>/<name>.py of program, <method>.<name>."""
     if program not in FLOOR:
         raise KeyError(f"{program} is not in {os.path.relpath(LIST, ROOT)}")
-    key = (program, name)
-    if key not in _loaded:
-        path = os.path.join(folder(program), f"{name}.py")
-        found = importlib.util.spec_from_file_location(f"{name}_{method(program)}", path)
-        module = importlib.util.module_from_spec(found)
-        found.loader.exec_module(module)
-        _loaded[key] = module
-    return _loaded[key]
+    # By name: the method's folder is a package of the apparatus, as bench/ and tools/ are.
+    return importlib.import_module(f"{method(program)}.{name}")
 
 
 def rules(program):

@@ -5,7 +5,7 @@ fail. Every check must pass on the tree as it is (main). The run fails naming ev
 plant whose check passed, every plant that no longer applies (an `old` text not
 found exactly once) or does not build, and every check that fails on main.
 
-    python3 tools/plants.py [--tree DIR] [--plants DIR] [--work DIR] [--jobs N] [NAME ...]
+    python3 -m tools.plants [--tree DIR] [--plants DIR] [--work DIR] [--jobs N] [NAME ...]
 
 A plant file holds
 

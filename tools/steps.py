@@ -1,4 +1,4 @@
-"""The traced and counted copies' output, read (tools/reader.py) and checked against
+"""The traced and counted copies' output, read (base/reader.py) and checked against
 the rules of each method (<method>/rules.py, found by tools/methods.py): the one
 place that puts the two together. tests/test_method.py checks the programs with it;
 tools/draw_methods.py draws only from a trace that passed it.
@@ -13,10 +13,10 @@ the counted copies write one line at exit, "@count" and the words of COUNTED[pro
 each with its total.
 """
 
-import methods
-import reader
-from reader import R_COUNT, R_COUNTED, R_ORDER, Broken, Steps, describe, parse, read
-from unionfind import joining
+from base import reader
+from base.reader import R_COUNT, R_COUNTED, R_ORDER, Broken, Steps, describe, parse, read
+from tools import methods
+from tools.unionfind import joining
 
 # What tests/test_method.py, tools/draw_methods.py and web/ import from here, besides
 # the rules each method's module adds below (R_*, R_COST_<METHOD>, check_<method>).

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Screenshots of the page and its timings in headless Chromium (web/cdp.py).
 
-    python3 web/shoot.py --page build/web/page --out build/web/shots [--readme docs/web.png]
-    python3 web/shoot.py --page build/web/page --measure 10
+    python3 -m web.shoot --page build/web/page --out build/web/shots [--readme docs/web.png]
+    python3 -m web.shoot --page build/web/page --measure 10
 
 Screenshots: each method at the middle step of its trace, on the example and on a
 graph of 10 vertices (a random one, seed 7), at 1000 px and at a phone's 390 px, in
@@ -22,7 +22,8 @@ import subprocess
 import sys
 import time
 
-import cdp
+from web import cdp
+
 
 CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
 PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]

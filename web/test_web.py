@@ -37,6 +37,9 @@ import sys
 import time
 import unittest
 
+from tests import fixtures
+from tools import manifest, steps
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -70,13 +73,7 @@ def source_file(name):
     return found[0]
 
 
-sys.path.insert(0, os.path.dirname(source_file("steps.py")))
-sys.path.insert(0, os.path.dirname(source_file("manifest.py")))
 # The Method tests' fixtures, {name: input}, kept apart from their tests.
-sys.path.insert(0, os.path.dirname(source_file("fixtures.py")))
-import fixtures  # noqa: E402
-import manifest  # noqa: E402
-import steps  # noqa: E402
 
 
 BUILD = manifest.load(ARGS.build)
@@ -278,8 +275,7 @@ def svg_texts(path, bold=False):
 class Browser(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        sys.path.insert(0, HERE)
-        import cdp
+        from web import cdp
 
         cls.cdp = cdp
         port = cdp.free_port()

@@ -1,0 +1,1 @@
+"""The page's packing, its tests and its screenshot."""
