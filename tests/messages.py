@@ -10,42 +10,51 @@ from tools import methods
 
 
 PROGRAMS = methods.PROGRAMS  # programs.txt
+# The limits of the input, each once: the largest vertex count, and the int that
+# every number is read into. The pages' limits are the programs' (Manual.test_limits).
+LARGEST_N = 127
+INT_MAX = 2**31 - 1
+INT_MIN = -(2**31)
 # The programs whose memory grows with m: they store the edges.
 GROWS_WITH_M = {"comp_dfs"}
 
 # Bad inputs: (name, input, diagnostic after "NAME: "). Nothing may reach stdout.
 BAD_INPUT = [
-    ("n-missing-empty-input", "", "vertex count missing or not in 0..127"),
-    ("n-missing-blank-input", " \n\t\n", "vertex count missing or not in 0..127"),
-    ("n-not-a-number", "x 0", "vertex count missing or not in 0..127"),
-    ("n-negative", "-1 0", "vertex count missing or not in 0..127"),
-    ("n-128-past-table", "128 0", "vertex count missing or not in 0..127"),
-    ("n-overflows-int", "99999999999 0", "vertex count missing or not in 0..127"),
+    ("n-missing-empty-input", "", f"vertex count missing or not in 0..{LARGEST_N}"),
+    ("n-missing-blank-input", " \n\t\n", f"vertex count missing or not in 0..{LARGEST_N}"),
+    ("n-not-a-number", "x 0", f"vertex count missing or not in 0..{LARGEST_N}"),
+    ("n-negative", "-1 0", f"vertex count missing or not in 0..{LARGEST_N}"),
+    (
+        f"n-{LARGEST_N + 1}-past-table",
+        f"{LARGEST_N + 1} 0",
+        f"vertex count missing or not in 0..{LARGEST_N}",
+    ),
+    ("n-overflows-int", "99999999999 0", f"vertex count missing or not in 0..{LARGEST_N}"),
     # text saved by Windows tools: the first byte cannot start a number
     (
         "n-after-utf8-byte-order-mark",
         b"\xef\xbb\xbf5 3\n1 2\n2 3\n4 5\n",
-        "vertex count missing or not in 0..127",
+        f"vertex count missing or not in 0..{LARGEST_N}",
     ),
     (
         "n-in-utf16-as-powershell-5-writes",  # its > and Out-File: UTF-16LE, BOM, CR LF
         b"\xff\xfe" + "5 3\r\n1 2\r\n2 3\r\n4 5\r\n".encode("utf-16-le"),
-        "vertex count missing or not in 0..127",
+        f"vertex count missing or not in 0..{LARGEST_N}",
     ),
     ("m-missing", "3", "edge count missing or not a number"),
     ("m-not-a-number", "3 two", "edge count missing or not a number"),
     # a number that does not fit is named as one, not as a number missing; the read
     # stores the limit it passed, which a number of exactly that size does not fail
-    ("m-overflows-int", "3 99999999999 1 2", "edge count too large: more than 2147483647"),
+    ("m-overflows-int", "3 99999999999 1 2", f"edge count too large: more than {INT_MAX}"),
     (
         "m-overflows-long-long",
         "3 99999999999999999999999",
-        "edge count too large: more than 2147483647",
+        f"edge count too large: more than {INT_MAX}",
     ),
-    ("m-underflows-int", "3 -99999999999", "edge count too small: less than -2147483648"),
+    ("m-underflows-int", "3 -99999999999", f"edge count too small: less than {INT_MIN}"),
     (
         "m-largest-int-then-too-few",
-        "3 2147483647 1 2",
+        f"3 {INT_MAX} 1 2",
         "edge 2: vertex number missing or not a number",
     ),
     ("edge-missing", "3 1", "edge 1: vertex number missing or not a number"),
@@ -58,31 +67,31 @@ BAD_INPUT = [
     (
         "edge-first-overflows-int",
         "3 1 99999999999 1",
-        "edge 1: vertex number too large: more than 2147483647",
+        f"edge 1: vertex number too large: more than {INT_MAX}",
     ),
     (
         "edge-second-overflows-int",
         "3 1 1 99999999999",
-        "edge 1: vertex number too large: more than 2147483647",
+        f"edge 1: vertex number too large: more than {INT_MAX}",
     ),
     (
         "edge-second-underflows-int",
         "3 2 1 2 1 -99999999999",
-        "edge 2: vertex number too small: less than -2147483648",
+        f"edge 2: vertex number too small: less than {INT_MIN}",
     ),
     # the first number fits, at the limit a number too large would store; the second is missing
     (
         "edge-largest-int-then-end",
-        "3 1 2147483647",
+        f"3 1 {INT_MAX}",
         "edge 1: vertex number missing or not a number",
     ),
     (
         "edge-smallest-int-then-word",
-        "3 1 -2147483648 x",
+        f"3 1 {INT_MIN} x",
         "edge 1: vertex number missing or not a number",
     ),
     # both fit: the range check names the first
-    ("edge-largest-int", "3 1 2147483647 1", "edge 1: vertex 2147483647 is not in 1..3"),
+    ("edge-largest-int", f"3 1 {INT_MAX} 1", f"edge 1: vertex {INT_MAX} is not in 1..3"),
     ("edge-vertex-zero", "3 1 0 1", "edge 1: vertex 0 is not in 1..3"),
     ("edge-vertex-negative", "3 1 -1 2", "edge 1: vertex -1 is not in 1..3"),
     # each bound of the range check on its own, the other endpoint in range; a vertex
@@ -90,8 +99,21 @@ BAD_INPUT = [
     ("edge-first-vertex-past-n", "3 1 4 1", "edge 1: vertex 4 is not in 1..3"),
     ("edge-second-vertex-zero", "3 1 1 0", "edge 1: vertex 0 is not in 1..3"),
     ("edge-second-vertex-past-n", "3 2 1 2 3 4", "edge 2: vertex 4 is not in 1..3"),  # u = n is in
+    ("edge-second-vertex-negative", "3 1 1 -1", "edge 1: vertex -1 is not in 1..3"),
+    ("edge-second-largest-int", f"3 1 1 {INT_MAX}", f"edge 1: vertex {INT_MAX} is not in 1..3"),
+    ("edge-first-smallest-int", f"3 1 {INT_MIN} 1", f"edge 1: vertex {INT_MIN} is not in 1..3"),
+    ("edge-second-smallest-int", f"3 1 1 {INT_MIN}", f"edge 1: vertex {INT_MIN} is not in 1..3"),
+    (
+        "edge-first-slot-past-table",
+        f"{LARGEST_N} 1 {LARGEST_N + 1} 1",
+        f"edge 1: vertex {LARGEST_N + 1} is not in 1..{LARGEST_N}",
+    ),
     ("edge-both-out-names-first", "3 1 7 9", "edge 1: vertex 7 is not in 1..3"),
-    ("edge-slot-128", "127 1 1 128", "edge 1: vertex 128 is not in 1..127"),
+    (
+        f"edge-slot-{LARGEST_N + 1}",
+        f"{LARGEST_N} 1 1 {LARGEST_N + 1}",
+        f"edge 1: vertex {LARGEST_N + 1} is not in 1..{LARGEST_N}",
+    ),
     ("edge-with-no-vertices", "0 1 1 1", "edge 1: vertex 1 is not in 1..0"),
 ]
 
