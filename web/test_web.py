@@ -773,13 +773,12 @@ class Browser(unittest.TestCase):
         # a page of its own first, so that the link is a load, not a change of the hash
         self.browser.go("about:blank")
         self.browser.go(link)
-        self.browser.wait("window.pageReady === true", timeout=20)
+        self.browser.wait("window.pageReady === true")
         got_n, edges = steps.read(self.browser.value("document.querySelector('#graph').value"))
         self.assertEqual((got_n, edges), steps.read(text))
         self.browser.wait(
             "document.querySelector('article[data-program=comp_forest] .line').textContent"
-            ".startsWith('@edge 4 ')",
-            timeout=10,
+            ".startsWith('@edge 4 ')"
         )
 
     def test_each_method_explained_in_its_own_words(self):
@@ -806,14 +805,12 @@ class Browser(unittest.TestCase):
     def test_opened_as_a_file_says_how_to_serve_it(self):
         try:
             self.browser.go("file://" + os.path.join(PAGE, "index.html"))
-            self.browser.wait(
-                "document.querySelector('#status').textContent.length > 0", timeout=10
-            )
+            self.browser.wait("document.querySelector('#status').textContent.length > 0")
             said = self.browser.value("document.querySelector('#status').textContent")
             self.assertIn("http.server", said)
         finally:
             self.browser.go(self.url)
-            self.browser.wait("window.pageReady === true", timeout=20)
+            self.browser.wait("window.pageReady === true")
 
 
 if __name__ == "__main__":
