@@ -27,7 +27,6 @@ import argparse
 import os
 import random
 import shlex
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -52,7 +51,7 @@ from tools.steps import (
 
 from tests import emulator, runner
 from tests.fixtures import FIXTURES, HAND_WORKED, LINKS, graph
-from tools import steps
+from tools import manifest, steps
 
 
 def parse_args():
@@ -92,7 +91,6 @@ def run(path, data):
     p = EMULATED.run(
         [os.path.abspath(path)],
         f"{name_of(path)} on {data!r:.60}",
-        60,
         input=data.encode(),
         capture_output=True,
     )
@@ -295,11 +293,10 @@ class Retries(unittest.TestCase):
                 )
             os.chmod(wrapper, 0o755)
             command = ["-m", __spec__.name, "--program", wrapper, "--real", ARGS.real[0]]
-            p = subprocess.run(
+            p = manifest.run(
                 [sys.executable, *command, "--emulator", "/usr/bin/env", "Method"],
                 capture_output=True,
                 text=True,
-                timeout=300,
             )
         return p.returncode, p.stderr.splitlines()[-1]
 
