@@ -3,11 +3,18 @@ its cost, from the input alone. Loaded by tools/methods.py."""
 
 import collections
 
-from base.reader import Broken
+from base.reader import Broken, tally
 
 
-# The words of the counted copy's line, in order (counted_dfs.hpp).
-COUNTED = ["edges", "appends", "looks", "searches"]
+# The words of the counted copy's line, in order (counted_dfs.hpp), and how each
+# is counted from the traced copy's steps (base/reader.py's tally).
+TALLY = {
+    "edges": {"step": "append", "most": 0},
+    "appends": {"step": "append"},
+    "looks": {"step": "look"},
+    "searches": {"step": "search"},
+}
+COUNTED = list(TALLY)
 # What each counted word counts, for a reader who does not know the method (the page).
 MEANS = {
     "edges": "edges read into the lists",
@@ -136,14 +143,7 @@ def check(n, edges, steps, fixture=None):
 def totals(trace):
     """The unit steps of a trace, counted, as the counted copy counts them: {word:
     number}, the words of COUNTED."""
-    words = collections.Counter(word for word, _ in trace)
-    appended = [args[0] for word, args in trace if word == "append"]
-    return {
-        "edges": max(appended, default=0),
-        "appends": words["append"],
-        "looks": words["look"],
-        "searches": words["search"],
-    }
+    return tally(TALLY, trace)
 
 
 def cost(n, m, joins, got, links=None):

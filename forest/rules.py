@@ -1,13 +1,18 @@
 """comp_forest's rules: the steps of its traced copy, the totals of its counted copy
 and its cost, from the input alone. Loaded by tools/methods.py."""
 
-import collections
-
-from base.reader import R_ORDER, Broken
+from base.reader import R_ORDER, Broken, tally
 
 
-# The words of the counted copy's line, in order (counted_forest.hpp).
-COUNTED = ["edges", "joins", "links", "looks"]
+# The words of the counted copy's line, in order (counted_forest.hpp), and how each
+# is counted from the traced copy's steps (base/reader.py's tally).
+TALLY = {
+    "edges": {"step": "edge"},
+    "joins": {"step": "roots", "differ": [0, 1]},
+    "links": {"step": "walk", "nonzero": 2},
+    "looks": {"step": "walk"},
+}
+COUNTED = list(TALLY)
 # What each counted word counts, for a reader who does not know the method (the page).
 MEANS = {
     "edges": "edges read so far",
@@ -126,13 +131,7 @@ def check(n, edges, steps, fixture=None):
 def totals(trace):
     """The unit steps of a trace, counted, as the counted copy counts them: {word:
     number}, the words of COUNTED."""
-    words = collections.Counter(word for word, _ in trace)
-    return {
-        "edges": words["edge"],
-        "joins": sum(1 for word, args in trace if word == "roots" and args[0] != args[1]),
-        "links": sum(1 for word, args in trace if word == "walk" and args[2] != 0),
-        "looks": words["walk"],
-    }
+    return tally(TALLY, trace)
 
 
 def cost(n, m, joins, got, links=None):

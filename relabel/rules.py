@@ -1,13 +1,18 @@
 """comp_relabel's rules: the steps of its traced copy, the totals of its counted copy
 and its cost, from the input alone. Loaded by tools/methods.py."""
 
-import collections
-
-from base.reader import R_ORDER, Broken
+from base.reader import R_ORDER, Broken, tally
 
 
-# The words of the counted copy's line, in order (counted_relabel.hpp).
-COUNTED = ["edges", "joins", "slots", "reads"]
+# The words of the counted copy's line, in order (counted_relabel.hpp), and how each
+# is counted from the traced copy's steps (base/reader.py's tally).
+TALLY = {
+    "edges": {"step": "edge"},
+    "joins": {"step": "edge", "differ": [3, 4]},
+    "slots": {"step": "scan"},
+    "reads": {"step": "edge", "times": 2},
+}
+COUNTED = list(TALLY)
 # What each counted word counts, for a reader who does not know the method (the page).
 MEANS = {
     "edges": "edges read so far",
@@ -111,14 +116,7 @@ def check(n, edges, steps, fixture=None):
 def totals(trace):
     """The unit steps of a trace, counted, as the counted copy counts them: {word:
     number}, the words of COUNTED."""
-    words = collections.Counter(word for word, _ in trace)
-    joins = sum(1 for word, args in trace if word == "edge" and args[3] != args[4])
-    return {
-        "edges": words["edge"],
-        "joins": joins,
-        "slots": words["scan"],
-        "reads": 2 * words["edge"],
-    }
+    return tally(TALLY, trace)
 
 
 def cost(n, m, joins, got, links=None):

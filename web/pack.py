@@ -89,6 +89,7 @@ def main():
             "file": os.path.basename(source),
             "source": text,
             "counted": list(methods.rules(name).COUNTED),
+            "tally": methods.rules(name).TALLY,
             "means": dict(methods.rules(name).MEANS),
             "idea": methods.rules(name).IDEA,
             "words": dict(methods.rules(name).WORDS),

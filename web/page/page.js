@@ -384,7 +384,7 @@ class Panel {
     $(".slider", this.root).value = String(k);
     $(".count", this.root).textContent = atEnd ? `end, after ${trace.length} steps:` : `step ${k + 1} of ${trace.length}:`;
     $(".line", this.root).textContent = atEnd ? (run.status === 0 ? "answer" : "exit " + run.status) : "@" + [trace[k][0]].concat(trace[k][1]).join(" ");
-    const units = Reader.totals(this.program, trace, atEnd ? trace.length : k + 1);
+    const units = Reader.totals(data.programs[this.program].tally, trace, atEnd ? trace.length : k + 1);
     $(".units", this.root).textContent = "unit steps so far: " + data.programs[this.program].counted.map((w) => `${w} ${units[w]}`).join(" · ");
     const drawing = $(".drawing", this.root);
     drawing.replaceChildren();
@@ -635,7 +635,7 @@ class Panel {
       path: tree,
     };
     drawing.append(el("p", { class: "path" }, path.length ? "running: " + path.join(" → ") : listAt >= 0 ? "no search running" : "reading the edges into the lists"));
-    const searches = Reader.totals(this.program, trace, k + 1).searches;
+    const searches = Reader.totals(data.programs[this.program].tally, trace, k + 1).searches;
     const [word, args] = step;
     const caption = $(".caption", this.root);
     if (word === "append") {
