@@ -49,6 +49,11 @@ from tools import manifest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN = [sys.executable, "-m", "bench.run"]
+# The benchmark's guards shortened to a fifth for the runs that must end on one (a
+# program that spins) or must outlast one asleep: which clock ends a run shows as
+# well in seconds as in a minute, and the real guards are kept for every other run.
+SCALE = 0.2
+SCALED = {**os.environ, "COMP_GUARD_SCALE": str(SCALE)}
 
 
 def parse_args():
@@ -181,7 +186,8 @@ class WrongAnswer(Bench):
         # for that long is no hang, and the run must succeed. A guard on the clock,
         # or on another program's run, would stop it. Its first runs are on m = 100,
         # its first counted run on m = 1000 (the --quick run's).
-        native, counted = measure.guard(100)[0] + 2, instructions.guard(1000)[0] + 2
+        # The guards are shortened (SCALE), the sleeps with them.
+        native, counted = measure.guard(100, SCALE)[0] + 2, instructions.guard(1000, SCALE)[0] + 2
         with tempfile.TemporaryDirectory() as tmp:
             script = (
                 'kind="$(cat /proc/$PPID/comm)${LD_PRELOAD:+-valgrind}"\n'
@@ -190,7 +196,8 @@ class WrongAnswer(Bench):
                 f"exec {REAL.path('comp_forest')}"
             )
             build = planted(tmp, "comp_forest", script=script)
-            p = bench("--quick", "--build", build, "--out", os.path.join(tmp, "out"))
+            out = os.path.join(tmp, "out")
+            p = bench("--quick", "--build", build, "--out", out, env=SCALED)
             self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
             slept = sorted(f for f in os.listdir(tmp) if f.startswith("slept-"))
         self.assertEqual(len(slept), 3, slept)
@@ -249,18 +256,21 @@ class Gate(Bench):
                         tmp=shlex.quote(tmp), real=shlex.quote(REAL.path(program))
                     )
                     build = planted(tmp, program, script=script)
-                p = bench("--gate", "--build", build)
-                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
                 # verdicts that failed, counted or of memory, or for the programs
                 # that never end a run past its processor-time guard, set by the
-                # input's size alone; either way the planted program's alone:
-                # another program's fault would be reported as that program's
+                # input's size alone (shortened here, SCALE); either way the
+                # planted program's alone: another program's fault would be
+                # reported as that program's
                 hangs = name.startswith("forest-never-ends")
+                p = bench("--gate", "--build", build, env=SCALED if hangs else None)
+                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+                guards = "|".join(
+                    re.escape(measure.past_cpu(g))
+                    for g in (measure.guard(10**6, SCALE), instructions.guard(10**4, SCALE))
+                )
                 timeout = (
                     rf"{program} on (random m=1000000|a counted run of m = 10000) did not end: "
-                    r"past its guard of (20 s of processor time \(10 s plus 10 us an edge\)|"
-                    r"61 s of processor time \(60 s plus 0\.1 ms an edge, counted\)); "
-                    r"killed it; no results written"
+                    rf"({guards}); killed it; no results written"
                 )
                 counted = (
                     rf"{program} (instructions|D1 misses|LL misses) at (random|forest-worst) "
