@@ -10,8 +10,8 @@ from tools import methods
 
 
 PROGRAMS = methods.PROGRAMS  # programs.txt
-# The programs whose memory grows with m: they store the edges.
-GROWS_WITH_M = {"comp_dfs"}
+# The programs whose memory grows with m: they store the edges (their method.json).
+GROWS_WITH_M = set(methods.STORES_EDGES)
 
 # Bad inputs: (name, input, diagnostic after "NAME: "). Nothing may reach stdout.
 BAD_INPUT = [

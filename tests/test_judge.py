@@ -27,8 +27,9 @@ import re
 import sys
 import unittest
 
-from bench import judge, regression, report, run
+from bench import inputs, judge, regression, report, run
 from tests import runner
+from tools import methods
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -65,8 +66,9 @@ MEMORY = [
     ("loop edges kept, 4 bytes an edge", [4, 4, 4, 4, 4], 0.25, "missed"),
 ]
 # The regression check: each shipped program and floor against its own reference
-# build, counted: limit +1 % instructions, +2 % cache misses
-FIVE = ["comp_relabel", "comp_forest", "comp_dfs", "comp_baseline", "comp_dfs_floor"]
+# build, counted: limit +1 % instructions, +2 % cache misses; every program of
+# programs.txt and every floor they name
+FIVE = methods.PROGRAMS + methods.FLOORS
 # (name, the reference's count, the program's, the verdict on +1 %)
 REGRESSION = [
     ("main against itself", 885_405_749, 885_405_739, "met"),
@@ -187,10 +189,15 @@ class Counts(unittest.TestCase):
         self.assertEqual(
             {(what, p, limit) for what, p, limit, _ in regression.LIMITS},
             {("instructions", p, 1.01) for p in FIVE}
-            | {(w, p, 1.02) for p in ["comp_dfs", "comp_dfs_floor"] for w in judge.COUNTED[1:]},
+            | {
+                (w, x, 1.02)
+                for p in methods.CACHED
+                for x in (p, methods.FLOOR[p])
+                for w in judge.COUNTED[1:]
+            },
         )
         for _, _, _, families in regression.LIMITS:
-            self.assertEqual(families, ["random", "forest-worst"])
+            self.assertEqual(families, list(inputs.FAMILIES))
         for program in FIVE:
             self.assertEqual(regression.REFERENCE[program], "reference_" + program[len("comp_") :])
 
