@@ -43,7 +43,7 @@ def markdown(rows, level="##"):
         "program's time grows as its floor's, it is reading; where it grows as its steps, "
         "it is its method.",
     ]
-    for program in PROGRAMS:
+    for program in [p for p in PROGRAMS if any(r["program"] == p for r in rows)]:
         lines += (
             [f"{level}# `{program}`", ""] if lines[-1] == "" else ["", f"{level}# `{program}`", ""]
         )

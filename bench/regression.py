@@ -60,9 +60,6 @@ LIMITS = [("instructions", p, 1 + LIMIT, FAMILIES) for p in REGRESSED]
 LIMITS += [(what, p, 1 + MISS_LIMIT, FAMILIES) for p in CACHED for what in instructions.MISSES]
 RECORD = os.path.join("docs", "record.json")
 MOVE = "commit a new full run (python3 -m bench.run --out docs)"
-# What the check says of a program the committed run did not measure; it judges the
-# others.
-NO_REFERENCE = "no reference yet: commit a full run (python3 -m bench.run --out docs)"
 
 
 class Refused(Exception):
@@ -252,7 +249,7 @@ def main(build):
     for v in verdicts:
         print(judge.verdict_line(v))
     for p in unmeasured:
-        print(f"{p}: {NO_REFERENCE}")
+        print(f"{p}: {record.NO_REFERENCE}")
     move = (
         f"each is counted against its own source at commit {commit}, which {RECORD}'s full "
         f"run measured: a change of speed that is meant moves the reference: {MOVE}"

@@ -92,7 +92,10 @@ def write_all(out, rows, call_rows, info, peers, notes, verdicts, mode, counts=N
 
 
 def grid(by, keys, columns, cell):
-    """A table with a line per input and a column per (heading, program)."""
+    """A table with a line per input and a column per (heading, program); a program of
+    programs.txt that no row measured (one added since the run) has none."""
+    seen = {p for _, _, p in by}
+    columns = [(h, p) for h, p in columns if p in seen or p not in methods.PROGRAMS]
     body = []
     for name, m in keys:
         cells = []
