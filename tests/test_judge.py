@@ -27,7 +27,7 @@ import re
 import sys
 import unittest
 
-from bench import inputs, judge, regression, report, run
+from bench import inputs, judge, record, regression, report, run
 from tests import runner
 from tools import methods
 
@@ -200,6 +200,24 @@ class Counts(unittest.TestCase):
             self.assertEqual(families, list(inputs.FAMILIES))
         for program in FIVE:
             self.assertEqual(regression.REFERENCE[program], "reference_" + program[len("comp_") :])
+
+    def test_a_program_the_run_did_not_measure(self):
+        # a program added since the committed run has no flags in its record: the check
+        # judges the others and names it, and the rendered documents name it too
+        rec = {"flags": {p: {} for p in FIVE}}
+        self.assertEqual(regression.measured(rec), (FIVE, []))
+        del rec["flags"][methods.PROGRAMS[-1]]
+        judged, unmeasured = regression.measured(rec)
+        self.assertEqual(unmeasured, [methods.PROGRAMS[-1]])
+        self.assertEqual(judged, [p for p in FIVE if p != methods.PROGRAMS[-1]])
+        self.assertEqual(record.unmeasured(rec), [methods.PROGRAMS[-1]])
+        self.assertEqual(
+            record.unmeasured_lines(rec),
+            [
+                f"- `{methods.PROGRAMS[-1]}`: no reference yet: commit a full run "
+                "(python3 -m bench.run --out docs)"
+            ],
+        )
 
     def test_gate_limits_as_documented(self):
         # benchmarking.md gives each method's gate limits beside its counts; a limit
