@@ -13,86 +13,96 @@ PROGRAMS = methods.PROGRAMS  # programs.txt
 # The programs whose memory grows with m: they store the edges (their method.json).
 GROWS_WITH_M = set(methods.STORES_EDGES)
 
+# Each message's text, once; the table below fills in its numbers.
+N_MISSING = "vertex count missing or not in 0..127"
+M_MISSING = "edge count missing or not a number"
+M_LARGE = "edge count too large: more than 2147483647"
+M_SMALL = "edge count too small: less than -2147483648"
+V_MISSING = "edge {}: vertex number missing or not a number"
+V_LARGE = "edge {}: vertex number too large: more than 2147483647"
+V_SMALL = "edge {}: vertex number too small: less than -2147483648"
+V_OUTSIDE = "edge {}: vertex {} is not in 1..{}"
+
 # Bad inputs: (name, input, diagnostic after "NAME: "). Nothing may reach stdout.
 BAD_INPUT = [
-    ("n-missing-empty-input", "", "vertex count missing or not in 0..127"),
-    ("n-missing-blank-input", " \n\t\n", "vertex count missing or not in 0..127"),
-    ("n-not-a-number", "x 0", "vertex count missing or not in 0..127"),
-    ("n-negative", "-1 0", "vertex count missing or not in 0..127"),
-    ("n-128-past-table", "128 0", "vertex count missing or not in 0..127"),
-    ("n-overflows-int", "99999999999 0", "vertex count missing or not in 0..127"),
+    ("n-missing-empty-input", "", N_MISSING),
+    ("n-missing-blank-input", " \n\t\n", N_MISSING),
+    ("n-not-a-number", "x 0", N_MISSING),
+    ("n-negative", "-1 0", N_MISSING),
+    ("n-128-past-table", "128 0", N_MISSING),
+    ("n-overflows-int", "99999999999 0", N_MISSING),
     # text saved by Windows tools: the first byte cannot start a number
     (
         "n-after-utf8-byte-order-mark",
         b"\xef\xbb\xbf5 3\n1 2\n2 3\n4 5\n",
-        "vertex count missing or not in 0..127",
+        N_MISSING,
     ),
     (
         "n-in-utf16-as-powershell-5-writes",  # its > and Out-File: UTF-16LE, BOM, CR LF
         b"\xff\xfe" + "5 3\r\n1 2\r\n2 3\r\n4 5\r\n".encode("utf-16-le"),
-        "vertex count missing or not in 0..127",
+        N_MISSING,
     ),
-    ("m-missing", "3", "edge count missing or not a number"),
-    ("m-not-a-number", "3 two", "edge count missing or not a number"),
+    ("m-missing", "3", M_MISSING),
+    ("m-not-a-number", "3 two", M_MISSING),
     # a number that does not fit is named as one, not as a number missing; the read
     # stores the limit it passed, which a number of exactly that size does not fail
-    ("m-overflows-int", "3 99999999999 1 2", "edge count too large: more than 2147483647"),
+    ("m-overflows-int", "3 99999999999 1 2", M_LARGE),
     (
         "m-overflows-long-long",
         "3 99999999999999999999999",
-        "edge count too large: more than 2147483647",
+        M_LARGE,
     ),
-    ("m-underflows-int", "3 -99999999999", "edge count too small: less than -2147483648"),
+    ("m-underflows-int", "3 -99999999999", M_SMALL),
     (
         "m-largest-int-then-too-few",
         "3 2147483647 1 2",
-        "edge 2: vertex number missing or not a number",
+        V_MISSING.format(2),
     ),
-    ("edge-missing", "3 1", "edge 1: vertex number missing or not a number"),
-    ("edge-half-missing", "3 1 1", "edge 1: vertex number missing or not a number"),
-    ("edge-second-missing", "3 2\n1 2\n", "edge 2: vertex number missing or not a number"),
+    ("edge-missing", "3 1", V_MISSING.format(1)),
+    ("edge-half-missing", "3 1 1", V_MISSING.format(1)),
+    ("edge-second-missing", "3 2\n1 2\n", V_MISSING.format(2)),
     # a loop that ignored the stream would run two billion times
-    ("edge-input-ends-early", "3 2000000000 1 2", "edge 2: vertex number missing or not a number"),
-    ("edge-not-a-number", "3 1 1 a", "edge 1: vertex number missing or not a number"),
-    ("edge-sign-alone", "3 1 1 -", "edge 1: vertex number missing or not a number"),
+    ("edge-input-ends-early", "3 2000000000 1 2", V_MISSING.format(2)),
+    ("edge-not-a-number", "3 1 1 a", V_MISSING.format(1)),
+    ("edge-sign-alone", "3 1 1 -", V_MISSING.format(1)),
     (
         "edge-first-overflows-int",
         "3 1 99999999999 1",
-        "edge 1: vertex number too large: more than 2147483647",
+        V_LARGE.format(1),
     ),
     (
         "edge-second-overflows-int",
         "3 1 1 99999999999",
-        "edge 1: vertex number too large: more than 2147483647",
+        V_LARGE.format(1),
     ),
     (
         "edge-second-underflows-int",
         "3 2 1 2 1 -99999999999",
-        "edge 2: vertex number too small: less than -2147483648",
+        V_SMALL.format(2),
     ),
     # the first number fits, at the limit a number too large would store; the second is missing
     (
         "edge-largest-int-then-end",
         "3 1 2147483647",
-        "edge 1: vertex number missing or not a number",
+        V_MISSING.format(1),
     ),
     (
         "edge-smallest-int-then-word",
         "3 1 -2147483648 x",
-        "edge 1: vertex number missing or not a number",
+        V_MISSING.format(1),
     ),
     # both fit: the range check names the first
-    ("edge-largest-int", "3 1 2147483647 1", "edge 1: vertex 2147483647 is not in 1..3"),
-    ("edge-vertex-zero", "3 1 0 1", "edge 1: vertex 0 is not in 1..3"),
-    ("edge-vertex-negative", "3 1 -1 2", "edge 1: vertex -1 is not in 1..3"),
+    ("edge-largest-int", "3 1 2147483647 1", V_OUTSIDE.format(1, 2147483647, 3)),
+    ("edge-vertex-zero", "3 1 0 1", V_OUTSIDE.format(1, 0, 3)),
+    ("edge-vertex-negative", "3 1 -1 2", V_OUTSIDE.format(1, -1, 3)),
     # each bound of the range check on its own, the other endpoint in range; a vertex
     # just past n would pass a check against the table's size instead
-    ("edge-first-vertex-past-n", "3 1 4 1", "edge 1: vertex 4 is not in 1..3"),
-    ("edge-second-vertex-zero", "3 1 1 0", "edge 1: vertex 0 is not in 1..3"),
-    ("edge-second-vertex-past-n", "3 2 1 2 3 4", "edge 2: vertex 4 is not in 1..3"),  # u = n is in
-    ("edge-both-out-names-first", "3 1 7 9", "edge 1: vertex 7 is not in 1..3"),
-    ("edge-slot-128", "127 1 1 128", "edge 1: vertex 128 is not in 1..127"),
-    ("edge-with-no-vertices", "0 1 1 1", "edge 1: vertex 1 is not in 1..0"),
+    ("edge-first-vertex-past-n", "3 1 4 1", V_OUTSIDE.format(1, 4, 3)),
+    ("edge-second-vertex-zero", "3 1 1 0", V_OUTSIDE.format(1, 0, 3)),
+    ("edge-second-vertex-past-n", "3 2 1 2 3 4", V_OUTSIDE.format(2, 4, 3)),  # u = n is in
+    ("edge-both-out-names-first", "3 1 7 9", V_OUTSIDE.format(1, 7, 3)),
+    ("edge-slot-128", "127 1 1 128", V_OUTSIDE.format(1, 128, 127)),
+    ("edge-with-no-vertices", "0 1 1 1", V_OUTSIDE.format(1, 1, 0)),
 ]
 
 # The messages of the other failures, also after "NAME: ".

@@ -37,7 +37,7 @@ import types
 import unittest
 from xml.etree import ElementTree
 
-from tests import runner
+from tests import messages, runner
 from tests.oracle import parts
 from tools import draw_methods, manifest, methods, steps
 
@@ -242,13 +242,20 @@ class WrongAnswer(unittest.TestCase):
             self.assertFalse(os.path.exists(out))
 
 
+# The bad graphs whose one line is comp_relabel's message, which draws the graph
+# first: the messages' one table gives the input and the text (tests/messages.py).
+JUDGED_BY_RELABEL = ["edge-first-vertex-past-n", "edge-second-missing", "n-not-a-number"]
+
+
 class BadInput(unittest.TestCase):
     # (name, file contents or None for a missing file, the one line after the file name)
     CASES = [
+        (name, data, f"comp_relabel: {message}")
+        for name, data, message in messages.BAD_INPUT
+        if name in JUDGED_BY_RELABEL
+    ]
+    CASES += [
         ("missing-file", None, "No such file or directory"),
-        ("bad-vertex", "3 1 1 4", "comp_relabel: edge 1: vertex 4 is not in 1..3"),
-        ("no-edges-read", "3 2 1 2", "comp_relabel: edge 2: vertex number missing or not a number"),
-        ("not-a-graph", "hello", "comp_relabel: vertex count missing or not in 0..127"),
         (
             "too-big",
             "21 0\n",
