@@ -4,14 +4,12 @@ generated: no input's edges are held at once, only a chunk of them."""
 import glob
 import os
 import random
-import sys
 
 from tools import unionfind
 
 N = 127
 CHUNK = 1 << 16  # edges generated and written at a time
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 
 
 def random_edges(m, seed, n=N):

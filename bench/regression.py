@@ -34,9 +34,6 @@ from bench import inputs, instructions, judge, measure, record
 from tools import manifest, methods
 
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
-
 COUNTERS = methods.PROGRAMS  # programs.txt, each with its floor
 REGRESSED = COUNTERS + methods.FLOORS
 # Each one's reference, as bench/CMakeLists.txt names it: comp_dfs_floor's is

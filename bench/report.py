@@ -4,7 +4,6 @@ written from them."""
 import csv
 import os
 import subprocess
-import sys
 import tempfile
 
 from bench import calls, judge
@@ -13,7 +12,6 @@ from tools import methods
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 
 PER_EDGE_FROM = 10**5  # below, a page of 4 KiB would be tens of bytes an edge
 # How far the peaks of programs that hold nothing per edge lie from the floor's, either
