@@ -140,6 +140,17 @@ def figures(rec):
     return out
 
 
+def farthest_from_one(medians):
+    """How far the median farthest from 1 lies from it, on either side: 0.9 and 1.1
+    both lie 0.1 from 1."""
+    return max(abs(x - 1) for x in medians)
+
+
+def within(percent, medians):
+    """Whether every median lies within percent % of 1, on either side."""
+    return percent >= math.ceil(100 * farthest_from_one(medians) - 1e-9)
+
+
 def claims(rec, text):
     """What a document says of every run, against the committed one: [(what, why it
     fails)]. text: {document: its text}. comp_relabel's medians lie within the
@@ -147,10 +158,10 @@ def claims(rec, text):
     failed = []
     found = re.findall(r"within (\d+) % of 1 at every m", text["README.md"])
     relabel = [r["ratio"] for r in render.rows(rec) if r["program"] == "comp_relabel"]
-    worst = max(abs(x - 1) for x in relabel)
+    worst = farthest_from_one(relabel)
     if len(found) != 1:
         failed.append(("comp_relabel's percentage", "the README says it no longer"))
-    elif int(found[0]) < math.ceil(100 * worst - 1e-9):
+    elif not within(int(found[0]), relabel):
         failed.append(
             (
                 "comp_relabel's percentage",

@@ -10,17 +10,22 @@ from tools import methods
 
 
 PROGRAMS = methods.PROGRAMS  # programs.txt
+# The limits of the input, each once: the largest vertex count, and the int that
+# every number is read into. The pages' limits are the programs' (Manual.test_limits).
+LARGEST_N = 127
+INT_MAX = 2**31 - 1
+INT_MIN = -(2**31)
 # The programs whose memory grows with m: they store the edges (their method.json).
 GROWS_WITH_M = set(methods.STORES_EDGES)
 
 # Each message's text, once; the table below fills in its numbers.
-N_MISSING = "vertex count missing or not in 0..127"
+N_MISSING = f"vertex count missing or not in 0..{LARGEST_N}"
 M_MISSING = "edge count missing or not a number"
-M_LARGE = "edge count too large: more than 2147483647"
-M_SMALL = "edge count too small: less than -2147483648"
+M_LARGE = f"edge count too large: more than {INT_MAX}"
+M_SMALL = f"edge count too small: less than {INT_MIN}"
 V_MISSING = "edge {}: vertex number missing or not a number"
-V_LARGE = "edge {}: vertex number too large: more than 2147483647"
-V_SMALL = "edge {}: vertex number too small: less than -2147483648"
+V_LARGE = "edge {}: vertex number too large: more than " + str(INT_MAX)
+V_SMALL = "edge {}: vertex number too small: less than " + str(INT_MIN)
 V_OUTSIDE = "edge {}: vertex {} is not in 1..{}"
 
 # Bad inputs: (name, input, diagnostic after "NAME: "). Nothing may reach stdout.
@@ -29,7 +34,11 @@ BAD_INPUT = [
     ("n-missing-blank-input", " \n\t\n", N_MISSING),
     ("n-not-a-number", "x 0", N_MISSING),
     ("n-negative", "-1 0", N_MISSING),
-    ("n-128-past-table", "128 0", N_MISSING),
+    (
+        f"n-{LARGEST_N + 1}-past-table",
+        f"{LARGEST_N + 1} 0",
+        N_MISSING,
+    ),
     ("n-overflows-int", "99999999999 0", N_MISSING),
     # text saved by Windows tools: the first byte cannot start a number
     (
@@ -55,7 +64,7 @@ BAD_INPUT = [
     ("m-underflows-int", "3 -99999999999", M_SMALL),
     (
         "m-largest-int-then-too-few",
-        "3 2147483647 1 2",
+        f"3 {INT_MAX} 1 2",
         V_MISSING.format(2),
     ),
     ("edge-missing", "3 1", V_MISSING.format(1)),
@@ -83,16 +92,16 @@ BAD_INPUT = [
     # the first number fits, at the limit a number too large would store; the second is missing
     (
         "edge-largest-int-then-end",
-        "3 1 2147483647",
+        f"3 1 {INT_MAX}",
         V_MISSING.format(1),
     ),
     (
         "edge-smallest-int-then-word",
-        "3 1 -2147483648 x",
+        f"3 1 {INT_MIN} x",
         V_MISSING.format(1),
     ),
     # both fit: the range check names the first
-    ("edge-largest-int", "3 1 2147483647 1", V_OUTSIDE.format(1, 2147483647, 3)),
+    ("edge-largest-int", f"3 1 {INT_MAX} 1", V_OUTSIDE.format(1, INT_MAX, 3)),
     ("edge-vertex-zero", "3 1 0 1", V_OUTSIDE.format(1, 0, 3)),
     ("edge-vertex-negative", "3 1 -1 2", V_OUTSIDE.format(1, -1, 3)),
     # each bound of the range check on its own, the other endpoint in range; a vertex
@@ -100,8 +109,21 @@ BAD_INPUT = [
     ("edge-first-vertex-past-n", "3 1 4 1", V_OUTSIDE.format(1, 4, 3)),
     ("edge-second-vertex-zero", "3 1 1 0", V_OUTSIDE.format(1, 0, 3)),
     ("edge-second-vertex-past-n", "3 2 1 2 3 4", V_OUTSIDE.format(2, 4, 3)),  # u = n is in
+    ("edge-second-vertex-negative", "3 1 1 -1", V_OUTSIDE.format(1, -1, 3)),
+    ("edge-second-largest-int", f"3 1 1 {INT_MAX}", V_OUTSIDE.format(1, INT_MAX, 3)),
+    ("edge-first-smallest-int", f"3 1 {INT_MIN} 1", V_OUTSIDE.format(1, INT_MIN, 3)),
+    ("edge-second-smallest-int", f"3 1 1 {INT_MIN}", V_OUTSIDE.format(1, INT_MIN, 3)),
+    (
+        "edge-first-slot-past-table",
+        f"{LARGEST_N} 1 {LARGEST_N + 1} 1",
+        V_OUTSIDE.format(1, LARGEST_N + 1, LARGEST_N),
+    ),
     ("edge-both-out-names-first", "3 1 7 9", V_OUTSIDE.format(1, 7, 3)),
-    ("edge-slot-128", "127 1 1 128", V_OUTSIDE.format(1, 128, 127)),
+    (
+        f"edge-slot-{LARGEST_N + 1}",
+        f"{LARGEST_N} 1 1 {LARGEST_N + 1}",
+        V_OUTSIDE.format(1, LARGEST_N + 1, LARGEST_N),
+    ),
     ("edge-with-no-vertices", "0 1 1 1", V_OUTSIDE.format(1, 1, 0)),
 ]
 

@@ -32,6 +32,7 @@ import argparse
 import json
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -173,8 +174,8 @@ class WrongAnswer(Bench):
         # open: the child goes with the run, and the benchmark does not wait for it
         with tempfile.TemporaryDirectory() as tmp:
             script = (
-                f'[ "$(cat /proc/$PPID/comm)" = time ] || {{ sleep 600 & echo $! >>{tmp}/sleeping; }}\n'
-                f"exec {REAL.path('comp_forest')}"
+                f'[ "$(cat /proc/$PPID/comm)" = time ] || {{ sleep 600 & echo $! >>{shlex.quote(tmp)}/sleeping; }}\n'
+                f"exec {shlex.quote(REAL.path('comp_forest'))}"
             )
             build = planted(tmp, "comp_forest", script=script)
             try:
@@ -219,7 +220,9 @@ class Gate(Bench):
                 if stand_in in REAL.programs:
                     build = planted(tmp, program, REAL.path(stand_in))
                 else:
-                    script = stand_in.format(tmp=tmp, real=REAL.path(program))
+                    script = stand_in.format(
+                        tmp=shlex.quote(tmp), real=shlex.quote(REAL.path(program))
+                    )
                     build = planted(tmp, program, script=script)
                 start = time.monotonic()
                 p = bench("--gate", "--build", build, seconds=seconds)

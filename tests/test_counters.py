@@ -72,6 +72,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 # How many random graphs the comparison runs; an emulator makes each run slow.
 RANDOM_GRAPHS = int(os.environ.get("COMP_RANDOM_GRAPHS", "300" if EMULATOR else "800"))
+# A program that may never end (a mutant, tools/mutants.py): each run is held to this
+# many seconds of processor time, and the wall-clock limits of the runs are minutes,
+# so that only a run that spins, not a busy machine, ends one.
+CPU_SECONDS = int(os.environ.get("COMP_CPU_SECONDS", "0"))
 
 
 def text(data):
@@ -94,6 +98,9 @@ def run(data, args=(), **kwargs):
         data = data.encode()
     kwargs.setdefault("stdout", subprocess.PIPE)
     timeout = kwargs.pop("timeout", 20)
+    if CPU_SECONDS:
+        timeout = max(timeout, 600)
+        kwargs["preexec_fn"] = held(CPU_SECONDS, kwargs.get("preexec_fn"))
     p = EMULATED.run(
         [PROGRAM, *args],
         f"input {data!r:.60}",
@@ -104,6 +111,17 @@ def run(data, args=(), **kwargs):
     )
     out = text(p.stdout) if p.stdout is not None else None
     return out, text(p.stderr), p.returncode
+
+
+def held(seconds, then=None):
+    """A preexec_fn that limits the child to seconds of processor time, then calls then."""
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_CPU, (seconds, seconds))
+        if then is not None:
+            then()
+
+    return limit
 
 
 def chain(n):
@@ -406,14 +424,18 @@ class Memory(unittest.TestCase):
 
     LIMIT = 48 << 20
     EDGES = 8_000_000
+    N = 127
+    # The cycle 1-2-...-127-1, again and again.
+    CYCLE = chain(N) + [(N, 1)]
 
-    def test_address_space_limit(self):
-        n = 127
-        block = "".join(f"{u} {v}\n" for u, v in chain(n) + [(n, 1)]).encode()
-        reps = self.EDGES // n
+    def limited(self, m):
+        """The program's (stdout, stderr, status) on the first m edges, under the limit."""
+        block = "".join(f"{u} {v}\n" for u, v in self.CYCLE).encode()
+        reps, rest = divmod(m, len(self.CYCLE))
         with tempfile.TemporaryFile() as f:
-            f.write(f"{n} {reps * n}\n".encode())
+            f.write(f"{self.N} {m}\n".encode())
             f.write(block * reps)
+            f.write(block[: sum(len(f"{u} {v}\n") for u, v in self.CYCLE[:rest])])
             f.seek(0)
 
             def limit():
@@ -423,15 +445,27 @@ class Memory(unittest.TestCase):
                 limited = {"env": dict(os.environ, QEMU_RESERVED_VA=str(self.LIMIT))}
             else:
                 limited = {"preexec_fn": limit}
-            out, err, status = run(None, stdin=f, timeout=120, **limited)
-        if NAME in GROWS_WITH_M:
-            edge = OUT_OF_MEMORY.format(r"(\d+)")
-            m = re.fullmatch(rf"{NAME}: {edge}\n", err)
-            self.assertTrue(m, f"stderr {err!r}")
-            self.assertTrue(1 <= int(m.group(1)) <= reps * n)
-            self.assertEqual((out, status), ("", 1))
-        else:  # memory does not grow with m
+            return run(None, stdin=f, timeout=120, **limited)
+
+    def test_address_space_limit(self):
+        m = self.EDGES // self.N * self.N
+        out, err, status = self.limited(m)
+        if NAME not in GROWS_WITH_M:  # memory does not grow with m
             self.assertEqual((out, err, status), ("0\n", "", 0))
+            return
+        edge = OUT_OF_MEMORY.format(r"(\d+)")
+        found = re.fullmatch(rf"{NAME}: {edge}\n", err)
+        self.assertTrue(found, f"stderr {err!r}")
+        self.assertEqual((out, status), ("", 1))
+        k = int(found.group(1))
+        self.assertTrue(1 <= k <= m, f"edge {k} of {m}")
+        # The edge named is the one whose append failed: the first k - 1 edges fit
+        # under the same limit, and the first k fail at edge k again.
+        fits = components(self.N, self.CYCLE[: k - 1]) - 1
+        self.assertEqual(self.limited(k - 1), (f"{fits}\n", "", 0), f"the first {k - 1} edges")
+        self.assertEqual(
+            self.limited(k), ("", f"{NAME}: {OUT_OF_MEMORY.format(k)}\n", 1), f"the first {k} edges"
+        )
 
 
 class LargestM(unittest.TestCase):
@@ -604,6 +638,43 @@ class Manual(unittest.TestCase):
         listed = [(name, shape(message)) for name, message in shown(entries)]
         self.assertEqual(len(listed), len(entries), f"an entry is not a message: {entries}")
         self.assertEqual(sorted(listed), sorted((NAME, s) for s in shapes(NAME)))
+
+    def test_limits(self):
+        # Every limit the page states, as it states it, is the program's: the largest
+        # n is taken and the next refused, the largest m is read as a count and the
+        # next is too large. The numbers are the page's, not the tests'.
+        text = " ".join(line for line in self.lines if not line.startswith('.\\"'))
+        text = re.sub(r"^\.\w+ |\n", " ", text)
+        largest_n = re.findall(r"from 0 to (\d+)", text)
+        largest_m = re.findall(r"The largest .Ar m is (\d+)", text)
+        self.assertEqual(len(largest_n), 1, "the page states the largest n once")
+        self.assertEqual(len(largest_m), 1, "the page states the largest m once")
+        n, m = int(largest_n[0]), int(largest_m[0])
+        self.assertEqual(run(f"{n} 0"), (f"{n - 1}\n", "", 0), f"n = {n}, the page's largest")
+        out, err, status = run(f"{n + 1} 0")
+        self.assertEqual((out, status), ("", 1), f"n = {n + 1}, past the page's largest")
+        self.assertEqual(
+            run(f"1 {m}"),
+            ("", f"{NAME}: edge 1: vertex number missing or not a number\n", 1),
+            f"m = {m}, the page's largest, is read as a count",
+        )
+        self.assertEqual(
+            run(f"1 {m + 1}"),
+            ("", f"{NAME}: edge count too large: more than {m}\n", 1),
+            f"m = {m + 1}, past the page's largest",
+        )
+
+    def test_readme_prints(self):
+        # Each "`input` prints `N`" of the READMEs and the usage text, run.
+        said = []
+        for path in ["README.md", "packaging/README", "packaging/usage.txt"]:
+            with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
+                text = " ".join(f.read().split())
+            said += [(path, *m) for m in re.findall(r"`([-+\d ]+)` prints `(-?\d+)`", text)]
+        self.assertTrue(said, "README.md says no more what any input prints")
+        for path, data, answer in said:
+            with self.subTest(path=path, input=data):
+                self.assertEqual(run(data), (f"{answer}\n", "", 0), f"{path}: `{data}`")
 
     def test_examples(self):
         # The page's examples are its literal displays, where roff writes \ as \e.

@@ -44,6 +44,9 @@ from tools import draw_methods, manifest, methods, steps
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# The graph the script draws by default, as its messages name it: a pattern.
+GRAPH = re.escape(os.path.join(draw_methods.ROOT, "examples", "three-components.txt"))
+
 DRAW = [sys.executable, "-m", "tools.draw_methods"]
 DOCS = os.path.join(HERE, "..", "docs")
 
@@ -111,7 +114,7 @@ class Current(unittest.TestCase):
                 self.assertRegex(
                     p.stderr,
                     rf"^draw_methods.py: {program}'s traced build breaks its method on "
-                    rf"\S+three-components.txt, step \d+ \(@[^)]+\): {re.escape(rule)}: "
+                    rf"{GRAPH}, step \d+ \(@[^)]+\): {re.escape(rule)}: "
                     r"[^\n]+; no picture written\n$",
                 )
                 self.assertFalse(os.path.exists(out))
@@ -195,7 +198,7 @@ class WrongAnswer(unittest.TestCase):
             self.assertRegex(
                 p.stderr,
                 r"^draw_methods.py: comp_forest's traced build wrote '[^']*: note' on standard "
-                r"error on \S+three-components.txt, besides its steps; no picture written\n$",
+                rf"error on {GRAPH}, besides its steps; no picture written\n$",
             )
             self.assertFalse(os.path.exists(out))
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The plants' runner (tools/plants.py) on tiny synthetic trees and plants: a plant
 whose check fails is caught, one whose check passes is named, one whose text is gone
-is named as no longer applying, and a check that fails on main is named; a plant
+is named as no longer applying, one whose check hangs is named as not caught, and a
+check that fails on main is named; a plant
 with a build is checked on a build of its edits, one whose build fails is named as
 not building whatever its check says, and main's checks run on the tree as it is,
 after plants in the same copy; the tree itself is never edited.
@@ -76,6 +77,12 @@ CASES = {
         "crlf: caught",
     ),
     "mainfails": (plant("good", "bad", "test -e nothing-here"), "MAIN FAILS"),
+    # A check that never ends on the plant (it spins: past any limit, of processor
+    # time or of the clock) has not caught it.
+    "hangs": (
+        plant("good", "bad", "grep -q good a.txt || while :; do :; done"),
+        "hangs: its check ran over 3.0 s, NOT CAUGHT",
+    ),
     # The check sees a build of the plant's edits, not the build of the tree as it is.
     "rebuilt": (
         plant("fine", "okay", 'grep -q fine "$BUILD/out.txt"', path="c.txt", build="p"),
@@ -118,6 +125,8 @@ class Runner(unittest.TestCase):
                 str(jobs),
                 "--work",
                 os.path.join(top.name, "work"),
+                "--timeout",
+                "3",
             ],
             capture_output=True,
             text=True,
@@ -133,7 +142,7 @@ class Runner(unittest.TestCase):
         for name, (_, line) in CASES.items():
             self.assertIn(line, p.stdout, f"{name}:\n{p.stdout}")
         summary = p.stderr.split("FAILED", 1)[1]
-        for name in ("passes", "gone", "twice", "reworded", "mainfails"):
+        for name in ("passes", "gone", "twice", "reworded", "mainfails", "hangs"):
             self.assertIn(name, summary, p.stderr)
         self.assertIn("  unbuilt: does not build", summary, p.stderr)
         for name in ("caught:", "crlf:", "rebuilt:"):

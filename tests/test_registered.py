@@ -6,7 +6,7 @@ reason, on the entry's command line (--leave-out=..., see runner.py) or by confi
 
     test_registered.py --ctest ctest --build build/release --left-out FILE Registered
 
-It asks CTest for every entry of the build, those of the configuration Long too, and
+It asks CTest for every entry of the build, those of the configurations Long and Memcheck too, and
 each entry that runs a test script for what that script would run (--list), so it
 sees what CTest would run and nothing else.
 """
@@ -34,7 +34,7 @@ def parse_args():
 ARGS, UNITTEST_ARGS = parse_args()
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Every entry CTest would run, in any configuration the build registers tests for.
-CONFIGURATIONS = ["Long"]
+CONFIGURATIONS = ["Long", "Memcheck"]
 
 
 def entries():

@@ -397,10 +397,13 @@ class Provenance(unittest.TestCase):
 
 class Options(unittest.TestCase):
     def run_py(self, *args, cwd):
+        # argparse wraps its help at the terminal's width (COLUMNS), at spaces and
+        # after hyphens, which would split the defaults' paths wherever the checkout
+        # is: as wide as any path, the help wraps nowhere inside one.
         return subprocess.run(
             [*RUN, *args],
             cwd=cwd,
-            env={**os.environ, "PYTHONPATH": REPO},  # the packages, from any folder
+            env={**os.environ, "PYTHONPATH": REPO, "COLUMNS": "100000"},
             capture_output=True,
             text=True,
             timeout=60,

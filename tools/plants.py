@@ -172,7 +172,8 @@ def presets_of(root):
 class Worker:
     """One copy of the tree, with its build folders."""
 
-    def __init__(self, tree, paths, folder):
+    def __init__(self, tree, paths, folder, timeout=TIMEOUT):
+        self.timeout = timeout
         self.root = os.path.join(folder, "tree")
         shutil.rmtree(folder, ignore_errors=True)
         for path in paths:
@@ -247,10 +248,11 @@ class Worker:
                     stdin=subprocess.DEVNULL,
                     stdout=log,
                     stderr=subprocess.STDOUT,
-                    timeout=TIMEOUT,
+                    timeout=self.timeout,
                 ).returncode
             except subprocess.TimeoutExpired:
-                return f"its check ran over {TIMEOUT} s", True
+                # A check that never ends proves nothing of the plant: not caught.
+                return f"its check ran over {self.timeout} s, NOT CAUGHT", True
         if task["main"]:
             return ("main passes", False) if status == 0 else (f"MAIN FAILS ({status})", True)
         if status == 0:
@@ -270,6 +272,9 @@ def main(argv):
     parser.add_argument("--plants", help="the plant files' folder (TREE/plants)")
     parser.add_argument("--work", help="the workers' copies and logs (TREE/build/plants)")
     parser.add_argument("--jobs", type=int, default=4, help="plants run at once (4)")
+    parser.add_argument(
+        "--timeout", type=float, default=TIMEOUT, help=f"a check's limit, seconds ({TIMEOUT})"
+    )
     parser.add_argument("names", nargs="*", help="the plants to run (all)")
     args = parser.parse_args(argv)
     tree = os.path.abspath(args.tree)
@@ -340,7 +345,7 @@ def main(argv):
             if worker is None:
                 made.append(None)
         if worker is None:
-            worker = Worker(tree, paths, os.path.join(work, f"w{number}"))
+            worker = Worker(tree, paths, os.path.join(work, f"w{number}"), args.timeout)
         began = time.monotonic()
         try:
             verdict, failed = worker.run(task, logs)
