@@ -4,11 +4,14 @@ programs read; the rules of each method are in its folder, <method>/rules.py, an
 tools/steps.py puts the two together.
 
     trace, other = reader.parse(stderr)          # [(word, [numbers or words])], [lines]
+    at = reader.lines(stderr)                    # the source line of each step
     n, edges = reader.read(data)                 # the graph the programs read
     totals = reader.counted(words, trace)        # a counted copy's @count line
 
 The trace, one step a line, numbers separated by blanks: each method's steps are
-listed in its hooks header, <method>/traced_<method>.hpp. A counted copy
+listed in its hooks header, <method>/traced_<method>.hpp. A traced step's word
+carries the line of the program's own source it stands for, "@edge:84 7 6 5 6 5";
+parse() leaves it out of the step, lines() gives it. A counted copy
 (<method>/counted_<method>.hpp) writes one line at exit instead, the totals of the
 same steps: "@count" and, for each word of its method's COUNTED, the word and its
 number.
@@ -19,6 +22,8 @@ import re
 # The rules that every method's check names.
 R_ORDER = "the edges are taken one by one, in input order"
 R_COUNT = "the answer is the number of components the method ends with, minus one"
+# The word of the last step of every trace: the answer printed.
+ANSWER = "answer"
 R_COUNTED = "the counted copy's totals are the traced copy's steps, counted"
 
 
@@ -29,10 +34,22 @@ def parse(stderr):
     for line in stderr.replace("\r\n", "\n").splitlines():
         if line.startswith("@"):
             word, *rest = line[1:].split()
+            word = word.partition(":")[0]
             trace.append((word, [int(x) if x.lstrip("-").isdigit() else x for x in rest]))
         else:
             other.append(line)
     return trace, other
+
+
+def lines(stderr):
+    """The line of the program's own source each step of a trace stands for, in the
+    order of parse()'s steps: a number, or None where a step carries none."""
+    found = []
+    for line in stderr.replace("\r\n", "\n").splitlines():
+        if line.startswith("@"):
+            at = line[1:].split()[0].partition(":")[2]
+            found.append(int(at) if at.isdigit() else None)
+    return found
 
 
 def read(data):

@@ -82,7 +82,10 @@ function(comp_shown var text)
 endfunction()
 
 # Replaces anchor, which the variant's text must hold exactly once, with replacement,
-# in which @HOOKS@ stands for the hooks header. A text that does not match is recorded
+# in which @HOOKS@ stands for the hooks header and @LINE@ (@LINE1@, @LINE2@, ..) for
+# the number of the line of the program's own source where the anchor starts (the
+# anchor's second line, third, ..): each step then writes the line it stands for,
+# taken from where the anchor is, so that nothing has to find it again afterwards. A text that does not match is recorded
 # once per cause and text, with every variant it stops, so that a text the source lost
 # is listed once with all who look for it; one the real source still holds but the
 # variant's text does not was taken by its plant, and one the real source holds once
@@ -94,6 +97,7 @@ function(comp_edit anchor replacement)
   string(FIND "${original}" "${anchor}" in_source_last REVERSE)
   if(NOT first EQUAL -1 AND first EQUAL last)
     string(REPLACE "@HOOKS@" "${comp_hooks}" with "${replacement}")
+    comp_lines(with "${with}" "${anchor}")
     string(REPLACE "${anchor}" "${with}" text "${text}")
     set(text "${text}" PARENT_SCOPE)
     return()
@@ -126,6 +130,35 @@ function(comp_edit anchor replacement)
   set(comp_fault_cause_${k} "${cause}" PARENT_SCOPE)
   set(comp_fault_anchor_${k} "${anchor}" PARENT_SCOPE)
   set(comp_fault_who_${k} "${comp_variant}" PARENT_SCOPE)
+endfunction()
+
+# comp_lines(<var> <with> <anchor>): <var> gets <with>, each @LINE<k>@ of it made the
+# number, in the program's own source, of the k-th line after the first of <anchor>.
+# A plant's edits come first and may move the lines, so the number is counted in the
+# source as it is; a text only a plant put in stands for no line, 0.
+function(comp_lines var with anchor)
+  string(FIND "${original}" "${anchor}" at)
+  if(at EQUAL -1)
+    # The plant put this text in: it stands for no line of the source.
+    set(line 0)
+  else()
+    string(SUBSTRING "${original}" 0 ${at} before)
+    string(REGEX MATCHALL "\n" breaks "${before}")
+    list(LENGTH breaks line)
+    math(EXPR line "${line} + 1")
+  endif()
+  while(with MATCHES "@LINE([0-9]*)@")
+    set(offset "${CMAKE_MATCH_1}")
+    if(offset STREQUAL "")
+      set(offset 0)
+    endif()
+    math(EXPR at_line "${line} + ${offset}")
+    if(line EQUAL 0)
+      set(at_line 0)
+    endif()
+    string(REPLACE "${CMAKE_MATCH_0}" "${at_line}" with "${with}")
+  endwhile()
+  set(${var} "${with}" PARENT_SCOPE)
 endfunction()
 
 # One variant: the plant's edits, then the steps.

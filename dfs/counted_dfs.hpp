@@ -11,20 +11,27 @@
 
 static std::int64_t step_edges, step_appends, step_looks, step_searches;
 
-static void step_append(int e, int, const std::vector<int> &) {
+static void step_append(int, int e, int, const std::vector<int> &) {
     step_edges = e; // the edges are appended in input order, e = 1, 2, ..
     step_appends++;
 }
 
-static void step_lists(const std::vector<int> *, int) {}
+static void step_lists(int, const std::vector<int> *, int) {}
 
-static void step_search(int) { step_searches++; }
+static void step_search(int, int) { step_searches++; }
 
-static void step_mark(int) {}
+static void step_mark(int, int) {}
 
-static void step_look(int, std::size_t, int, int) { step_looks++; }
+static bool step_look(int, int, std::size_t, int, int) {
+    step_looks++;
+    return true;
+}
 
-static void step_done(int) {}
+static void step_done(int, int) {}
+
+static void step_answer(int, int) {}
+
+static bool step_refused(int) { return true; }
 
 static void step_exit() {
     std::cerr << "@count edges " << step_edges << " appends " << step_appends << " looks "

@@ -8,6 +8,21 @@ from base.reader import Broken
 
 # The words of the counted copy's line, in order (counted_dfs.hpp).
 COUNTED = ["edges", "appends", "looks", "searches"]
+# What each counted word counts, for a reader who does not know the method (the page).
+MEANS = {
+    "edges": "edges read into the lists",
+    "appends": "entries appended to the adjacency lists, two an edge",
+    "looks": "list entries the searches looked at, each exactly once",
+    "searches": "searches main started, one per component",
+}
+# The method's idea in a few sentences, for a reader who does not know it (the page).
+IDEA = (
+    "First the program stores the graph: each edge (u, v) puts v in u's list and u in v's. "
+    "Then main goes through the vertices in order, and from each one no search has reached it "
+    "starts a depth-first search, which marks the vertex and searches every unmarked "
+    "neighbour in turn. Each search main starts marks one whole component, so the answer is "
+    "the number of searches minus one."
+)
 
 # The rules of the method, as the failure messages name them.
 R_LISTS = "the lists hold every edge twice, in input order, and a loop twice in its own list"

@@ -1,24 +1,37 @@
 # comp_dfs's variants (cmake/rewrite.cmake): the anchors of its steps, and its planted
 # methods. Each anchor is a text dfs/comp_dfs.cpp holds exactly once.
 
-# The steps: the hooks header after MAX; each append, the lists once read, each
-# search main starts, each vertex marked, each list entry looked at, and each search
-# that returns.
+# The steps, each with the line of comp_dfs.cpp it stands for (@LINE@, the anchor's
+# first line; @LINE1@, @LINE2@, the next ones): the hooks header after MAX; each
+# append, the lists once read, each search main starts, each vertex marked, each list
+# entry looked at, in the test that decides on it, each search that returns, and the
+# answer.
 macro(comp_steps)
   comp_edit("const int MAX = 128;\n" "const int MAX = 128;\n\n#include \"@HOOKS@\"\n")
   comp_edit("            a[u].push_back(v);\n"
-            "            a[u].push_back(v);\n            step_append(i, u, a[u]);\n")
+            "            a[u].push_back(v);\n            step_append(@LINE@, i, u, a[u]);\n")
   comp_edit("            a[v].push_back(u);\n"
-            "            a[v].push_back(u);\n            step_append(i, v, a[v]);\n")
-  comp_edit("    visited[u] = 1;\n" "    visited[u] = 1;\n    step_mark(u);\n")
-  comp_edit("        int v = a[u][i];\n"
-            "        int v = a[u][i];\n        step_look(u, i, v, visited[v]);\n")
-  comp_edit("            dfs(v);\n    }\n}\n" "            dfs(v);\n    }\n    step_done(u);\n}\n")
-  comp_edit("    init();\n" "    init();\n    step_lists(a, n);\n")
+            "            a[v].push_back(u);\n            step_append(@LINE@, i, v, a[v]);\n")
+  comp_edit("    visited[u] = 1;\n" "    visited[u] = 1;\n    step_mark(@LINE@, u);\n")
+  comp_edit("        if (!visited[v])\n"
+            "        if (step_look(@LINE@, u, i, v, visited[v]) && !visited[v])\n")
+  comp_edit("            dfs(v);\n    }\n}\n" "            dfs(v);\n    }\n    step_done(@LINE2@, u);\n}\n")
+  comp_edit("    init();\n" "    init();\n    step_lists(@LINE@, a, n);\n")
   comp_edit("            cnt++;\n            dfs(u);\n"
-            "            cnt++;\n            step_search(u);\n            dfs(u);\n")
+            "            cnt++;\n            step_search(@LINE1@, u);\n            dfs(u);\n")
   comp_edit("    std::cout << cnt - 1 << std::endl;\n"
-            "    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
+            "    step_answer(@LINE@, cnt - 1);\n    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
+  # The checks of the input and of the output, each a step where it refuses.
+  comp_edit("    if (!(std::cin >> n) || n < 0 || n >= MAX) {\n"
+            "    if ((!(std::cin >> n) || n < 0 || n >= MAX) && step_refused(@LINE@)) {\n")
+  comp_edit("    if (!(std::cin >> m)) {\n"
+            "    if (!(std::cin >> m) && step_refused(@LINE@)) {\n")
+  comp_edit("        if (!std::cin) {\n"
+            "        if (!std::cin && step_refused(@LINE@)) {\n")
+  comp_edit("        if (u < 1 || u > n || v < 1 || v > n) {\n"
+            "        if ((u < 1 || u > n || v < 1 || v > n) && step_refused(@LINE@)) {\n")
+  comp_edit("    if (!std::cout) {\n"
+            "    if (!std::cout && step_refused(@LINE@)) {\n")
 endmacro()
 
 # Walking each list from its end.

@@ -10,21 +10,26 @@
 
 static std::int64_t step_edges, step_joins, step_links, step_looks;
 
-static void step_parents(const int *, int) {}
+static void step_parents(int, const int *, int) {}
 
-static void step_edge(int, int, int) { step_edges++; }
+static void step_edge(int, int, int, int) { step_edges++; }
 
-static bool step_walk(int, int, int pw) {
+static bool step_walk(int, int, int, int pw) {
     step_looks++;
     if (pw != 0)
         step_links++;
     return true;
 }
 
-static void step_roots(int u, int v) {
+static bool step_roots(int, int u, int v) {
     if (u != v)
         step_joins++;
+    return true;
 }
+
+static void step_answer(int, int) {}
+
+static bool step_refused(int) { return true; }
 
 static void step_exit() {
     std::cerr << "@count edges " << step_edges << " joins " << step_joins << " links " << step_links

@@ -8,6 +8,21 @@ from base.reader import R_ORDER, Broken
 
 # The words of the counted copy's line, in order (counted_forest.hpp).
 COUNTED = ["edges", "joins", "links", "looks"]
+# What each counted word counts, for a reader who does not know the method (the page).
+MEANS = {
+    "edges": "edges read so far",
+    "joins": "edges whose two roots differed, each hanging one tree below another",
+    "links": "parent links the walks followed up towards a root",
+    "looks": "tests of a parent link p[w] by the walks: one per link followed and one at each root",
+}
+# The method's idea in a few sentences, for a reader who does not know it (the page).
+IDEA = (
+    "The vertices form a forest: each has a parent link p[v], and a vertex with none (0) is "
+    "a root, so each tree is one component so far. An edge walks up from both endpoints to "
+    "their roots; if the roots differ, the second root is hung below the first, joining the "
+    "two trees. At the end the program counts the roots. Nothing keeps the trees short, so a "
+    "walk can take n - 1 steps."
+)
 
 # The rules of the method, as the failure messages name them.
 R_START_ROOTS = "every vertex starts as a root"

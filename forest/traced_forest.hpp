@@ -1,31 +1,46 @@
-// The steps of comp_forest, one line each on standard error, for the Method tests
-// and the pictures (read by tools/steps.py). forest/variants.cmake puts the calls into
-// a copy of forest/comp_forest.cpp and includes this file after MAX:
-//   @parents p[1] .. p[n]  before the first edge, and after each edge
-//   @edge e u v            edge e read
-//   @walk k w p[w]         the walk from the k-th endpoint (1 or 2) is at w and tests
-//                          its link; p[w] = 0: w is its root
-//   @roots u v             the two roots the walks reached
+// The steps of comp_forest, one line each on standard error, for the Method tests,
+// the pictures and the page (read by base/reader.py). forest/variants.cmake puts the
+// calls into a copy of forest/comp_forest.cpp and includes this file after MAX.
+// Each line is the step's word, a colon and the line of comp_forest.cpp the step
+// stands for (the page marks it), then its numbers:
+//   @parents:L p[1] .. p[n]  before the first edge, and after each edge
+//   @edge:L e u v            edge e read
+//   @walk:L k w p[w]         the walk from the k-th endpoint (1 or 2) is at w and tests
+//                            its link; p[w] = 0: w is its root
+//   @roots:L u v             the two roots the walks reached, at the test of them
+//   @answer:L a              the answer printed, components minus one
+//   @refused:L               a check of the input or output refused it, the line before
+//                            its message
 // std::clog is buffered, so that a long trace costs few writes; it is flushed at exit.
 
 #include <iostream>
 
-static void step_parents(const int *p, int n) {
-    std::clog << "@parents";
+static void step_parents(int at, const int *p, int n) {
+    std::clog << "@parents:" << at;
     for (int i = 1; i <= n; i++)
         std::clog << ' ' << p[i];
     std::clog << '\n';
 }
 
-static void step_edge(int e, int u, int v) {
-    std::clog << "@edge " << e << ' ' << u << ' ' << v << '\n';
+static void step_edge(int at, int e, int u, int v) {
+    std::clog << "@edge:" << at << ' ' << e << ' ' << u << ' ' << v << '\n';
 }
 
-static bool step_walk(int k, int w, int pw) {
-    std::clog << "@walk " << k << ' ' << w << ' ' << pw << '\n';
+static bool step_walk(int at, int k, int w, int pw) {
+    std::clog << "@walk:" << at << ' ' << k << ' ' << w << ' ' << pw << '\n';
     return true;
 }
 
-static void step_roots(int u, int v) { std::clog << "@roots " << u << ' ' << v << '\n'; }
+static bool step_roots(int at, int u, int v) {
+    std::clog << "@roots:" << at << ' ' << u << ' ' << v << '\n';
+    return true;
+}
+
+static void step_answer(int at, int a) { std::clog << "@answer:" << at << ' ' << a << '\n'; }
+
+static bool step_refused(int at) {
+    std::clog << "@refused:" << at << '\n';
+    return true;
+}
 
 static void step_exit() {}

@@ -1,19 +1,31 @@
 # comp_forest's variants (cmake/rewrite.cmake): the anchors of its steps, and its
 # planted methods. Each anchor is a text forest/comp_forest.cpp holds exactly once.
 
-# The steps: the hooks header after MAX; the parents before the first edge and after
-# each edge, the edge, each vertex a walk is at (the test of its link), and the two
-# roots the walks reached.
+# The steps, each with the line of comp_forest.cpp it stands for (@LINE@, the
+# anchor's first line): the hooks header after MAX; the parents before the first
+# edge and after each edge, the edge, each vertex a walk is at (the test of its link),
+# the two roots the walks reached, in the test that decides on them, and the answer.
 macro(comp_steps)
   comp_edit("const int MAX = 128;\n" "const int MAX = 128;\n\n#include \"@HOOKS@\"\n")
-  comp_edit("    for (e = 0; e < m;) {\n" "    step_parents(p, n);\n    for (e = 0; e < m;) {\n")
+  comp_edit("    for (e = 0; e < m;) {\n" "    step_parents(@LINE@, p, n);\n    for (e = 0; e < m;) {\n")
   comp_edit("        while (p[u] != 0)"
-            "        step_edge(e, u, v);\n        while (step_walk(1, u, p[u]) && p[u] != 0)")
-  comp_edit("        while (p[v] != 0)" "        while (step_walk(2, v, p[v]) && p[v] != 0)")
-  comp_edit("        if (u != v)\n" "        step_roots(u, v);\n        if (u != v)\n")
-  comp_edit("    }\n\n    cnt = 0;" "        step_parents(p, n);\n    }\n\n    cnt = 0;")
+            "        step_edge(@LINE@, e, u, v);\n        while (step_walk(@LINE@, 1, u, p[u]) && p[u] != 0)")
+  comp_edit("        while (p[v] != 0)" "        while (step_walk(@LINE@, 2, v, p[v]) && p[v] != 0)")
+  comp_edit("        if (u != v)\n" "        if (step_roots(@LINE@, u, v) && u != v)\n")
+  comp_edit("    }\n\n    cnt = 0;" "        step_parents(@LINE@, p, n);\n    }\n\n    cnt = 0;")
   comp_edit("    std::cout << cnt - 1 << std::endl;\n"
-            "    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
+            "    step_answer(@LINE@, cnt - 1);\n    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
+  # The checks of the input and of the output, each a step where it refuses.
+  comp_edit("    if (!(std::cin >> n) || n < 0 || n >= MAX) {\n"
+            "    if ((!(std::cin >> n) || n < 0 || n >= MAX) && step_refused(@LINE@)) {\n")
+  comp_edit("    if (!(std::cin >> m)) {\n"
+            "    if (!(std::cin >> m) && step_refused(@LINE@)) {\n")
+  comp_edit("        if (!std::cin) {\n"
+            "        if (!std::cin && step_refused(@LINE@)) {\n")
+  comp_edit("        if (u < 1 || u > n || v < 1 || v > n) {\n"
+            "        if ((u < 1 || u > n || v < 1 || v > n) && step_refused(@LINE@)) {\n")
+  comp_edit("    if (!std::cout) {\n"
+            "    if (!std::cout && step_refused(@LINE@)) {\n")
 endmacro()
 
 # Hanging the first root below the second.

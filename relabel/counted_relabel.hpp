@@ -9,19 +9,24 @@
 
 static std::int64_t step_edges, step_joins, step_slots, step_reads;
 
-static void step_labels(const int *, int) {}
+static void step_labels(int, const int *, int) {}
 
-static void step_edge(int, int, int, int x, int y) {
+static bool step_edge(int, int, int, int, int x, int y) {
     step_edges++;
     step_reads += 2;
     if (x != y)
         step_joins++;
+    return true;
 }
 
-static bool step_scan(int) {
+static bool step_scan(int, int) {
     step_slots++;
     return true;
 }
+
+static void step_answer(int, int) {}
+
+static bool step_refused(int) { return true; }
 
 static void step_exit() {
     std::cerr << "@count edges " << step_edges << " joins " << step_joins << " slots " << step_slots

@@ -8,6 +8,20 @@ from base.reader import R_ORDER, Broken
 
 # The words of the counted copy's line, in order (counted_relabel.hpp).
 COUNTED = ["edges", "joins", "slots", "reads"]
+# What each counted word counts, for a reader who does not know the method (the page).
+MEANS = {
+    "edges": "edges read so far",
+    "joins": "edges whose two labels differed, each joining two components into one",
+    "slots": "label slots looked at by the scans, n for every join",
+    "reads": "labels read to compare an edge's endpoints, two an edge",
+}
+# The method's idea in a few sentences, for a reader who does not know it (the page).
+IDEA = (
+    "Every vertex carries a label, at first its own number: vertices with the same label "
+    "are, so far, in one component. An edge whose endpoints carry different labels joins "
+    "two components, so a scan of all n vertices gives every vertex of the second label the "
+    "first. At the end the program counts the distinct labels."
+)
 
 # The rules of the method, as the failure messages name them.
 R_START_LABELS = "every vertex starts with its own number as label"

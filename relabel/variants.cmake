@@ -1,19 +1,33 @@
 # comp_relabel's variants (cmake/rewrite.cmake): the anchors of its steps, and its
 # planted methods. Each anchor is a text relabel/comp_relabel.cpp holds exactly once.
 
-# The steps: the hooks header after MAX; the labels at the start and after each edge,
-# the edge with the labels it compares, and each slot a scan looks at, before it is
-# rewritten.
+# The steps, each with the line of comp_relabel.cpp it stands for (@LINE@, the
+# anchor's first line; @LINE1@, its second): the hooks header after MAX; the labels
+# at the start and after each edge, the edge with the labels it compares, in the test
+# that decides on them (so that a plant's other test is still the one stepped), each
+# slot a scan looks at, before it is rewritten, and the answer.
 macro(comp_steps)
   comp_edit("const int MAX = 128;\n" "const int MAX = 128;\n\n#include \"@HOOKS@\"\n")
   comp_edit("    for (i = 1; i <= n; i++)\n        c[i] = i;\n"
-            "    for (i = 1; i <= n; i++)\n        c[i] = i;\n    step_labels(c, n);\n")
-  comp_edit("        y = c[v];\n" "        y = c[v];\n        step_edge(e, u, v, x, y);\n")
-  comp_edit("                if (c[i] ==" "                if (step_scan(i) && c[i] ==")
+            "    for (i = 1; i <= n; i++)\n        c[i] = i;\n    step_labels(@LINE1@, c, n);\n")
+  comp_edit("        y = c[v];\n        if ("
+            "        y = c[v];\n        if (step_edge(@LINE1@, e, u, v, x, y) && ")
+  comp_edit("                if (c[i] ==" "                if (step_scan(@LINE@, i) && c[i] ==")
   comp_edit("    }\n\n    std::memset(s, 0, sizeof s);"
-            "        step_labels(c, n);\n    }\n\n    std::memset(s, 0, sizeof s);")
+            "        step_labels(@LINE@, c, n);\n    }\n\n    std::memset(s, 0, sizeof s);")
   comp_edit("    std::cout << cnt - 1 << std::endl;\n"
-            "    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
+            "    step_answer(@LINE@, cnt - 1);\n    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
+  # The checks of the input and of the output, each a step where it refuses.
+  comp_edit("    if (!(std::cin >> n) || n < 0 || n >= MAX) {\n"
+            "    if ((!(std::cin >> n) || n < 0 || n >= MAX) && step_refused(@LINE@)) {\n")
+  comp_edit("    if (!(std::cin >> m)) {\n"
+            "    if (!(std::cin >> m) && step_refused(@LINE@)) {\n")
+  comp_edit("        if (!std::cin) {\n"
+            "        if (!std::cin && step_refused(@LINE@)) {\n")
+  comp_edit("        if (u < 1 || u > n || v < 1 || v > n) {\n"
+            "        if ((u < 1 || u > n || v < 1 || v > n) && step_refused(@LINE@)) {\n")
+  comp_edit("    if (!std::cout) {\n"
+            "    if (!std::cout && step_refused(@LINE@)) {\n")
 endmacro()
 
 # Giving the first endpoint's component the second's label.

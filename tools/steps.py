@@ -14,13 +14,25 @@ each with its total.
 """
 
 from base import reader
-from base.reader import R_COUNT, R_COUNTED, R_ORDER, Broken, Steps, describe, parse, read
+from base.reader import (
+    ANSWER,
+    R_COUNT,
+    R_COUNTED,
+    R_ORDER,
+    Broken,
+    Steps,
+    describe,
+    lines,
+    parse,
+    read,
+)
 from tools import methods
 from tools.unionfind import joining
 
 # What tests/test_method.py, tools/draw_methods.py and web/ import from here, besides
 # the rules each method's module adds below (R_*, R_COST_<METHOD>, check_<method>).
-__all__ = ["R_COUNT", "R_COUNTED", "R_ORDER", "Broken", "Steps", "describe", "parse", "read"]
+__all__ = ["R_COUNT", "R_COUNTED", "R_ORDER", "Broken", "Steps", "describe", "lines", "parse"]
+__all__ += ["read"]
 __all__ += ["joining", "PROGRAMS", "COUNTED", "check", "totals", "counted", "cost_failure"]
 
 PROGRAMS = methods.PROGRAMS
@@ -47,8 +59,14 @@ _export_rules()
 def check(program, n, edges, trace, fixture=None):
     """The trace of program's traced copy on the graph n, edges, checked against the
     rules of its method: (components, what the pictures draw). Raises Broken, whose
-    step is a step number of the trace; describe() words it."""
-    return methods.rules(program).check(n, edges, Steps(trace), fixture)
+    step is a step number of the trace; describe() words it. Every method's trace ends
+    with the answer it prints, which is checked here, once for all."""
+    if not trace or trace[-1][0] != ANSWER:
+        raise Broken(len(trace) + 1, R_COUNT, f"the trace does not end with @{ANSWER}")
+    components, record = methods.rules(program).check(n, edges, Steps(trace[:-1]), fixture)
+    if trace[-1][1] != [components - 1]:
+        raise Broken(len(trace), R_COUNT, f"it ends with {components} components")
+    return components, record
 
 
 def totals(program, trace):

@@ -192,6 +192,7 @@ class Browser:
             "PageDown": 34,
             "PageUp": 33,
             " ": 32,
+            "Enter": 13,
         }
         code = codes.get(key, ord(key.upper()[0]))
         text = key if len(key) == 1 else ""

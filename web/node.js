@@ -1,8 +1,8 @@
 // The page's parts under node, for web/test_web.py: a JSON list of cases on
 // standard input, a JSON list of results on standard output.
 //
-//   node node.js read PAGE     [{program, stderr, input, fixture}] ->
-//                              [{trace, other, checked | broken}], reader.js's reading
+//   node node.js read PAGE     [{program, stderr}] -> [{trace, other, totals}],
+//                              reader.js's reading: each step [word, args, line]
 //   node node.js run PAGE      [{program, input}] -> [{stdout, stderr, status}], the
 //                              page's programs run as its worker runs them
 "use strict";
@@ -14,17 +14,9 @@ const [mode, page] = process.argv.slice(2);
 const Reader = require(path.join(page, "reader.js"));
 const cases = JSON.parse(fs.readFileSync(0, "utf8"));
 
-function read({ program, stderr, input, fixture }) {
+function read({ program, stderr }) {
   const [trace, other] = Reader.parse(stderr);
-  const result = { trace, other };
-  try {
-    const [n, edges] = Reader.read(input);
-    result.checked = Reader.check(program, n, edges, trace, fixture);
-  } catch (error) {
-    if (!(error instanceof Reader.Broken)) throw error;
-    result.broken = [error.step, error.rule, error.detail, Reader.describe(trace, error)];
-  }
-  return result;
+  return { trace, other, totals: Reader.totals(program, trace) };
 }
 
 const compiled = {};

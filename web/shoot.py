@@ -4,14 +4,15 @@
     python3 -m web.shoot --page build/web/page --out build/web/shots [--readme docs/web.png]
     python3 -m web.shoot --page build/web/page --measure 10
 
-Screenshots: each method at the middle step of its trace, on the example and on a
-graph of 10 vertices (a random one, seed 7), at 1000 px and at a phone's 390 px, in
---out; --readme also writes the README's picture (the example, 1000 px). --measure
+Screenshots: each method at the middle step of its trace, on the example, on
+forest-worst at 127 vertices and 1000 edges, on 1000 random edges over 127 vertices
+(seed 1) and on a bad input, at 1280 px and at a phone's 390 px, in --out; --readme
+also writes the README's picture (the example, 1280 px). --measure
 K: the time from navigating to the page until its first run of the example is done,
 and each program's run time in the page's worker (from its WebAssembly module
-compiled to its exit) on the example, on 10^3 random edges over 127 vertices and
-on forest-worst at 10^3 edges, and on the last two the time from the click on Run
-to the three traces read, checked and drawn, K times each: the median and the range.
+compiled to its exit) on the example, on 10^3 and 10^4 random edges over 127
+vertices and on forest-worst at 10^3 edges, and on each the time from the click on
+Run to the three traces read and drawn, K times each: the median and the range.
 """
 
 import argparse
@@ -72,11 +73,16 @@ def middle(b, layout, program=None):
 
 
 def shots(b, url, out, readme):
-    random10 = b.value("randomGraph(10, 12, 7)")
-    for width, mobile in ((1000, False), (390, True)):
+    graphs = (
+        ("example", None),
+        ("forest-worst", b.value("forestWorst(127, 1000)")),
+        ("random1000", b.value("randomGraph(127, 1000, 1)")),
+        ("bad", "3 1  1 4\n"),
+    )
+    for width, mobile in ((1280, False), (390, True)):
         with cdp.Browser(CHROMIUM, width=width, height=900, mobile=mobile) as w:
             load(w, url)
-            for name, text in (("example", None), ("random10", random10)):
+            for name, text in graphs:
                 if text:
                     run_page(w, text)
                 middle(w, "side")
@@ -84,7 +90,7 @@ def shots(b, url, out, readme):
                 path = os.path.join(out, f"{name}-{width}.png")
                 w.screenshot(path)
                 print("wrote", path)
-                if readme and width == 1000 and name == "example":
+                if readme and width == 1280 and name == "example":
                     shutil.copy(path, readme)
                     print("wrote", readme)
                 if width == 390:
@@ -100,8 +106,9 @@ def shots(b, url, out, readme):
 
 def measure(url, times):
     graphs = {
-        "example": None,
+        "example": "data.examples['three-components.txt']",
         "random 10^3": "randomGraph(127, 1000, 1)",
+        "random 10^4": "randomGraph(127, 10000, 1)",
         "forest-worst 10^3": "forestWorst(127, 1000)",
     }
     loads, runs = [], {g: {p: [] for p in PROGRAMS} for g in graphs}

@@ -7,11 +7,11 @@
 - Fresh: each of the page's programs was compiled from the traced source that the
   build makes now, and is not older than it; the source the page shows is the
   program's own source as it is; the page's files are web/page's as they are.
-- Reader: reader.js reads every trace as tools/steps.py does: the same steps, the
-  same other lines, the same checked record or the same broken rule, step and
-  words, on every fixture of the Method tests (tests/fixtures.py), for the traced
-  copies and for every planted method, and on each graph that must break a rule
-  worked out by hand for a fixture, read under that fixture's name.
+- Reader: reader.js reads every trace as tools/steps.py does: the same steps, each
+  with the same line of the source, the same other lines and the same unit steps,
+  on every fixture of the Method tests (tests/fixtures.py), for the traced copies
+  and for every planted method. It checks no rule: the page's programs write the
+  native traced copies' bytes (Node, Browser), which the Method tests check.
 - Node: the page's programs, run under node as the page's worker runs them, print
   the native traced copy's standard output, standard error and exit status, byte
   for byte, on the examples, bad inputs and seeded random graphs.
@@ -19,9 +19,14 @@
   as Node, run in its worker; stepping by keyboard and by click shows each step's
   state as the trace gives it (the label table, the forest's links drawn between
   the right vertices, the marks, the unit steps so far, the line of the source
-  marked); the generated graphs are the ones asked for (forest-worst's links); at each edge's end the example's captions are
-  the committed pictures' words; a graph too long to step through is refused
-  before it runs, with the limit.
+  marked, which must be the line the step wrote), on the example and on seeded
+  random graphs; the graph drawn with each method's marks at every step; the
+  generated graphs are the ones asked for (forest-worst's links); at each edge's
+  end the example's captions are the committed pictures' words; a trace too long to
+  step through is measured and its panel refused; bad input marks the check that
+  refused it; Enter jumps, a jump past the last edge says so, an edit marks the run
+  stale, the address carries the graph and the edge, and the page opened as a file
+  says how to serve it.
 """
 
 import argparse
@@ -122,7 +127,7 @@ def inputs():
 
 @functools.lru_cache(None)
 def data():
-    """The page's data.json: its programs' sources and step lines, and the examples."""
+    """The page's data.json: its programs' sources and words, and the examples."""
     with open(os.path.join(PAGE, "data.json")) as f:
         return json.load(f)
 
@@ -148,26 +153,16 @@ def node(mode, cases):
     return json.loads(p.stdout)
 
 
-def plain(x):
-    """steps.py's result as JSON gives it, sets sorted, for comparing with reader.js's."""
-    if isinstance(x, set):
-        return sorted(plain(y) for y in x)
-    if isinstance(x, (list, tuple)):
-        return [plain(y) for y in x]
-    if isinstance(x, dict):
-        return {str(k): plain(v) for k, v in x.items()}
-    return x
-
-
-def python_reading(program, stderr, text, fixture):
+def python_reading(program, stderr):
+    """What reader.js must read of stderr: each step [word, args, line], the other
+    lines and the unit steps."""
     trace, other = steps.parse(stderr)
-    result = {"trace": plain(trace), "other": other}
-    try:
-        n, edges = steps.read(text)
-        result["checked"] = plain(steps.check(program, n, edges, trace, fixture))
-    except steps.Broken as b:
-        result["broken"] = [b.step, b.rule, b.detail, steps.describe(trace, b)]
-    return result
+    lines = steps.lines(stderr)
+    return {
+        "trace": [[word, args, at] for (word, args), at in zip(trace, lines)],
+        "other": other,
+        "totals": steps.totals(program, trace),
+    }
 
 
 class Fresh(unittest.TestCase):
@@ -226,31 +221,14 @@ class Reader(unittest.TestCase):
         for fixture, text in fixtures.FIXTURES.items():
             for program, path in programs:
                 stderr = native(path, text)["stderr"]
-                cases.append(
-                    {"program": program, "stderr": stderr, "input": text, "fixture": fixture}
-                )
+                cases.append({"program": program, "stderr": stderr})
                 wants.append(
-                    (
-                        f"{os.path.basename(path)} on {fixture}",
-                        python_reading(program, stderr, text, fixture),
-                    )
+                    (f"{os.path.basename(path)} on {fixture}", python_reading(program, stderr))
                 )
-        # the rules worked out by hand for a fixture's shape, each on a right trace of
-        # another graph read under the fixture's name, which must break it
-        for program, fixture, text, rule in fixtures.HAND_WORKED:
-            if rule.startswith("cost:"):
-                continue  # a cost rule: the page shows the totals, steps.py judges them
-            stderr = native(TRACED[program], text)["stderr"]
-            cases.append({"program": program, "stderr": stderr, "input": text, "fixture": fixture})
-            want = python_reading(program, stderr, text, fixture)
-            self.assertEqual(want.get("broken", [None] * 2)[1], rule, f"{fixture}: {rule}")
-            wants.append((f"{program}'s right trace read as {fixture}", want))
-        broken = sum(1 for _, w in wants if "broken" in w)
-        self.assertGreater(broken, len(PLANTED), "the planted methods' traces break no rule")
         for (name, want), got in zip(wants, node("read", cases)):
             with self.subTest(name):
                 self.assertEqual(got, want, name)
-        print(f"{len(cases)} traces read alike, {broken} of them broken")
+        print(f"{len(cases)} traces read alike")
 
 
 class Node(unittest.TestCase):
@@ -261,6 +239,12 @@ class Node(unittest.TestCase):
             with self.subTest(f"{program} on {name}"):
                 want = native(TRACED[program], text)
                 self.assertEqual(result, want, f"{program} on {name}:\n{text}")
+
+
+def traced(program, text):
+    """The native traced copy's trace on text, and the source line of each step."""
+    stderr = native(TRACED[program], text)["stderr"]
+    return steps.parse(stderr)[0], steps.lines(stderr)
 
 
 def svg_texts(path, bold=False):
@@ -346,26 +330,17 @@ class Browser(unittest.TestCase):
             }}; }})()"""
         )
 
-    def expected(self, program, trace, k):
-        """The state the trace gives at step k (0-based): the last table written."""
+    def expected(self, program, trace, lines, k):
+        """The state the trace gives at step k (0-based): the last table written, and
+        lines[k], the line of the source the step wrote."""
         words = [w for w, _ in trace[: k + 1]]
         want = {"line": "@" + " ".join([trace[k][0]] + list(map(str, trace[k][1])))}
         totals = steps.totals(program, trace[: k + 1])
         want["units"] = "unit steps so far: " + " · ".join(
             f"{w} {totals[w]}" for w in steps.COUNTED[program]
         )
-        # The line of the program's source whose call wrote the step: of a word with
-        # two calls, the walk from the second endpoint, an edge's second append, a
-        # table after the first is the second call's line.
-        word, args = trace[k]
-        sites = data()["programs"][program]["sites"][word]
-        if word == "walk":
-            second = args[0] == 2
-        elif word == "append":
-            second = k > 0 and trace[k - 1][0] == "append" and trace[k - 1][1][0] == args[0]
-        else:
-            second = words.count(word) > 1
-        want["source"] = str(sites[min(int(second), len(sites) - 1)])
+        # The line of the program's source that the step itself wrote.
+        want["source"] = str(lines[k])
         if program == "comp_relabel":
             at = max(i for i, w in enumerate(words) if w == "labels")
             want["labels"] = trace[at][1]
@@ -385,8 +360,8 @@ class Browser(unittest.TestCase):
             want["entries"] = entries
         return want
 
-    def check_state(self, program, trace, k, got):
-        want = self.expected(program, trace, k)
+    def check_state(self, program, trace, lines, k, got):
+        want = self.expected(program, trace, lines, k)
         where = f"{program}, step {k + 1} ({want['line']})"
         self.assertEqual(got["step"], k, where)
         self.assertEqual(got["line"], want["line"], where)
@@ -414,23 +389,23 @@ class Browser(unittest.TestCase):
         self.run_page(text)
         b = self.browser
         for program in PROGRAMS:
-            trace, _ = steps.parse(native(TRACED[program], text)["stderr"])
+            trace, lines = traced(program, text)
             with self.subTest(program):
                 b.click(f"article[data-program={program}] .first")
-                self.check_state(program, trace, 0, self.state(program))
+                self.check_state(program, trace, lines, 0, self.state(program))
                 for k in range(1, len(trace)):
                     b.key("ArrowRight")
-                    self.check_state(program, trace, k, self.state(program))
+                    self.check_state(program, trace, lines, k, self.state(program))
                 b.key("ArrowRight")
                 end = self.state(program)
                 self.assertEqual(end["step"], len(trace), f"{program}: the end is not shown")
                 # back by click, then forward by click, from the end
                 for k in range(len(trace) - 1, len(trace) - 6, -1):
                     b.click(f"article[data-program={program}] .back")
-                    self.check_state(program, trace, k, self.state(program))
+                    self.check_state(program, trace, lines, k, self.state(program))
                 for k in range(len(trace) - 4, len(trace)):
                     b.click(f"article[data-program={program}] .forward")
-                    self.check_state(program, trace, k, self.state(program))
+                    self.check_state(program, trace, lines, k, self.state(program))
                 b.key("Home")
                 self.assertEqual(self.state(program)["step"], 0)
                 b.key("PageDown")
@@ -444,6 +419,121 @@ class Browser(unittest.TestCase):
                 self.assertNotEqual(self.state(program)["line"].split()[:2], at)
                 b.key("PageUp")
                 self.assertEqual(self.state(program)["line"].split()[:2], at, f"{program}: PageUp")
+
+    def graph_state(self, program):
+        """What the panel's graph shows: the pairs drawn, the one marked current, the
+        vertices marked as its ends, drawn strong (roots, marked) and their fills."""
+        return self.panel_value(
+            program,
+            """(() => {
+              const at = (s) => [...p.querySelectorAll('.graph ' + s)];
+              return {
+                pairs: at('[data-pair]').map(e => e.dataset.pair).sort(),
+                current: at('.pair.current').map(e => e.dataset.pair),
+                path: at('.pair.path').map(e => e.dataset.pair).sort(),
+                ends: at('circle.vertex.end').map(c => +c.dataset.v).sort((a, b) => a - b),
+                strong: at('circle.vertex.strong').map(c => +c.dataset.v).sort((a, b) => a - b),
+                fill: at('circle.vertex').map(c => c.getAttribute('fill')),
+                times: at('text.times').map(t => t.textContent),
+              }; })()""",
+        )
+
+    def test_the_graph_drawn_with_what_each_method_knows(self):
+        """Every step of the example and of a random graph: the graph's pairs drawn
+        once each, with their counts; the edge handled and its endpoints marked; the
+        relabel colours one per label, the forest's roots, the search's marks and
+        path."""
+        repeated = "4 6\n1 2\n2 1\n1 2\n3 3\n3 3\n4 3\n"
+        for text in (examples()["three-components.txt"], random_graphs(41, 1)[0], repeated):
+            n, edges = steps.read(text)
+            pairs = {}
+            for u, v in edges:
+                key = f"{min(u, v)},{max(u, v)}"
+                pairs[key] = pairs.get(key, 0) + 1
+            self.run_page(text)
+            for program in PROGRAMS:
+                trace, _ = traced(program, text)
+                b = self.browser
+                b.click(f"article[data-program={program}] .first")
+                labels = parents = None
+                marked, stack, edge = set(), [], None
+                for k, (word, args) in enumerate(trace):
+                    if k:
+                        b.key("ArrowRight")
+                    got = self.graph_state(program)
+                    where = f"{program}, step {k + 1} ({word} {args}):\n{text}"
+                    if k == 0:
+                        self.assertEqual(got["pairs"], sorted(pairs), where)
+                        self.assertEqual(
+                            sorted(got["times"]),
+                            sorted(f"×{c}" for c in pairs.values() if c > 1),
+                            where,
+                        )
+                    if word == "labels":
+                        labels = args
+                    elif word == "parents":
+                        parents = args
+                    elif word == "mark":
+                        marked.add(args[0])
+                        stack.append(args[0])
+                    elif word == "done":
+                        stack.pop()
+                    if word == "edge":
+                        edge = (args[1], args[2])
+                    elif word == "look":
+                        edge = (args[0], args[2])
+                    elif word == "append":
+                        edge = (args[1], args[3])
+                    elif word in ("labels", "parents", "list", "search", "mark", "done"):
+                        edge = None if word != "labels" or k == 0 else edge
+                    if word in ("edge", "look", "append", "walk", "scan", "roots"):
+                        want = f"{min(edge)},{max(edge)}"
+                        self.assertEqual(got["current"], [want], where)
+                        self.assertEqual(got["ends"], sorted(set(edge)), where)
+                    if program == "comp_relabel" and labels:
+                        for i in range(n):
+                            for j in range(n):
+                                same = labels[i] == labels[j]
+                                self.assertEqual(got["fill"][i] == got["fill"][j], same, where)
+                    elif program == "comp_forest" and parents:
+                        roots = [i for i, p in enumerate(parents, 1) if p == 0]
+                        self.assertEqual(got["strong"], roots, where)
+                    elif program == "comp_dfs":
+                        self.assertEqual(got["strong"], sorted(marked), where)
+                        path = [f"{min(a, b)},{max(a, b)}" for a, b in zip(stack, stack[1:])]
+                        if word != "look":
+                            self.assertEqual(
+                                got["path"], sorted(set(path) - set(got["current"])), where
+                            )
+
+    def test_marks_are_the_lines_the_steps_wrote(self):
+        """On seeded random graphs, every step of every panel marks the line of the
+        source its step wrote, and the end the answer's line."""
+        for name, text in [(f"random {k}", g) for k, g in enumerate(random_graphs(40, 4))]:
+            self.run_page(text)
+            for program in PROGRAMS:
+                trace, lines = traced(program, text)
+                marked = self.browser.value(
+                    f"""(() => {{
+                    const panel = panels[{json.dumps(program)}];
+                    const out = [];
+                    for (let k = 0; k <= panel.end(); k++) {{
+                      panel.go(k);
+                      out.push(document.querySelector(
+                        'article[data-program={program}] .source').dataset.line);
+                    }}
+                    return out; }})()"""
+                )
+                with self.subTest(f"{program} on {name}"):
+                    self.assertEqual(len(marked), len(trace) + 1)
+                    self.assertEqual(trace[-1][0], "answer")
+                    for k, (got, want) in enumerate(zip(marked, lines + [lines[-1]])):
+                        self.assertEqual(
+                            got,
+                            str(want),
+                            f"{program} on {name}, step {k + 1} of {len(trace)} "
+                            f"({trace[k] if k < len(trace) else 'the end'}):\n{text}",
+                        )
 
     def test_captions_are_the_pictures(self):
         """At each edge's end the captions are the words the committed pictures write."""
@@ -502,7 +592,7 @@ class Browser(unittest.TestCase):
         text = examples()["three-components.txt"]
         self.run_page(text)
         for program in PROGRAMS:
-            trace, _ = steps.parse(native(TRACED[program], text)["stderr"])
+            trace, lines = traced(program, text)
             panel = f"article[data-program={program}]"
             with self.subTest(program):
                 b.click(f"{panel} .first")
@@ -514,7 +604,7 @@ class Browser(unittest.TestCase):
                 time.sleep(0.3)
                 got = self.state(program)
                 self.assertEqual(got["step"], k, f"{program}: still playing after the pause")
-                self.check_state(program, trace, k, got)
+                self.check_state(program, trace, lines, k, got)
                 b.value(f"document.querySelector('{panel} .edge-number').value = '3'; 0")
                 b.click(f"{panel} .jump")
                 word = "@append" if program == "comp_dfs" else "@edge"
@@ -557,18 +647,174 @@ class Browser(unittest.TestCase):
                     links = steps.totals("comp_forest", trace)["links"]
                     self.assertEqual(links, 2 * (n - 1) * (m - n + 1), f"forest-worst:\n{text}")
 
-    def test_too_long_is_refused_before_it_runs(self):
-        text = (
-            "127 100000\n"
-            + "".join(f"{i + 1} {i}\n" for i in range(1, 127))
-            + "1 1\n" * (100000 - 126)
+    def panel_value(self, program, expression):
+        """expression evaluated with p the panel of program."""
+        return self.browser.value(
+            f"(() => {{ const p = document.querySelector('article[data-program={program}]');"
+            f" return {expression}; }})()"
         )
+
+    def test_too_long_is_measured_and_refused(self):
+        """A trace longer than the page steps through is measured as the program writes
+        it, its steps the native trace's, and its panel refused: no marks, no live
+        buttons, and the keys scroll nothing; 10^4 random edges are stepped by all three."""
+        n, m = 127, 100000
+        text = f"{n} {m}\n" + "".join(f"{i + 1} {i}\n" for i in range(1, n)) + "1 1\n" * (m - n + 1)
         runs = self.run_page(text)
-        self.assertIn("refused", runs["comp_forest"])
-        self.assertIn("at most 500,000", runs["comp_forest"]["refused"])
-        status = self.browser.value("document.querySelector('#status').textContent")
-        self.assertIn("comp_forest not run", status)
+        got = runs["comp_forest"]
+        self.assertIn("refused", got)
+        native_steps = native(TRACED["comp_forest"], text)["stderr"].count("\n")
+        self.assertEqual(got["steps"], native_steps, "the measured length of the trace")
+        self.assertIn(f"{native_steps:,} steps", got["refused"])
+        self.assertIn("at most 500,000", got["refused"])
+        self.assertIn(
+            "comp_forest ran and printed 0",
+            self.browser.value("document.querySelector('#status').textContent"),
+        )
         self.assertEqual(runs["comp_dfs"]["stdout"], "0\n")
+        p = "comp_forest"
+        self.assertEqual(self.panel_value(p, "p.querySelectorAll('.source .current').length"), 0)
+        self.assertEqual(self.panel_value(p, "p.querySelector('.source').dataset.line"), "")
+        self.assertEqual(
+            self.panel_value(p, "p.querySelectorAll('.graph *, .drawing *').length"), 0
+        )
+        live = "[...p.querySelectorAll('.controls button, .controls input, .slider')].filter(c => !c.disabled).length"
+        self.assertEqual(self.panel_value(p, live), 0, "a refused panel's controls are live")
+        self.browser.value("window.scrollTo(0, 0)")
+        self.browser.click(f"article[data-program={p}] h2")
+        for _ in range(3):
+            self.browser.key("ArrowRight")
+            self.browser.key(" ")
+        self.assertEqual(self.browser.value("window.scrollY"), 0, "the keys scrolled the page")
+        # 10^4 random edges: each trace fits, and is stepped
+        text = self.browser.value("randomGraph(127, 10000, 3)")
+        runs = self.run_page(text)
+        for program in PROGRAMS:
+            with self.subTest(f"{program} on 10^4 random edges"):
+                want = native(TRACED[program], text)
+                self.assertNotIn("refused", runs[program])
+                self.assertEqual(runs[program]["stdout"], want["stdout"])
+                self.assertEqual(runs[program]["steps"], want["stderr"].count("\n"))
+                every = "p.querySelectorAll('.controls button, .controls input, .slider').length"
+                self.assertEqual(self.panel_value(program, live), self.panel_value(program, every))
+
+    def test_bad_input_marks_the_check_that_refused(self):
+        """At the end of a run the programs refuse, the line marked is the check that
+        failed, as the trace's last step says, and the caption gives the message and
+        what it means."""
+        for text, means in (
+            ("3 1  1 4\n", "one of the n vertices"),
+            ("200 0\n", "vertex count n"),
+            ("3 2\n1 2\n", "ends early"),
+        ):
+            self.run_page(text)
+            for program in PROGRAMS:
+                trace, lines = traced(program, text)
+                with self.subTest(f"{program} on {text!r}"):
+                    self.assertEqual(trace[-1][0], "refused")
+                    self.browser.click(f"article[data-program={program}] .last")
+                    self.assertEqual(
+                        self.panel_value(program, "p.querySelector('.source').dataset.line"),
+                        str(lines[-1]),
+                    )
+                    marked = self.panel_value(
+                        program, "p.querySelector('.source .current').textContent"
+                    )
+                    self.assertRegex(marked, r"^\s*if \(", "the line marked is not a check")
+                    self.browser.key("ArrowLeft")
+                    caption = self.panel_value(program, "p.querySelector('.caption').textContent")
+                    message = native(TRACED[program], text)["stderr"].splitlines()[-1]
+                    self.assertIn(message, caption)
+                    self.assertIn(means, caption)
+
+    def test_enter_jumps_and_past_the_last_edge_says_so(self):
+        text = examples()["three-components.txt"]
+        self.run_page(text)
+        for program in PROGRAMS:
+            box = f"article[data-program={program}] .edge-number"
+            with self.subTest(program):
+                for asked, shown in (("3", 3), ("99", 7)):
+                    self.browser.value(
+                        f"document.querySelector('{box}').value = '{asked}';"
+                        f" document.querySelector('{box}').focus()"
+                    )
+                    self.browser.key("Enter")
+                    line = self.state(program)["line"]
+                    word = "@append" if program == "comp_dfs" else "@edge"
+                    self.assertTrue(line.startswith(f"{word} {shown} "), line)
+                    said = self.panel_value(program, "p.querySelector('.jumped').textContent")
+                    if asked == "99":
+                        self.assertIn("no edge 99", said)
+                        self.assertIn("1 to 7", said)
+                    else:
+                        self.assertEqual(said, "")
+
+    def test_an_edited_graph_marks_the_run_stale(self):
+        text = examples()["two-components.txt"]
+        self.run_page(text)
+        stale = "[...document.querySelectorAll('article.method.stale')].length"
+        self.assertEqual(self.browser.value(stale), 0)
+        self.browser.value(
+            "const g = document.querySelector('#graph'); g.value += '1 3\\n';"
+            " g.dispatchEvent(new Event('input')); 0"
+        )
+        self.assertEqual(self.browser.value(stale), len(PROGRAMS))
+        self.assertIn("edited", self.browser.value("document.querySelector('#status').textContent"))
+        self.run_page(text)
+        self.assertEqual(self.browser.value(stale), 0)
+
+    def test_the_address_carries_the_graph_and_the_edge(self):
+        text = "6 5\n1 2\n3 4\n2 3\n5 6\n1 4\n"
+        self.run_page(text)
+        self.browser.value(
+            "document.querySelector('article[data-program=comp_forest] .edge-number').value = '4'"
+        )
+        self.browser.click("article[data-program=comp_forest] .jump")
+        link = self.browser.value("location.href")
+        # a page of its own first, so that the link is a load, not a change of the hash
+        self.browser.go("about:blank")
+        self.browser.go(link)
+        self.browser.wait("window.pageReady === true", timeout=20)
+        got_n, edges = steps.read(self.browser.value("document.querySelector('#graph').value"))
+        self.assertEqual((got_n, edges), steps.read(text))
+        self.browser.wait(
+            "document.querySelector('article[data-program=comp_forest] .line').textContent"
+            ".startsWith('@edge 4 ')",
+            timeout=10,
+        )
+
+    def test_each_method_explained_in_its_own_words(self):
+        """Above each panel its method's idea, and each counted word with what it
+        counts, as the method's rules.py says them; the answer explained."""
+        from tools import methods
+
+        self.run_page(examples()["three-components.txt"])
+        for program in PROGRAMS:
+            rules = methods.rules(program)
+            with self.subTest(program):
+                self.assertEqual(
+                    self.panel_value(program, "p.querySelector('.idea').textContent"), rules.IDEA
+                )
+                shown = self.panel_value(
+                    program,
+                    "[...p.querySelectorAll('.means dt, .means dd')].map(e => e.textContent)",
+                )
+                want = [x for word in rules.COUNTED for x in (word, rules.MEANS[word])]
+                self.assertEqual(shown, want)
+        status = self.browser.value("document.querySelector('#status').textContent")
+        self.assertIn("prints 2 (3 connected components, minus one", status)
+
+    def test_opened_as_a_file_says_how_to_serve_it(self):
+        try:
+            self.browser.go("file://" + os.path.join(PAGE, "index.html"))
+            self.browser.wait(
+                "document.querySelector('#status').textContent.length > 0", timeout=10
+            )
+            said = self.browser.value("document.querySelector('#status').textContent")
+            self.assertIn("http.server", said)
+        finally:
+            self.browser.go(self.url)
+            self.browser.wait("window.pageReady === true", timeout=20)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 // The page: runs the three traced copies on the graph in worker.js, then steps
 // through each trace. Everything shown at a step is read from the trace up to it
-// (reader.js reads it as tools/steps.py does): the state is the last table the trace
-// wrote, and the marks are the steps since; nothing here runs a method of its own.
+// (reader.js reads it as base/reader.py does): the state is the last table the trace
+// wrote, the marks are the steps since, and the line of the source marked is the one
+// the step wrote; nothing here runs a method of its own.
 "use strict";
 
 const HOW = {
@@ -10,12 +11,16 @@ const HOW = {
   comp_dfs: "adjacency lists, depth-first search",
 };
 // The page steps through at most this many steps of one trace: each is kept in
-// memory with all its numbers, and forest-worst at 10^5 edges would write 25 million.
+// memory with all its numbers, and forest-worst
+// at 10^5 edges writes 25 million. The worker counts the real trace's steps as the
+// program writes them and keeps none past this many.
 const LIMIT = 500000;
 const SVGNS = "http://www.w3.org/2000/svg";
 
-let data = null; // data.json: the programs' sources, their step lines, the examples
-const worker = new Worker("worker.js");
+let data = null; // data.json: the programs' sources, their counted words, the examples
+// A page opened as a file may start no worker (nor fetch its programs): start() says
+// how to serve it instead.
+const worker = location.protocol === "file:" ? null : new Worker("worker.js");
 const waiting = {};
 let nextId = 1;
 const panels = {};
@@ -24,16 +29,16 @@ let active = "comp_relabel";
 window.pageRuns = {};
 window.pageReady = false;
 
-worker.onmessage = (event) => {
+if (worker) worker.onmessage = (event) => {
   const done = waiting[event.data.id];
   delete waiting[event.data.id];
   done(event.data);
 };
-function runIn(program, input) {
+function runIn(program, input, limit) {
   return new Promise((resolve) => {
     const id = nextId++;
     waiting[id] = resolve;
-    worker.postMessage({ id, program, input });
+    worker.postMessage({ id, program, input, limit });
   });
 }
 
@@ -51,25 +56,6 @@ function svg(tag, attrs = {}, text) {
   return node;
 }
 
-// The longest trace each program can write on a graph of n vertices and e edges
-// read, from the trace's shape (trace/traced_*.hpp): relabel, a table and an edge a
-// step, and n slots for each of at most n - 1 joins; forest, an edge, two roots and
-// a table a step, and two walks of at most n tests each; dfs, two appends and two
-// looks an edge, and per vertex a list, a mark, a return and at most one search.
-function longest(program, n, e) {
-  if (program === "comp_relabel") return 1 + 2 * e + n * Math.min(e, Math.max(n - 1, 0));
-  if (program === "comp_forest") return 1 + 3 * e + 2 * n * e;
-  return 4 * e + 4 * n;
-}
-// n and the number of edges the programs will read before they stop, as far as the
-// text shows; null when it has no vertex count they accept.
-function shape(text) {
-  const tokens = text.trim().split(/\s+/);
-  const n = Number(tokens[0]);
-  const m = Number(tokens[1]);
-  if (!/^\+?\d+$/.test(tokens[0] || "") || n > 127 || !/^[+-]?\d+$/.test(tokens[1] || "")) return null;
-  return { n, e: Math.max(0, Math.min(m, Math.floor((tokens.length - 2) / 2))) };
-}
 
 // Generated graphs: a seeded generator, so that a graph can be made again.
 function generator(seed) {
@@ -98,6 +84,123 @@ function forestWorst(n, m) {
   return graphText(n, edges);
 }
 
+// The graph as every panel draws it: vertex 1 at the top and the others in order
+// clockwise round a circle, so that the three panels and every step of each show it
+// the same; each pair of vertices joined by one line however often the input repeats
+// it, with its count beside it (or, past 150 pairs, as the line's width); a loop a
+// small ring outside its vertex. Built once a run; a step only sets its marks.
+class GraphView {
+  constructor(n, edges) {
+    this.n = n;
+    const size = Math.max(240, Math.min(620, 60 + n * 5));
+    const ring = size / 2 - (n > 40 ? 26 : 34);
+    const r = n > 60 ? 5 : n > 24 ? 8 : 13;
+    this.r = r;
+    const at = (v) => {
+      const a = (2 * Math.PI * (v - 1)) / Math.max(n, 1) - Math.PI / 2;
+      return [size / 2 + ring * Math.cos(a), size / 2 + ring * Math.sin(a), a];
+    };
+    this.svg = svg("svg", { viewBox: `0 0 ${size} ${size}`, class: "graph-svg", role: "img" });
+    const pairs = new Map();
+    edges.forEach(([u, v], k) => {
+      if (u < 1 || u > n || v < 1 || v > n) return;
+      const key = Math.min(u, v) + "," + Math.max(u, v);
+      if (!pairs.has(key)) pairs.set(key, { a: Math.min(u, v), b: Math.max(u, v), first: k + 1, count: 0 });
+      pairs.get(key).count++;
+    });
+    this.pairs = pairs;
+    const many = pairs.size > 150;
+    // Past that many lines the marks are what must be seen: the rest drawn light.
+    if (many) this.svg.classList.add("many");
+    const lines = svg("g", { class: "edges" });
+    for (const [key, p] of pairs) {
+      const [x1, y1, a1] = at(p.a);
+      const [x2, y2] = at(p.b);
+      let shape;
+      if (p.a === p.b) {
+        const d = r + 5;
+        shape = svg("circle", { cx: (x1 + d * Math.cos(a1)).toFixed(1), cy: (y1 + d * Math.sin(a1)).toFixed(1), r: 6, fill: "none" });
+      } else shape = svg("line", { x1: x1.toFixed(1), y1: y1.toFixed(1), x2: x2.toFixed(1), y2: y2.toFixed(1) });
+      shape.setAttribute("class", "pair");
+      shape.dataset.pair = key;
+      const width = many ? Math.min(4, 0.6 + 0.6 * p.count) : 1.4;
+      shape.setAttribute("stroke-width", width.toFixed(1));
+      p.width = width;
+      p.shape = shape;
+      lines.append(shape);
+      if (p.count > 1 && !many) {
+        const [mx, my] = p.a === p.b ? [x1 + (r + 16) * Math.cos(a1), y1 + (r + 16) * Math.sin(a1)] : [(x1 + x2) / 2, (y1 + y2) / 2];
+        lines.append(svg("text", { x: mx.toFixed(1), y: (my - 2).toFixed(1), class: "times", "text-anchor": "middle" }, `×${p.count}`));
+      }
+    }
+    this.svg.append(lines);
+    this.vertices = [null];
+    const dots = svg("g", { class: "vertices" });
+    for (let v = 1; v <= n; v++) {
+      const [x, y, a] = at(v);
+      const dot = svg("circle", { cx: x.toFixed(1), cy: y.toFixed(1), r, class: "vertex", "data-v": v });
+      dots.append(dot);
+      // Inside a circle big enough for the number, else just outside it, away from
+      // the centre, where the circle's spacing keeps neighbours' numbers apart.
+      const out = r < 10;
+      const tx = out ? x + (r + 8) * Math.cos(a) : x;
+      const ty = out ? y + (r + 8) * Math.sin(a) + 3 : y + 4;
+      dots.append(svg("text", { x: tx.toFixed(1), y: ty.toFixed(1), "text-anchor": "middle", class: out ? "name small" : "name" }, String(v)));
+      this.vertices.push(dot);
+    }
+    this.svg.append(dots);
+  }
+
+  // The marks of one step: read, the edge number up to which the edges count as
+  // read (the others faint); current, the pair [u, v] handled now; fill, a colour
+  // per vertex; ring, vertices ringed; path, pairs drawn bold (a search's path).
+  show({ read = Infinity, current = null, fill = null, ring = [], strong = [], path = [] }) {
+    const bold = new Set(path.map(([a, b]) => Math.min(a, b) + "," + Math.max(a, b)));
+    const now = current ? Math.min(...current) + "," + Math.max(...current) : null;
+    for (const [key, p] of this.pairs) {
+      const cls = key === now ? "pair current" : bold.has(key) ? "pair path" : p.first <= read ? "pair" : "pair unread";
+      if (p.shape.getAttribute("class") !== cls) p.shape.setAttribute("class", cls);
+    }
+    const rings = new Set(ring);
+    const strongs = new Set(strong);
+    const ends = new Set(current || []);
+    for (let v = 1; v <= this.n; v++) {
+      const dot = this.vertices[v];
+      dot.setAttribute("fill", fill ? fill[v] : "white");
+      const cls = "vertex" + (ends.has(v) ? " end" : "") + (rings.has(v) ? " at" : "") + (strongs.has(v) ? " strong" : "");
+      if (dot.getAttribute("class") !== cls) dot.setAttribute("class", cls);
+    }
+  }
+}
+// What a refusal means: the check at the line marked failed, and the message says
+// which rule of the input it broke.
+const RULES = [
+  [/vertex count/, "the first number must be the vertex count n, a whole number from 0 to 127"],
+  [/edge count too (large|small)/, "the second number, the edge count m, must fit in an int"],
+  [/edge count/, "the second number must be the edge count m, a whole number"],
+  [/is not in 1\.\./, "every vertex number of an edge must be one of the n vertices, 1 to n"],
+  [/vertex number too (large|small)/, "a vertex number must fit in an int"],
+  [/vertex number missing/, "the input must hold m pairs of numbers: it ends early, or holds a word where a number must be"],
+  [/write error/, "the answer could not be written to standard output"],
+  [/out of memory/, "the lists of the edges did not fit in memory"],
+];
+function refusal(run) {
+  const message = (run.other || [])[0] || "";
+  const rule = RULES.find(([pattern]) => pattern.test(message));
+  return `The check at the marked line failed, so the program stops here: ${rule ? rule[1] + "." : ""} It writes one line on standard error, "${message}", nothing on standard output, and exits with status ${run.status}.`;
+}
+
+// What each panel's graph shows, under it.
+const LEGEND = {
+  comp_relabel: "Each vertex coloured by its label: one colour, one component so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: the slot the scan looks at.",
+  comp_forest: "Shaded, thick border: a root, one per tree of the forest so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: where a walk is. Below, the forest of parent links: dashed blue, the links the walks followed; bold vermilion, the link just made.",
+  comp_dfs: "Shaded, thick border: marked (visited). Bold blue: the path of searches running, from the vertex main started at; bold: the list entry looked at now (or the edge appended); blue ring: the search running now.",
+};
+// A colour per component label, far apart for labels close together.
+function labelColour(label) {
+  return `hsl(${(label * 137.508) % 360}, 70%, 78%)`;
+}
+
 // One method's panel: its trace, where it is, and how it is drawn.
 class Panel {
   constructor(program) {
@@ -106,6 +209,9 @@ class Panel {
     this.root.dataset.program = program;
     $(".name", this.root).textContent = program;
     $(".how", this.root).textContent = HOW[program];
+    $(".idea", this.root).textContent = data.programs[program].idea;
+    const means = $(".means", this.root);
+    for (const word of data.programs[program].counted) means.append(el("dt", {}, word), el("dd", {}, data.programs[program].means[word]));
     const own = data.programs[program];
     $(".file", this.root).textContent = own.file;
     const pre = $(".source", this.root);
@@ -123,6 +229,12 @@ class Panel {
     on(".last", () => this.go(this.end()));
     on(".play", () => this.toggle());
     on(".jump", () => this.jump(Number($(".edge-number", this.root).value)));
+    $(".edge-number", this.root).addEventListener("keydown", (event) => {
+      if (event.key !== "Enter") return;
+      event.preventDefault();
+      activate(this.program);
+      this.jump(Number(event.target.value));
+    });
     $(".slider", this.root).addEventListener("input", (event) => {
       activate(this.program);
       this.go(Number(event.target.value));
@@ -134,6 +246,30 @@ class Panel {
       }
     });
     this.root.addEventListener("pointerdown", () => activate(this.program));
+    new ResizeObserver(() => this.showLine()).observe(pre);
+  }
+
+  // A panel that has nothing to step: its marks cleared, its buttons dead, and why.
+  refuse(message) {
+    this.stop();
+    this.run = null;
+    this.graph = null;
+    this.root.dataset.steps = "0";
+    this.root.dataset.step = "0";
+    this.root.classList.add("refused-panel");
+    for (const cls of [".drawing", ".graph"]) $(cls, this.root).replaceChildren();
+    for (const cls of [".caption", ".edge", ".units", ".count", ".line", ".legend", ".jumped"]) $(cls, this.root).textContent = "";
+    for (const control of this.root.querySelectorAll(".controls button, .controls input, .controls select, .slider")) control.disabled = true;
+    const pre = $(".source", this.root);
+    const old = $(".current", pre);
+    if (old) old.classList.remove("current");
+    pre.dataset.line = "";
+    $(".outcome", this.root).replaceChildren(el("p", { class: "refused" }, message));
+  }
+
+  // The graph box no longer holds the graph this panel ran (or holds it again).
+  stale(on) {
+    this.root.classList.toggle("stale", on);
   }
 
   // Positions 0 .. steps - 1 are the steps of the trace; the last, steps, is the
@@ -142,9 +278,20 @@ class Panel {
     return this.run && this.run.trace ? this.run.trace.length : 0;
   }
 
-  load(run) {
+  load(run, text) {
     this.stop();
     this.run = run;
+    this.root.classList.remove("refused-panel");
+    for (const control of this.root.querySelectorAll(".controls button, .controls input, .controls select, .slider")) control.disabled = false;
+    let read = null;
+    try {
+      read = Reader.read(text);
+    } catch (error) {
+      read = null; // input the programs refuse before its last edge: no graph to draw
+    }
+    this.graph = read && read[0] >= 0 && read[0] < 128 ? new GraphView(read[0], read[1]) : null;
+    $(".graph", this.root).replaceChildren(...(this.graph ? [this.graph.svg] : []));
+    $(".legend", this.root).textContent = this.graph ? LEGEND[this.program] : "";
     const trace = run.trace || [];
     // Per step: the last step of each kind at or before it, for drawing the state
     // there without walking the trace back.
@@ -153,15 +300,11 @@ class Panel {
     for (const word of words) last[word] = new Int32Array(trace.length);
     const seen = {};
     for (const word of words) seen[word] = -1;
-    const occurrence = new Int32Array(trace.length);
-    const count = {};
     trace.forEach(([word], k) => {
       seen[word] = k;
-      occurrence[k] = count[word] = (count[word] || 0) + 1;
       for (const w of words) last[w][k] = seen[w];
     });
     this.last = last;
-    this.occurrence = occurrence;
     this.edgeSteps = [];
     trace.forEach(([word, args], k) => {
       if (word === "edge" || (word === "append" && (k === 0 || trace[k - 1][1][0] !== args[0]))) this.edgeSteps.push(k);
@@ -180,10 +323,20 @@ class Panel {
     this.draw();
   }
 
+  // The first step of edge e; past the last edge (or before the first) the nearest,
+  // and a line that says so.
   jump(e) {
-    if (!this.edgeSteps.length) return;
-    const k = this.edgeSteps[Math.max(1, Math.min(this.edgeSteps.length, e)) - 1];
-    this.go(k);
+    const count = this.edgeSteps.length;
+    const said = $(".jumped", this.root);
+    if (!count) {
+      said.textContent = "this graph has no edges to jump to";
+      return;
+    }
+    const to = Math.max(1, Math.min(count, Math.floor(e) || 1));
+    said.textContent = to !== e ? `there is no edge ${e}: the edges are 1 to ${count}; shown: edge ${to}` : "";
+    $(".edge-number", this.root).value = String(to);
+    this.go(this.edgeSteps[to - 1]);
+    share({ program: this.program, edge: to });
   }
 
   // The step that starts the edge after (or before) the one shown.
@@ -230,19 +383,40 @@ class Panel {
     $(".count", this.root).textContent = atEnd ? `end, after ${trace.length} steps:` : `step ${k + 1} of ${trace.length}:`;
     $(".line", this.root).textContent = atEnd ? (run.status === 0 ? "answer" : "exit " + run.status) : "@" + [trace[k][0]].concat(trace[k][1]).join(" ");
     const units = Reader.totals(this.program, trace, atEnd ? trace.length : k + 1);
-    $(".units", this.root).textContent = "unit steps so far: " + Reader.COUNTED[this.program].map((w) => `${w} ${units[w]}`).join(" · ");
+    $(".units", this.root).textContent = "unit steps so far: " + data.programs[this.program].counted.map((w) => `${w} ${units[w]}`).join(" · ");
     const drawing = $(".drawing", this.root);
     drawing.replaceChildren();
     $(".caption", this.root).textContent = "";
     $(".edge", this.root).textContent = "";
-    if (shown >= 0) this["draw_" + this.program](shown, drawing);
+    this.view = {};
+    const word = shown >= 0 ? trace[shown][0] : null;
+    // A refusal changes nothing: the state drawn is the one it refused from.
+    const state = word === "refused" ? shown - 1 : shown;
+    if (state >= 0) this["draw_" + this.program](state, drawing);
+    if (word === "refused") {
+      $(".edge", this.root).textContent = "";
+      $(".caption", this.root).textContent = refusal(run);
+    }
+    if (this.graph) this.graph.show(this.view);
+    if (shown >= 0 && trace[shown][0] === "answer") {
+      const answer = trace[shown][1][0];
+      $(".edge", this.root).textContent = "";
+      $(".caption", this.root).textContent = `the method ends with ${answer + 1} component${answer === 0 ? "" : "s"}: the answer printed is ${answer + 1} - 1 = ${answer}, the edges still needed to connect the graph`;
+    }
+    // The forest scrolls within its box to where the walk is, or the link just made.
+    const spot = drawing.querySelector("circle.vertex.at, line.link.new");
+    if (spot) {
+      const box = spot.getBBox();
+      drawing.scrollTop = Math.max(0, box.y - drawing.clientHeight / 2);
+      drawing.scrollLeft = Math.max(0, box.x - drawing.clientWidth / 2);
+    }
     // A long table scrolls within itself: to the slot or mark of this step.
     for (const cells of drawing.querySelectorAll(".cells")) {
       const mark = cells.querySelector(".cell.at, .cell.rewritten");
       if (mark) cells.scrollTop = Math.max(0, mark.offsetTop - cells.offsetTop - cells.clientHeight / 2);
     }
     this.outcome(atEnd);
-    this.mark(atEnd ? null : trace[k], k);
+    this.mark(atEnd ? null : trace[k]);
   }
 
   outcome(atEnd) {
@@ -252,26 +426,27 @@ class Panel {
     if (!atEnd) return;
     if (run.stdout) box.append(el("p", { class: "stdout" }, `${this.program} prints ${run.stdout.trim()}`));
     if (run.other && run.other.length) box.append(el("p", { class: "stderr" }, run.other.join("\n")));
-    box.append(el("p", { class: "status" }, `exit status ${run.status}` + (run.broken ? `; the trace breaks a rule of the method: ${run.broken}` : "")));
+    box.append(el("p", { class: "status" }, `exit status ${run.status}`));
   }
 
-  // The line of the program's own source where the step is taken.
-  mark(step, k) {
-    const own = data.programs[this.program];
+  // The marked line scrolled into the source's box, if it is out of it: again when
+  // the box changes width, since its long lines then wrap anew.
+  showLine() {
+    const pre = $(".source", this.root);
+    const span = $(".current", pre);
+    if (!span) return;
+    const top = span.getBoundingClientRect().top - pre.getBoundingClientRect().top + pre.scrollTop;
+    if (top < pre.scrollTop || top > pre.scrollTop + pre.clientHeight - 20) pre.scrollTop = top - pre.clientHeight / 3;
+  }
+
+  // The line of the program's own source that the step wrote as its own; at the
+  // end, the answer's, when the program printed one.
+  mark(step) {
+    const trace = this.run.trace || [];
+    const last = trace.length ? trace[trace.length - 1] : null;
     let line = null;
-    if (step === null) {
-      line = this.run.status === 0 ? own.answer : null;
-    } else {
-      const [word, args] = step;
-      const sites = own.sites[word] || [];
-      let which = 0;
-      if (sites.length > 1) {
-        if (word === "walk") which = args[0] - 1;
-        else if (word === "append") which = (this.occurrence[k] - 1) % 2;
-        else which = this.occurrence[k] === 1 ? 0 : 1;
-      }
-      line = sites[Math.min(which, sites.length - 1)] || null;
-    }
+    if (step !== null) line = step[2];
+    else if (last && (last[0] === "answer" || last[0] === "refused")) line = last[2];
     const pre = $(".source", this.root);
     const old = $(".current", pre);
     if (old) old.classList.remove("current");
@@ -279,8 +454,7 @@ class Panel {
     if (line !== null) {
       const span = $(`[data-line="${line}"]`, pre);
       span.classList.add("current");
-      const top = span.offsetTop - pre.offsetTop;
-      if (top < pre.scrollTop || top > pre.scrollTop + pre.clientHeight - 20) pre.scrollTop = top - pre.clientHeight / 3;
+      this.showLine();
     }
   }
 
@@ -307,6 +481,12 @@ class Panel {
       cells.append(cell);
     });
     drawing.append(cells);
+    this.view = {
+      read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
+      current: edge && (inEdge || after) ? [edge[1], edge[2]] : null,
+      fill: [null].concat(labels.map(labelColour)),
+      ring: scanAt ? [scanAt] : [],
+    };
     if (edge && (inEdge || after)) {
       const [e, u, v, x, y] = edge;
       $(".edge", this.root).textContent = `edge ${e}: (${u}, ${v}), x = c[${u}] = ${x}, y = c[${v}] = ${y}`;
@@ -349,6 +529,13 @@ class Panel {
       }
     }
     const current = trace[k][0] === "walk" ? trace[k][1][1] : null;
+    this.view = {
+      read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
+      current: edgeAt >= 0 && (inEdge || after) ? [trace[edgeAt][1][1], trace[edgeAt][1][2]] : null,
+      fill: parents.map((p) => (p ? "white" : "#cfe3f1")),
+      strong: parents.map((p, i) => (i > 0 && !p ? i : 0)).filter((i) => i),
+      ring: current !== null ? [current] : roots ? roots : [],
+    };
     drawing.append(forestSvg(n, parents, [walks[1], walks[2]], links, current, roots && !after ? roots : null));
     if (edgeAt >= 0 && (inEdge || after)) {
       const [e, u, v] = trace[edgeAt][1];
@@ -433,7 +620,20 @@ class Panel {
     }
     drawing.append(visited);
     const path = [];
-    for (let u = d.top[k]; u; u = d.caller[u]) path.unshift(`dfs(${u})`);
+    const tree = [];
+    for (let u = d.top[k]; u; u = d.caller[u]) {
+      path.unshift(`dfs(${u})`);
+      if (d.caller[u]) tree.push([d.caller[u], u]);
+    }
+    const lastAppend = this.lastOf("append", k);
+    this.view = {
+      read: listAt >= 0 ? Infinity : lastAppend >= 0 ? trace[lastAppend][1][0] : 0,
+      current: step[0] === "look" ? [step[1][0], step[1][2]] : step[0] === "append" ? [step[1][1], step[1][3]] : null,
+      fill: Array.from({ length: vertices + 1 }, (_, i) => (d.marked[i] !== undefined && d.marked[i] <= k ? "#cfe3f1" : "white")),
+      strong: Array.from({ length: vertices }, (_, i) => i + 1).filter((i) => d.marked[i] !== undefined && d.marked[i] <= k),
+      ring: d.top[k] ? [d.top[k]] : [],
+      path: tree,
+    };
     drawing.append(el("p", { class: "path" }, path.length ? "running: " + path.join(" → ") : listAt >= 0 ? "no search running" : "reading the edges into the lists"));
     const searches = Reader.totals(this.program, trace, k + 1).searches;
     const [word, args] = step;
@@ -497,7 +697,7 @@ function forestSvg(n, parents, walks, links, current, roots) {
   const root = svg("svg", { viewBox: `0 0 ${box[0]} ${box[1]}`, width: box[0], height: box[1], class: "forest", role: "img" });
   const defs = svg("defs");
   for (const [id, colour] of [["ink", "#222"], ["walk", "#0072b2"], ["new", "#d55e00"]]) {
-    const marker = svg("marker", { id: "arrow-" + id, viewBox: "0 0 10 10", refX: 10, refY: 5, markerWidth: 7, markerHeight: 7, orient: "auto-start-reverse" });
+    const marker = svg("marker", { id: "arrow-" + id, viewBox: "0 0 10 10", refX: 10, refY: 5, markerWidth: 8, markerHeight: 8, markerUnits: "userSpaceOnUse", orient: "auto-start-reverse" });
     marker.append(svg("path", { d: "M0,0 L10,5 L0,10 z", fill: colour }));
     defs.append(marker);
   }
@@ -520,7 +720,6 @@ function forestSvg(n, parents, walks, links, current, roots) {
     });
     if (kind === "walk") line.setAttribute("stroke-dasharray", "5,3");
     root.append(line);
-    if (kind !== "ink") root.append(svg("text", { x: ((x1 + x2) / 2 + 4).toFixed(1), y: ((y1 + y2) / 2).toFixed(1), fill: colour, "font-size": 10 }, kind));
   }
   for (let i = 1; i <= n; i++) {
     const [cx, cy] = place[i];
@@ -558,35 +757,30 @@ async function runAll() {
   status.textContent = "running…";
   window.pageReady = false;
   window.pageRuns = {};
-  const form = shape(text);
   const notes = [];
-  for (const program of Reader.PROGRAMS) {
+  for (const program of data.order) {
     const panel = panels[program];
-    const most = form ? longest(program, form.n, form.e) : 0;
-    if (most > LIMIT) {
-      panel.stop();
-      panel.run = null;
-      panel.root.dataset.steps = "0";
-      panel.root.dataset.step = "0";
-      $(".drawing", panel.root).replaceChildren();
-      for (const cls of [".caption", ".edge", ".units", ".count", ".line"]) $(cls, panel.root).textContent = "";
-      const message = `${program} not run: on ${form.n} vertices and ${form.e} edges its trace can take ${most.toLocaleString("en")} steps, and the page steps through at most ${LIMIT.toLocaleString("en")}; the console program runs it in full`;
-      $(".outcome", panel.root).replaceChildren(el("p", { class: "refused" }, message));
-      window.pageRuns[program] = { refused: message };
-      notes.push(message);
-      continue;
-    }
+    panel.stale(false);
     const asked = performance.now();
-    const run = await runIn(program, text);
+    const run = await runIn(program, text, LIMIT);
     const back = performance.now();
     if (run.failed) {
       notes.push(`${program}: ${run.failed}`);
+      panel.refuse(run.failed);
       window.pageRuns[program] = { failed: run.failed };
       continue;
     }
-    panel.load(run);
+    if (run.over) {
+      const mb = (run.errBytes / 1e6).toFixed(1);
+      const message = `${program} ran and printed ${run.stdout.trim()}, but its trace has ${run.errLines.toLocaleString("en")} steps (${mb} MB), and the page steps through at most ${LIMIT.toLocaleString("en")}: not stepped here; the console program runs it in full`;
+      panel.refuse(message);
+      window.pageRuns[program] = { refused: message, stdout: run.stdout, status: run.status, steps: run.errLines, ms: run.ms };
+      notes.push(message);
+      continue;
+    }
+    panel.load(run, text);
     window.pageRuns[program] = {
-      stdout: run.stdout, stderr: run.stderr, status: run.status, steps: run.trace.length, broken: run.broken,
+      stdout: run.stdout, stderr: run.stderr, status: run.status, steps: run.trace.length,
       ms: run.ms, readMs: run.readMs, roundMs: back - asked, drawMs: performance.now() - back,
     };
   }
@@ -600,17 +794,19 @@ async function runAll() {
     status.className = "refused";
     status.textContent = "the programs refuse this input: " + (errors[0].stderr.split("\n").filter((l) => !l.startsWith("@"))[0] || `exit status ${errors[0].status}`);
   } else {
-    status.textContent = `each program prints ${[...new Set(answers)].join(" / ")}; step through each below`;
+    const said = [...new Set(answers)];
+    const parts = said.length === 1 ? ` (${Number(said[0]) + 1} connected component${said[0] === "0" ? "" : "s"}, minus one: the edges still needed to connect the graph)` : "";
+    status.textContent = `each program prints ${said.join(" / ")}${parts}; step through each below`;
   }
+  share();
   window.pageReady = true;
 }
 
 document.addEventListener("keydown", (event) => {
   const target = event.target;
   if (target.matches && target.matches("textarea, input[type=number], select")) return;
-  if (event.key >= "1" && event.key <= "3") return activate(Reader.PROGRAMS[Number(event.key) - 1]);
+  if (event.key >= "1" && event.key <= "3") return activate(data.order[Number(event.key) - 1]);
   const panel = panels[active];
-  if (!panel || !panel.run) return;
   const keys = {
     ArrowRight: () => panel.go(panel.at + 1),
     ArrowLeft: () => panel.go(panel.at - 1),
@@ -621,12 +817,37 @@ document.addEventListener("keydown", (event) => {
     PageUp: () => panel.nextEdge(-1),
   };
   if (keys[event.key]) {
+    // a refused panel's keys do nothing, and do not scroll the page either
     event.preventDefault();
-    keys[event.key]();
+    if (panel && panel.run) keys[event.key]();
   }
 });
 
+// The address carries the graph and where a panel stands, so that a link opens the
+// same graph at the same edge: #graph=<the text>&program=comp_forest&edge=4.
+function share({ program = null, edge = null } = {}) {
+  const text = $("#graph").value;
+  const parts = new URLSearchParams();
+  parts.set("graph", text.trim().replace(/\s+/g, " "));
+  if (program && edge) {
+    parts.set("program", program);
+    parts.set("edge", String(edge));
+  }
+  // A graph too long for an address stays out of it.
+  if (parts.toString().length < 8000) history.replaceState(null, "", "#" + parts.toString());
+}
+function shared() {
+  const parts = new URLSearchParams(location.hash.slice(1));
+  return { graph: parts.get("graph"), program: parts.get("program"), edge: Number(parts.get("edge")) || null };
+}
+
 async function start() {
+  if (location.protocol === "file:") {
+    const status = $("#status");
+    status.className = "refused";
+    status.textContent = "This page was opened as a file, and a browser does not let a file's page load its programs (WebAssembly). Serve the folder over HTTP instead: python3 -m http.server --directory build/web/page 8000, then open http://localhost:8000/.";
+    return;
+  }
   const response = await fetch("data.json");
   data = await response.json();
   const select = $("#example");
@@ -637,7 +858,7 @@ async function start() {
     $("#graph").value = data.examples[select.value];
     runAll();
   });
-  for (const program of Reader.PROGRAMS) {
+  for (const program of data.order) {
     panels[program] = new Panel(program);
     $("#methods").append(panels[program].root);
   }
@@ -655,7 +876,24 @@ async function start() {
   for (const button of document.querySelectorAll("#tabs button")) button.addEventListener("click", () => activate(button.dataset.program));
   activate(active);
   layout();
+  const link = shared();
+  if (link.graph) {
+    // as the generators write a graph: n m on the first line, then a pair a line
+    const tokens = link.graph.split(" ");
+    const pairs = [];
+    for (let i = 2; i < tokens.length; i += 2) pairs.push(tokens.slice(i, i + 2).join(" "));
+    $("#graph").value = [tokens.slice(0, 2).join(" ")].concat(pairs).join("\n") + "\n";
+  }
+  $("#graph").addEventListener("input", () => {
+    for (const panel of Object.values(panels)) if (panel.run) panel.stale(true);
+    $("#status").className = "refused";
+    $("#status").textContent = "The graph was edited: the panels show the graph before until the programs run again.";
+  });
   await runAll();
+  if (link.graph && link.edge && panels[link.program]) {
+    activate(link.program);
+    panels[link.program].jump(link.edge);
+  }
 }
 
 start();

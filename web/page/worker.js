@@ -2,13 +2,13 @@
 // page never freezes: the traced copy compiled to WebAssembly (comp_*.js and .wasm,
 // made by web/CMakeLists.txt), on the bytes of the graph as standard input, taking
 // standard output and standard error byte by byte and the exit status as the
-// console program gives them. Then the trace is read as tools/steps.py reads it
-// (reader.js) and checked against the rules of the method.
+// console program gives them. Then the trace is read as base/reader.py reads it
+// (reader.js); the rules of the method are checked on the native traced copies'
+// same bytes, by the Method tests, not here.
 //
 //   in:  {id, program, input}       input: the graph as text
-//   out: {id, program, stdout, stderr, status, ms, readMs, trace, other, components,
-//         record, broken}          ms: the run, readMs: reading and checking its trace;
-//                                  broken: the rule a step breaks, or null
+//   out: {id, program, stdout, stderr, status, ms, readMs, trace, other}
+//                                  ms: the run, readMs: reading its trace
 "use strict";
 
 importScripts("reader.js");
@@ -25,13 +25,25 @@ async function module(program) {
   return compiled[program];
 }
 
-// A growing byte buffer, for output that comes one byte at a time.
+// A growing byte buffer, for output that comes one byte at a time. With a limit of
+// lines, it keeps the lines up to it and only counts the rest: the real trace's
+// length is measured, and memory holds no more than the page steps through.
 class Bytes {
-  constructor() {
+  constructor(limit = Infinity) {
     this.data = new Uint8Array(1 << 16);
     this.length = 0;
+    this.limit = limit;
+    this.lines = 0;
+    this.bytes = 0;
+    this.over = false;
   }
   push(byte) {
+    this.bytes++;
+    if (this.over) {
+      if (byte === 10) this.lines++;
+      return;
+    }
+    if (byte === 10 && ++this.lines >= this.limit) this.over = true;
     if (this.length === this.data.length) {
       const bigger = new Uint8Array(this.data.length * 2);
       bigger.set(this.data);
@@ -44,11 +56,11 @@ class Bytes {
   }
 }
 
-async function run(program, input) {
+async function run(program, input, limit) {
   const wasm = await module(program);
   const bytes = new TextEncoder().encode(input);
   const out = new Bytes();
-  const err = new Bytes();
+  const err = new Bytes(limit);
   let at = 0;
   let status = null;
   const start = performance.now();
@@ -76,28 +88,18 @@ async function run(program, input) {
   });
   const returned = instance.callMain([]);
   const ms = performance.now() - start;
-  return { stdout: out.text(), stderr: err.text(), status: status === null ? returned : status, ms };
+  const over = err.over && err.lines > limit;
+  return { stdout: out.text(), stderr: over ? "" : err.text(), status: status === null ? returned : status, ms, over, errLines: err.lines, errBytes: err.bytes };
 }
 
 self.onmessage = async (event) => {
-  const { id, program, input } = event.data;
+  const { id, program, input, limit } = event.data;
   try {
-    const result = await run(program, input);
+    const result = await run(program, input, limit === undefined ? Infinity : limit);
     const reading = performance.now();
-    const [trace, other] = Reader.parse(result.stderr);
-    let components = null;
-    let record = null;
-    let broken = null;
-    if (result.status === 0) {
-      try {
-        const [n, edges] = Reader.read(input);
-        [components, record] = Reader.check(program, n, edges, trace);
-      } catch (error) {
-        broken = error instanceof Reader.Broken ? Reader.describe(trace, error) : String(error);
-      }
-    }
+    const [trace, other] = result.over ? [[], []] : Reader.parse(result.stderr);
     const readMs = performance.now() - reading;
-    self.postMessage({ id, program, ...result, readMs, trace, other, components, record, broken });
+    self.postMessage({ id, program, ...result, readMs, trace, other });
   } catch (error) {
     self.postMessage({ id, program, failed: String(error && error.stack ? error.stack : error) });
   }
