@@ -133,7 +133,7 @@ def main():
     except measure.WrongAnswer as error:
         sys.exit(f"cost.py: wrong answer from {error.name}: {error.got!r}, not {error.want!r}")
     except measure.Timeout as error:
-        sys.exit(f"cost.py: {error.name} did not end within {error.limit:.1f} s ({error.why})")
+        sys.exit(f"cost.py: {error.name} did not end: {error.why}")
     os.makedirs(args.out, exist_ok=True)
     lines = write_all(args.out, rows, floors)
     with open(os.path.join(args.out, "cost.md"), "w") as f:

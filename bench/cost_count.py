@@ -68,12 +68,15 @@ def write_input(path, family, n, m):
 
 
 def count(command, program, path, answer, limit):
-    """One run of the counting copy: its counts, checked against its answer."""
+    """One run of the counting copy: its counts, checked against its answer. limit:
+    its processor-time guard, (seconds, how set)."""
     with open(path, "rb") as stdin:
         try:
-            p = subprocess.run(command, stdin=stdin, capture_output=True, timeout=limit)
+            p = manifest.run(command, limit[0], stdin=stdin, capture_output=True)
         except subprocess.TimeoutExpired:
-            raise Refused(f"{program}'s counting copy did not end within {limit:.0f} s") from None
+            raise Refused(f"{program}'s counting copy did not end: {measure.WALL}") from None
+    if manifest.tripped(p.returncode):
+        raise Refused(f"{program}'s counting copy did not end: {measure.past_cpu(limit)}")
     if p.returncode != 0 or p.stdout.decode(errors="replace") != answer:
         raise Refused(
             f"{program}'s counting copy on {path}: status {p.returncode}, printed "
@@ -100,7 +103,7 @@ def run_series(mode, series, family, counted, timed, tmp, progress):
         path = os.path.join(tmp, f"cost-{family}-{n}-{m}.txt")
         answer, last = write_input(path, family, n, m)
         files[(n, m)] = (path, answer)
-        limit = measure.bound(m) * 5  # counting copies run near the programs' speed
+        limit = measure.guard(m)  # counting copies run near the programs' speed
         for program in PROGRAMS:
             c = count(counted[program], program, path, answer, limit)
             broken = [t for t, ok in rules(program, family, n, m, int(answer), c) if not ok]
@@ -125,7 +128,7 @@ def run_series(mode, series, family, counted, timed, tmp, progress):
     limits = {}
     measure.pin()
     for n, m in sizes:
-        got = measure.limits(timed, FLOOR, files[(n, m)][0], m)
+        got = measure.limits(timed, m)
         limits.update({(p, n, m): got[p] for p in got})
 
     def work(key, command):

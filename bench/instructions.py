@@ -12,11 +12,11 @@ simulated caches are fixed here rather than read from this machine's CPU.
 The runs go in parallel, one per CPU this process may use: a counted run takes
 about 30 times the program's own time, and each one is exact whatever runs beside
 it. Every run's answer is checked, as the benchmark's timed runs are (bench/measure.py),
-and every run has a time limit: FACTOR times the reading floor's counted run on the
-same input, counted first, plus SLACK. The limit only stops a run that would not
-end; no verdict is read from it.
+and every run is guarded against a hang as those are: its processor time capped at
+guard(m), valgrind's included, and manifest.WALL_S of wall time. The guards only
+stop a run that would not end; no verdict is read from them.
 
-    counts = instructions.count(programs, inputs, cached, floor="comp_baseline")
+    counts = instructions.count(programs, inputs, cached)
 """
 
 import concurrent.futures
@@ -24,9 +24,9 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 
 from bench import measure
+from tools import manifest
 
 
 # The caches simulated: 32 KiB, 8-way, 64-byte lines for instructions and for data,
@@ -36,8 +36,13 @@ CACHES = ["--I1=32768,8,64", "--D1=32768,8,64", "--LL=8388608,16,64"]
 # and writes together (cachegrind's D1mr + D1mw, DLmr + DLmw).
 EVENTS = {"instructions": ["Ir"], "D1 misses": ["D1mr", "D1mw"], "LL misses": ["DLmr", "DLmw"]}
 MISSES = ["D1 misses", "LL misses"]
-FACTOR = 20  # a run past 20 times the reading floor's has not been counting
-SLACK = 10.0  # seconds: valgrind's own start, on a busy machine
+# The processor-time guard of a counted run. cachegrind runs a program some 50 times
+# slower than it runs natively; the slowest run counted, the list-copying comp_dfs
+# planted for the gate on 10**4 edges of forest-worst (1.18 * 10**9 instructions),
+# takes 6.0 s of processor time here, and comp_forest on 10**6 edges of forest-worst,
+# the regression check's slowest, 3.3 s: 60 s plus 0.1 ms an edge is ten and fifty
+# times those.
+GUARD_S, GUARD_PER_EDGE_S = 60.0, 1e-4
 INSTALL = "Debian: apt install valgrind"
 
 
@@ -74,10 +79,17 @@ def figures(events, cached):
     return {name: sum(events[e] for e in EVENTS[name]) for name in names}
 
 
+def guard(m):
+    """The processor-time guard of a counted run on m edges: (seconds, how set)."""
+    seconds = GUARD_S + GUARD_PER_EDGE_S * max(m, 0)
+    return seconds, f"{GUARD_S:g} s plus {GUARD_PER_EDGE_S * 1e3:g} ms an edge, counted"
+
+
 def count_one(tool, name, command, path, answer, cached, limit):
-    """One counted run of command on the file at path: ({figure: count}, wall seconds).
-    Raises measure.Timeout past limit = (seconds, why), measure.WrongAnswer on a
-    wrong answer or a failed run (answer None: it only has to succeed)."""
+    """One counted run of command on the file at path: {figure: count}. Raises
+    measure.Timeout past limit = (processor seconds, how set) or the wall guard,
+    measure.WrongAnswer on a wrong answer or a failed run (answer None: it only has
+    to succeed)."""
     with tempfile.TemporaryDirectory(prefix="comp-count-") as tmp:
         out = os.path.join(tmp, "cachegrind.out")
         sim = ["--cache-sim=yes", *CACHES] if cached else ["--cache-sim=no"]
@@ -85,7 +97,6 @@ def count_one(tool, name, command, path, answer, cached, limit):
         # under test is counted too, into a file of its own
         argv = [tool, "-q", "--tool=cachegrind", *sim, "--trace-children=yes"]
         argv += [f"--cachegrind-out-file={out}.%p", *command]
-        start = time.monotonic()
         # the output into files, not pipes: the run ends when the program does, though
         # a child it left behind holds its output open; what it left goes with it
         with open(
@@ -99,17 +110,21 @@ def count_one(tool, name, command, path, answer, cached, limit):
                 env={},
                 start_new_session=True,  # its own process group, killed as one
             )
+            # valgrind is the program it runs, in one process: capped here, before it
+            # has loaded it, the program and what it starts are held to the cap
+            manifest.guard(p.pid, limit[0])
             try:
-                p.wait(timeout=limit[0])
+                p.wait(timeout=manifest.WALL_S)
             except subprocess.TimeoutExpired:
                 measure.kill_group(p.pid)
                 p.wait()
-                raise measure.Timeout(name, *limit) from None
+                raise measure.Timeout(name, measure.WALL) from None
             measure.kill_group(p.pid)
             o.seek(0)
             e.seek(0)
             stdout, stderr = o.read(), e.read()
-        wall = time.monotonic() - start
+        if manifest.tripped(p.returncode):
+            raise measure.Timeout(name, measure.past_cpu(limit))
         if measure.wrong(stdout, p.returncode, answer):
             raise measure.WrongAnswer(name, answer, stdout.decode(errors="replace"), p.returncode)
         # a run that exec'd another program leaves one file per process image; the
@@ -125,7 +140,7 @@ def count_one(tool, name, command, path, answer, cached, limit):
             raise measure.WrongAnswer(
                 name, answer, f"no counts from cachegrind ({error}): {stderr.decode()[-300:]}", 0
             ) from None
-    return figures(events, cached), wall
+    return figures(events, cached)
 
 
 def jobs():
@@ -133,35 +148,30 @@ def jobs():
     return max(1, len(os.sched_getaffinity(0)))
 
 
-def count(programs, inputs, cached, floor, floors=()):
+def count(programs, inputs, cached, floors=()):
     """Counts every program on every input: {(name, family): {figure: count}}.
 
-    programs: {name: command}; inputs: [(family, path, answer)]; cached: the names
-    whose cache misses are simulated too; floor: the reading floor, counted first on
-    each input to set every other run's time limit; floors: the programs whose
-    answer is not checked (they only read). Raises measure.Timeout and
-    measure.WrongAnswer as count_one does, and Missing without valgrind."""
+    programs: {name: command}; inputs: [(family, path, answer)], each of m edges
+    (the answer's input is read for m); cached: the names whose cache misses are
+    simulated too; floors: the programs whose answer is not checked (they only
+    read). Raises measure.Timeout and measure.WrongAnswer as count_one does, and
+    Missing without valgrind."""
     tool = valgrind()
-    out, walls = {}, {}
+    out = {}
     with concurrent.futures.ThreadPoolExecutor(jobs()) as pool:
-
-        def batch(names, limit_of):
-            futures = {}
-            for family, path, answer in inputs:
-                for name in names:
-                    checked = None if name in floors else answer
-                    args = (tool, name, programs[name], path, checked, name in cached)
-                    futures[(name, family)] = pool.submit(count_one, *args, limit_of(family))
-            for key, future in futures.items():
-                out[key], walls[key] = future.result()
-
-        bound = (measure.bound(10**7), "the reading floor's own bound")
-        batch([floor], lambda family: bound)
-
-        def limit_of(family):
-            first = walls[(floor, family)]
-            why = f"{FACTOR} times {floor}'s counted run, {first:.2f} s, plus {SLACK:g} s"
-            return (FACTOR * first + SLACK, why)
-
-        batch([p for p in programs if p != floor], limit_of)
+        futures = {}
+        for family, path, answer in inputs:
+            limit = guard(edges(path))
+            for name in programs:
+                checked = None if name in floors else answer
+                args = (tool, name, programs[name], path, checked, name in cached, limit)
+                futures[(name, family)] = pool.submit(count_one, *args)
+        for key, future in futures.items():
+            out[key] = future.result()
     return out
+
+
+def edges(path):
+    """The edge count m that the input file at path starts with (after n)."""
+    with open(path) as f:
+        return int(f.read(64).split()[1])

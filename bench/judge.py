@@ -11,6 +11,12 @@ round (its floor, or for the regression check its own reference build), so that 
 machine that slows down for a while slows both alike; "memory" is its peak above the
 reading floor's in the same peak run, in bytes per edge.
 
+A time verdict still inconclusive after the last rounds is unsettled: the spread of
+its rounds, which the machine's load widens, straddles the limit, and no number of
+rounds on a busy machine need settle it. It is reported, with its spread, and fails
+nothing: what a method costs against its floor is settled by counts, which no load
+moves. A memory verdict still inconclusive fails.
+
 Counted figures (bench/instructions.py) are exact, so they have no spread and are
 never inconclusive: "instructions", "D1 misses" and "LL misses" are a program's count
 over another's on the same input (its floor's, or its reference build's), met at or
@@ -120,7 +126,8 @@ def settle(judged, extend, more, progress):
     """The verdicts, taking more rounds while the spread leaves one open, up to more
     times: judged() judges the rounds so far; extend(open_, k) takes more rounds of
     what is open (a set of "time", "memory"), the k-th time, pooled with the earlier
-    ones. What is still inconclusive after the last rounds stays so, and fails."""
+    ones. What is still inconclusive after the last rounds stays so: memory fails,
+    time is unsettled."""
     for k in range(more + 1):
         verdicts = judged()
         open_ = {v["what"] for v in verdicts if v["outcome"] == "inconclusive"}
@@ -130,6 +137,11 @@ def settle(judged, extend, more, progress):
             if v["outcome"] == "inconclusive":
                 progress(f"{verdict_line(v)}: more rounds")
         extend(open_, k)
+
+
+def unsettled(v):
+    """Is v a time verdict that its rounds left open?"""
+    return v["what"] == "time" and v["outcome"] == "inconclusive"
 
 
 def count_line(v):
@@ -157,6 +169,8 @@ def verdict_line(v):
             f"limit {v['limit']}"
         )
     outcome = {"met": "met", "missed": "MISSED"}.get(v["outcome"], "INCONCLUSIVE")
+    if unsettled(v):
+        outcome = "UNSETTLED"
     return (
         f"{v['program']} {v['what']} at {v['input']} m = {v['m']}: {figure}: {outcome} "
         f"({v['rounds']} rounds)"
@@ -164,5 +178,6 @@ def verdict_line(v):
 
 
 def failed(verdicts):
-    """The lines of the verdicts not met: missed, or inconclusive after the last rounds."""
-    return [verdict_line(v) for v in verdicts if v["outcome"] != "met"]
+    """The lines of the verdicts that fail: missed, or of memory inconclusive after the
+    last rounds. An unsettled time verdict fails nothing."""
+    return [verdict_line(v) for v in verdicts if v["outcome"] != "met" and not unsettled(v)]

@@ -1,5 +1,5 @@
 """Runs and times programs for the benchmark. Every run's answer is checked, and
-every run has a time limit.
+every run is guarded against a hang.
 
 A run is timed from Python, with no shell between: the child is spawned with its
 standard input opened on the input file, its standard output on a pipe, and
@@ -9,11 +9,13 @@ begins as a copy of the interpreter, and the kernel counts that copy's resident 
 as the child's peak. It is taken in runs of its own under GNU time, a small C
 program whose own copy is about a MiB.
 
-A run's time limit is FACTOR times its floor's first run plus SLACK: each floor is
-run once on the input before any round, and a floor of its own (the reading floor)
-gets a fixed bound from the input's size. A run past its limit is killed with every
-process it started, and ends the benchmark; what a run that ended left running in
-its process group is killed too, and its output is read no longer than its limit.
+Every run is guarded against a hang, and no verdict is read from the guard: its
+processor time is capped at guard(m) seconds, a bound from the input's size that a
+busy machine does not move (another process's load takes wall time from a run,
+not processor time), and it is killed after manifest.WALL_S seconds of wall time,
+minutes past any real run, which ends a run that sleeps forever. A run past a guard
+is killed with every process it started, and ends the benchmark; what a run that
+ended left running in its process group is killed too.
 """
 
 import os
@@ -24,11 +26,12 @@ import subprocess
 import tempfile
 import time
 
-FACTOR = 20  # comp_forest's worst case is about 10 times its floor: twice that
-SLACK = 1.0  # seconds: a process start on a busy machine
-# The reading floor's own limit: comp_baseline reads about 10**7 edges a second
-# here; 2 microseconds an edge is 20 times slower than that.
-BOUND_S, BOUND_PER_EDGE_S = 10.0, 2e-6
+from tools import manifest
+
+# The processor-time guard of a native run: the slowest of the programs, comp_forest
+# on forest-worst, takes half a microsecond an edge here (4.7 s at m = 10**7), and
+# a start takes milliseconds; 10 s plus 10 microseconds an edge is twenty times that.
+GUARD_S, GUARD_PER_EDGE_S = 10.0, 1e-5
 ALLOWED = os.sched_getaffinity(0)  # the CPUs pin() chooses from
 
 
@@ -41,20 +44,29 @@ class WrongAnswer(Exception):
 
 
 class Timeout(Exception):
-    """A run did not end within its limit: limit seconds, set as why says."""
+    """A run was stopped by its guard against a hang: why says which."""
 
-    def __init__(self, name, limit, why):
+    def __init__(self, name, why):
         super().__init__(name)
-        self.name, self.limit, self.why = name, limit, why
+        self.name, self.why = name, why
+
+
+def past_cpu(limit):
+    """Why a run killed on limit = (processor seconds, how they were set) ended."""
+    return f"past its guard of {limit[0]:.0f} s of processor time ({limit[1]})"
+
+
+WALL = f"past the wall guard of {manifest.WALL_S} s"
 
 
 class BadTime(Exception):
     """A run's wall time was zero or less: the clock cannot be trusted."""
 
 
-def bound(m):
-    """The time limit of a floor that has no floor: seconds, for m edges."""
-    return BOUND_S + BOUND_PER_EDGE_S * max(m, 0)
+def guard(m):
+    """The processor-time guard of a native run on m edges: (seconds, how set)."""
+    seconds = GUARD_S + GUARD_PER_EDGE_S * max(m, 0)
+    return seconds, f"{GUARD_S:g} s plus {GUARD_PER_EDGE_S * 1e6:g} us an edge"
 
 
 def pin():
@@ -85,8 +97,9 @@ def pin():
 
 def spawn(command, path, limit):
     """Runs command once on the file at path: (stdout bytes, exit status, wall s).
-    Raises Timeout (named after the command) if it runs longer than limit seconds;
-    the child is its own process group, and the whole group is killed."""
+    Raises Timeout (named after the command) past its guards: limit = (processor
+    seconds, how set), and manifest.WALL_S; the child is its own process group, and
+    the whole group is killed."""
     r, w = os.pipe()
     try:
         with open(path, "rb") as stdin, open(os.devnull, "wb") as null:
@@ -97,7 +110,8 @@ def spawn(command, path, limit):
             ]
             start = time.perf_counter()
             pid = os.posix_spawn(command[0], command, os.environ, file_actions=actions, setpgroup=0)
-            ended = wait(pid, limit)
+            manifest.guard(pid, limit[0])
+            ended = wait(pid, manifest.WALL_S)
             # what the child left running in its group would hold the pipe open; the
             # child is not reaped yet, so its group cannot be another's
             kill_group(pid)
@@ -106,18 +120,20 @@ def spawn(command, path, limit):
         os.close(w)
         w = -1
         if not ended:
-            raise Timeout(command[0], limit, "")
+            raise Timeout(command[0], WALL)
+        if manifest.tripped(os.waitstatus_to_exitcode(status)):
+            raise Timeout(command[0], past_cpu(limit))
         # the answer line, or what went wrong; a process that left the group can
-        # still hold the pipe, and is waited for no longer than the run's limit
+        # still hold the pipe, and is waited for no longer than the wall guard
         out, poll = b"", select.poll()
         poll.register(r, select.POLLIN)
-        while poll.poll(max(start + limit - time.perf_counter(), 0) * 1000):
+        while poll.poll(max(start + manifest.WALL_S - time.perf_counter(), 0) * 1000):
             chunk = os.read(r, 65536)
             if not chunk:
                 break
             out += chunk
         else:
-            raise Timeout(command[0], limit, "")
+            raise Timeout(command[0], WALL)
     finally:
         os.close(r)
         if w >= 0:
@@ -156,9 +172,9 @@ def wrong(out, status, answer):
 def timed(name, command, path, answer, limit):
     """One checked run: its wall seconds."""
     try:
-        out, status, wall = spawn(command, path, limit[0])
-    except Timeout:
-        raise Timeout(name, *limit) from None
+        out, status, wall = spawn(command, path, limit)
+    except Timeout as error:
+        raise Timeout(name, error.why) from None
     if wrong(out, status, answer):
         raise WrongAnswer(name, answer, out.decode(errors="replace"), status)
     return wall
@@ -167,53 +183,44 @@ def timed(name, command, path, answer, limit):
 def peak_kib(name, command, path, answer, limit):
     """One checked run under GNU time: the peak resident set in KiB."""
     with tempfile.NamedTemporaryFile("r") as report, open(path, "rb") as stdin:
-        p = subprocess.Popen(
-            ["/usr/bin/time", "-f", "%M", "-o", report.name, *command],
-            stdin=stdin,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL,
-            start_new_session=True,  # its own process group, killed as one
-        )
-        try:
-            out, _ = p.communicate(timeout=limit[0])
-        except subprocess.TimeoutExpired:
-            os.killpg(p.pid, signal.SIGKILL)
-            # not read to its end: a process that left the group can hold it open
-            p.stdout.close()
-            p.wait()
-            raise Timeout(name, *limit) from None
+        # the output into a file, not a pipe: the run ends when GNU time does, though
+        # a child the program left behind holds its output open; what it left goes
+        # with it
+        with tempfile.TemporaryFile() as o:
+            p = subprocess.Popen(
+                ["/usr/bin/time", "-f", "%M", "-o", report.name, *command],
+                stdin=stdin,
+                stdout=o,
+                stderr=subprocess.DEVNULL,
+                start_new_session=True,  # its own process group, killed as one
+                preexec_fn=manifest.guarded(limit[0]),  # GNU time's child inherits the cap
+            )
+            try:
+                p.wait(timeout=manifest.WALL_S)
+            except subprocess.TimeoutExpired:
+                kill_group(p.pid)
+                p.wait()
+                raise Timeout(name, WALL) from None
+            kill_group(p.pid)
+            o.seek(0)
+            out = o.read()
         peak = report.read().split()
+    # GNU time reports its child's signal as its own exit status, 128 + the signal
+    if manifest.tripped(p.returncode) or p.returncode - 128 in (signal.SIGXCPU, signal.SIGKILL):
+        raise Timeout(name, past_cpu(limit))
     if wrong(out, p.returncode, answer):
         raise WrongAnswer(name, answer, out.decode(errors="replace"), p.returncode)
     return int(peak[-1])
 
 
-def limits(commands, floor_of, path, m, fixed=None):
-    """Each program's time limit on the input at path, as (seconds, why): FACTOR
-    times the first run of its floor (floor_of[name]) plus SLACK. Each floor is run
-    here once, before any round; a floor that is its own, or has none, gets
-    bound(m). fixed: {name: seconds} for programs held to a limit of their own."""
-    first, out = {}, {}
-
-    def limit(name):
-        if name in out:
-            return out[name]
-        floor = floor_of.get(name, name)
-        if fixed and name in fixed:
-            out[name] = (fixed[name], "a peer's own limit")
-        elif floor == name or floor not in commands:
-            out[name] = (bound(m), f"{BOUND_S:g} s plus {BOUND_PER_EDGE_S * 1e6:g} us an edge")
-        else:
-            if floor not in first:
-                first[floor] = timed(floor, commands[floor], path, None, limit(floor))
-            seconds = FACTOR * first[floor] + SLACK
-            why = f"{FACTOR} times {floor}'s first run, {first[floor]:.3f} s, plus {SLACK:g} s"
-            out[name] = (seconds, why)
-        return out[name]
-
-    for name in commands:
-        limit(name)
-    return out
+def limits(commands, m, fixed=None):
+    """Each program's processor-time guard on m edges, as (seconds, how set):
+    guard(m), or for the programs of fixed ({name: seconds}) a guard of their own.
+    Nothing is run: the guard is no multiple of another program's run, which a busy
+    machine would stretch."""
+    fixed = fixed or {}
+    own = guard(m)
+    return {n: (fixed[n], "a peer's own guard") if n in fixed else own for n in commands}
 
 
 def rounds(commands, work, count, seed, repeats=1):
@@ -242,7 +249,7 @@ def rounds(commands, work, count, seed, repeats=1):
 
 def time_input(commands, path, answer, floors, count, seed, limit, repeats=1):
     """Interleaved rounds on one input: {name: [wall seconds per round]}, the least of
-    repeats runs each. limit: {name: (seconds, why)}, from limits()."""
+    repeats runs each. limit: {name: (processor seconds, how set)}, from limits()."""
 
     def run(name, command):
         return timed(name, command, path, None if name in floors else answer, limit[name])
@@ -261,8 +268,8 @@ def peak_input(commands, path, answer, floors, count, seed, limit):
 
 def time_calls(commands, graphs, floors, count, seed, limit):
     """Interleaved rounds of a script's loop over many small graphs, one call each:
-    {name: [seconds per call, one per round]}. limit: {name: (seconds, why)}, a
-    call's limit."""
+    {name: [seconds per call, one per round]}. limit: {name: (processor seconds,
+    how set)}, a call's guard."""
 
     def loop(name, command):
         floor = name in floors

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The figures that the README, docs/benchmarking.md and the manual pages quote from
 the committed full run, rendered from its record (docs/record.json) to the digits
-they show. The test docs.Quoted finds each one, word for word, in its document: a
+they show, and the gate's counted limits that the README quotes (bench/run.py). The test docs.Quoted finds each one, word for word, in its document: a
 figure edited by hand, or left from an earlier run, fails it.
 
     python3 -m bench.quotes [--record docs/record.json]    # each document's figures
@@ -12,11 +12,10 @@ its document has the old one.
 """
 
 import argparse
-import math
 import re
 import sys
 
-from bench import calls, record, render
+from bench import calls, record, render, run
 
 
 SETS = "comp_bgl_sets"
@@ -43,7 +42,22 @@ def figures(rec):
     machine = dict(rec["machine"])
     relabel = [r["ratio"] for r in rows if r["program"] == "comp_relabel"]
     out = [
-        ("README.md", "comp_relabel's medians", f"({span(relabel, 2)} in the committed run)"),
+        (
+            "README.md",
+            "comp_relabel's medians",
+            f"medians of {span(relabel, 2)} times reading alone in the committed run",
+        ),
+        (
+            "README.md",
+            "comp_relabel's counted limit",
+            f"the gate holds, at most {gate('instructions', 'comp_relabel')} % more",
+        ),
+        (
+            "README.md",
+            "comp_dfs's counted limits",
+            f"the gate holds it to {gate('instructions', 'comp_dfs')} % more instructions "
+            f"and {gate('D1 misses', 'comp_dfs')} % more simulated cache misses",
+        ),
         (
             "README.md",
             "the packages' calls",
@@ -79,7 +93,7 @@ def figures(rec):
             (
                 "README.md",
                 "balancing and path compression",
-                f"on 10^{len(str(worst)) - 1} edges of `forest-worst` it takes "
+                f"on 10^{len(str(worst)) - 1} edges of `forest-worst` it took "
                 f"{read('forest-worst', worst, 'comp_forest')} times the time of reading alone, "
                 f"and `{SETS}`, Boost's `disjoint_sets`, which does both, "
                 f"{read('forest-worst', worst, SETS)}; on random edges "
@@ -140,35 +154,23 @@ def figures(rec):
     return out
 
 
-def farthest_from_one(medians):
-    """How far the median farthest from 1 lies from it, on either side: 0.9 and 1.1
-    both lie 0.1 from 1."""
-    return max(abs(x - 1) for x in medians)
-
-
-def within(percent, medians):
-    """Whether every median lies within percent % of 1, on either side."""
-    return percent >= math.ceil(100 * farthest_from_one(medians) - 1e-9)
+def gate(what, program):
+    """The per cent over its floor that the gate allows program's counted figure what,
+    the same on every family and, for comp_dfs, on both cache levels."""
+    (limit,) = {x[2] for x in run.GATE_COUNTS if x[:2] == (what, program)}
+    return f"{100 * (limit - 1):.0f}"
 
 
 def claims(rec, text):
     """What a document says of every run, against the committed one: [(what, why it
-    fails)]. text: {document: its text}. comp_relabel's medians lie within the
-    README's percentage of 1."""
+    fails)]. text: {document: its text}. The README bounds no wall time: a sentence
+    that held the committed run's times to a bound ("within N % of 1") would be made
+    false by a run on a busy machine; what holds on every run is counted."""
     failed = []
-    found = re.findall(r"within (\d+) % of 1 at every m", text["README.md"])
-    relabel = [r["ratio"] for r in render.rows(rec) if r["program"] == "comp_relabel"]
-    worst = farthest_from_one(relabel)
-    if len(found) != 1:
-        failed.append(("comp_relabel's percentage", "the README says it no longer"))
-    elif not within(int(found[0]), relabel):
-        failed.append(
-            (
-                "comp_relabel's percentage",
-                f"the README says within {found[0]} %, and a median lies {100 * worst:.1f} % "
-                "from 1",
-            )
-        )
+    for document, body in sorted(text.items()):
+        words = " ".join(body.split())
+        for found in re.findall(r"[^.]*\bwithin \d+ % of 1\b[^.]*", words):
+            failed.append((document, f"bounds a wall-time ratio: {found.strip()!r}"))
     return failed
 
 

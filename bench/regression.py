@@ -215,7 +215,7 @@ def run(build, progress):
     with tempfile.TemporaryDirectory(prefix="comp-regression-") as tmp:
         chosen = inputs.write_families(tmp, FAMILIES, M)
         progress(f"counting {len(names)} programs on {', '.join(FAMILIES)} m = {M}")
-        counts = instructions.count(programs, chosen, cached, READING, floors)
+        counts = instructions.count(programs, chosen, cached, floors)
     limits = [x for x in LIMITS if x[1] in judged]
     verdicts = judge.judge_counts(counts, limits, REFERENCE, M, change=True)
     return verdicts, commit, judge.faster(verdicts, LIMIT), unmeasured
@@ -242,7 +242,7 @@ def main(build):
             f"(status {error.status}); nothing judged"
         )
     except measure.Timeout as error:
-        fail(f"{error.name} did not end within {error.limit:.1f} s ({error.why}); killed it")
+        fail(f"{error.name} did not end: {error.why}; killed it")
     for v in verdicts:
         print(judge.verdict_line(v))
     for p in unmeasured:

@@ -220,7 +220,10 @@ def targets_markdown(verdicts):
             )
             limit = v["limit"]
             floor = "peak above `comp_baseline`'s"
-        verdict = "met" if v["met"] else f"**{v['outcome'].upper()}**"
+        if judge.unsettled(v):
+            verdict = "unsettled"
+        else:
+            verdict = "met" if v["met"] else f"**{v['outcome'].upper()}**"
         body.append(
             [
                 f"`{v['program']}` {v['what']} at {v['input']} m = {v['m']}",
@@ -231,7 +234,18 @@ def targets_markdown(verdicts):
             ]
         )
     head = ["target", "against", "figure [quartiles]", "limit", "verdict"]
-    return lines + table(head, body, ["---", "---", "---:", "---:", "---"])
+    lines += table(head, body, ["---", "---", "---:", "---:", "---"])
+    if any(judge.unsettled(v) for v in verdicts):
+        lines += [
+            "",
+            "A target unsettled is one whose rounds' quartiles still straddle its limit after "
+            "the last rounds the run takes: the machine's load spread the wall times that "
+            "widely, and more rounds on a machine that busy need not settle it. It fails "
+            "nothing. What a method costs against its floor is what its counted "
+            "instructions and steps say (the counted work below, and `bench/run.py "
+            "--gate`), which no load moves.",
+        ]
+    return lines
 
 
 SHIPPED = methods.PROGRAMS  # programs.txt

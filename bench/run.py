@@ -16,25 +16,28 @@ does. A figure is the median over the rounds, with the quartiles as its spread.
 A second workload runs a script's loop, one call per small graph, for each
 package's programs as shipped (the .deb's, linked with shared libraries, and the
 tarball's, fully static) and for empty programs, each read against an empty static
-process in the same rounds. Every run's answer is checked, and every run has a
-time limit, 20 times its floor's first run plus a second; a wrong answer or a run
-past its limit stops the run before anything is written. The script refuses, before
+process in the same rounds. Every run's answer is checked, and every run is guarded
+against a hang (bench/measure.py): its processor time capped by the input's size,
+its wall time at half an hour; a wrong answer or a run past a guard stops the run
+before anything is written. The script refuses, before
 it times anything, a build that its manifest (manifest.json) shows unoptimised or
 sanitized, or with a program older than its sources or its flags.
 
 The targets are judged on the largest random input, time and peak memory, and on
 the largest forest-worst input, peak memory, each by the quartiles of its rounds:
 met when both lie at or below the limit, missed when both lie above, and otherwise
-inconclusive, which takes more rounds, pooled with the first, and fails if it is
-still so after the last.
+inconclusive, which takes more rounds, pooled with the first. A memory target still
+inconclusive after the last fails; a time target is then unsettled: the machine's
+load spread its rounds across the limit. The record keeps it with its spread, the
+documents say so, and the run still succeeds.
 
 A full run writes record.json into --out, every round's time and peak and every
 count, each program's and floor's counted instructions on the regression check's
 inputs (bench/instructions.py, where valgrind is found), the machine, the commit and
 the verdicts, and renders from it (bench/render.py,
 which renders it again byte for byte) benchmark.md, benchmark.csv, calls.csv,
-rounds.csv (every round's time) and three plots, and exits non-zero if a target is
-not met. It also counts each method's unit steps with the build's counting copies
+rounds.csv (every round's time) and three plots, and then exits non-zero if a target
+is missed. It also counts each method's unit steps with the build's counting copies
 (bench/cost.py), as m and n double: cost.csv, cost-rounds.csv, cost.svg, and the
 last section of benchmark.md. --quick runs tiny inputs so that CI can check that
 the script works; its figures mean nothing, and it refuses to write into the repository's docs/.
@@ -141,8 +144,8 @@ MODES = {
     ),
 }
 # A peer is stopped before a size whose run would take PEER_SECONDS; its runs are
-# held to a limit of their own, not to its floor's time: a Python peer takes a
-# hundred times comp_baseline's time and more.
+# guarded by a processor time of their own, not by the input's size: a Python peer
+# takes a hundred times comp_baseline's time and more.
 PEER_LIMIT = 3 * PEER_SECONDS
 
 # The targets of a full run, and the gate's limits: (what, program, limit[, inputs]),
@@ -277,11 +280,8 @@ def wrong_answer(error, name, m, path):
 
 
 def timed_out(error, where):
-    """Stops the run before anything is written: a program ran past its limit."""
-    fail(
-        f"{error.name} on {where} did not end within {error.limit:.1f} s ({error.why}); "
-        "killed it; no results written"
-    )
+    """Stops the run before anything is written: a program ran past a guard."""
+    fail(f"{error.name} on {where} did not end: {error.why}; killed it; no results written")
 
 
 def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
@@ -308,7 +308,7 @@ def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
         measure.pin()
         try:
             peer_limits = {p: PEER_LIMIT for p in peers}
-            limit = measure.limits(commands, FLOOR, path, m, peer_limits)
+            limit = measure.limits(commands, m, peer_limits)
             run = (path, answer, FLOORS)
             peaks = measure.peak_input(own, *run, mode["peaks"], m, limit)
             peer_commands = {p: c for p, c in commands.items() if p in peers}
@@ -400,7 +400,7 @@ def measure_calls(mode, programs, peers, tmp, progress):
         ({**peers, reference: programs[reference]}, graphs[:peer_count], peer_runs, peers),
     ]:
         try:
-            limit = measure.limits(commands, CALL_FLOOR, chosen[0][0], 400, peer_limits)
+            limit = measure.limits(commands, 400, peer_limits)
             times = measure.time_calls(commands, chosen, calls.EMPTY, rounds, len(chosen), limit)
         except measure.WrongAnswer as error:
             fail(
@@ -448,7 +448,7 @@ def gate(mode, build):
         chosen = inputs.write_families(tmp, BOTH, m)
         progress(f"counting {len(names)} programs on {', '.join(BOTH)} m = {m}")
         try:
-            counts = instructions.count(programs, chosen, regression.CACHED, READING, FLOORS)
+            counts = instructions.count(programs, chosen, regression.CACHED, FLOORS)
         except instructions.Missing as error:
             fail(error)
         except measure.WrongAnswer as error:
@@ -468,7 +468,7 @@ def gate(mode, build):
             limits = [x for x in GATE if x[1] in own]
             run = (path, answer, FLOORS)
             try:
-                limit = measure.limits(own, FLOOR, path, m)
+                limit = measure.limits(own, m)
                 peaks = measure.peak_input(own, *run, mode["peaks"], m, limit)
                 verdicts += settle(mode, limits, own, run, (family, m), limit, {}, peaks, progress)
             except measure.WrongAnswer as error:
@@ -598,7 +598,7 @@ def count_work(mode, programs, tmp, progress):
     progress(f"counting {len(names)} programs on {', '.join(regression.FAMILIES)} m = {m}")
     try:
         got = instructions.count(
-            {p: programs[p] for p in names}, chosen, regression.CACHED, READING, methods.FLOORS
+            {p: programs[p] for p in names}, chosen, regression.CACHED, methods.FLOORS
         )
     except instructions.Missing as error:
         progress(f"counted work not recorded: {error}")

@@ -11,22 +11,33 @@ program's own and is never tried again.
 import subprocess
 import sys
 
+from tools import manifest
+
+# How long a run under an emulator may take before it is taken for wine's hang and
+# tried once more: a program's run under wine takes a second or two, and under a
+# load of five times the machine's cores less than a minute. A hung wine waits,
+# using no processor time, so this is a wall limit; natively a run has
+# manifest.run's guards alone.
+HANG_S = 300
+
 
 class Emulator:
     def __init__(self, command):
         self.command = command  # the emulator's words; [] runs programs natively
         self.retried = []  # why each run that was tried again failed
 
-    def run(self, args, what, timeout, **kwargs):
-        """subprocess.run of the command and args, with timeout and kwargs (stderr must
-        be piped), tried once more as above; what names the run in the retry's line."""
+    def run(self, args, what, **kwargs):
+        """subprocess.run of the command and args under manifest.run's guards, with
+        kwargs (stderr must be piped), tried once more as above; what names the run in
+        the retry's line."""
+        wall_s = HANG_S if self.command else manifest.WALL_S
         for last in [not self.command, True]:
             try:
-                p = subprocess.run(self.command + args, timeout=timeout, **kwargs)
+                p = manifest.run(self.command + args, wall_s=wall_s, **kwargs)
             except subprocess.TimeoutExpired:
                 if last:
                     raise
-                why = f"hung for {timeout} s"
+                why = f"hung for {wall_s} s"
             else:
                 if last or (p.returncode, p.stdout or b"", p.stderr) != (1, b"", b""):
                     return p

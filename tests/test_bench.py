@@ -3,14 +3,15 @@
 manifest is the real build's with that program's path changed:
 
 - WrongAnswer: a comp_forest that prints a wrong answer, the right one and fails, or
-  never ends; the --quick run must stop, naming it and the input, and write no
-  results. And one that leaves a child holding its output open: the child must go
+  never ends (it spins, and is stopped by its processor-time guard); the --quick run
+  must stop, naming it and the input, and write no results. And one that leaves a child holding its output open: the child must go
   with the run, and the run must not wait for it.
 - Gate: the faults the build plants from the real sources (bench/planted_relabel_rescan,
   planted_dfs_copy, planted_dfs_twice, planted_forest_loops, whose memory grows on
   forest-worst alone) and a comp_forest that never ends, counted or in the memory
   runs; --gate must fail, naming the planted program and no other, by its counts or
-  its memory, never by a time. And builds the gate must refuse before it
+  its memory, or for the one that never ends by its processor-time guard, never by a
+  time on the clock. And builds the gate must refuse before it
   counts anything: unoptimised, sanitized, not the build its limits hold for, without
   a manifest, or with a program older than its sources or its flags.
 - Regression: main against its reference builds passes, its counts the same run
@@ -41,7 +42,7 @@ import tempfile
 import time
 import unittest
 
-from bench import inputs, instructions, record, regression, run
+from bench import inputs, instructions, measure, record, regression, run
 from tests import runner
 from tools import manifest
 
@@ -84,9 +85,11 @@ def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
 
 
 def alive(pid):
-    """Is process pid still running, a second from now? A killed orphan stays a
-    zombie where the process that adopts it does not reap it: that is not running."""
-    for _ in range(10):
+    """Is process pid still running a minute from now? A killed orphan stays a zombie
+    where the process that adopts it does not reap it: that is not running. Polled:
+    a dead process answers at once; the minute is for one killed on a busy machine,
+    which may wait that long for a processor to end on."""
+    for _ in range(600):
         try:
             with open(f"/proc/{pid}/stat") as f:
                 if f.read().rsplit(")", 1)[1].split()[0] == "Z":
@@ -106,9 +109,13 @@ def only_git(tmp):
     return folder
 
 
-def bench(*args, seconds=600):
-    command = [*RUN, *args]
-    return subprocess.run(command, capture_output=True, text=True, timeout=seconds)
+def bench(*args, env=None):
+    """run.py with args, under manifest.run's guards against a hang: no run here comes
+    near them, busy machine or not (a --quick run took 258 s at five times this
+    machine's cores in load), and the runs' own guards end a program that spins."""
+    return manifest.run(
+        [*RUN, *args], cpu_s=manifest.WALL_S, capture_output=True, text=True, env=env
+    )
 
 
 # What run.py names to rebuild: the tests' copies too, in a build with them.
@@ -143,13 +150,13 @@ class WrongAnswer(Bench):
             r"wrong answer from comp_forest on random m=100: expected '\d+\\n', got '\d+\\n' "
             r"\(status 1\); input too long to show, kept in (\S+); no results written",
         ),
-        # sleep is the script's child: the whole process group must go, or its end of
-        # the pipe stays open
+        # it spins until its processor-time guard stops it; sleep is its child: the
+        # whole process group must go, or its end of the pipe stays open
         (
             "never-ends",
-            "sleep 600",
-            r"comp_forest on random m=100 did not end within \d+\.\d s \(20 times "
-            r"comp_baseline's first run, \d\.\d+ s, plus 1 s\); killed it; no results written",
+            "sleep 600 & while :; do :; done",
+            r"comp_forest on random m=100 did not end: past its guard of 10 s of processor "
+            r"time \(10 s plus 10 us an edge\); killed it; no results written",
         ),
     ]
 
@@ -169,6 +176,27 @@ class WrongAnswer(Bench):
                         self.assertTrue(f.read().startswith("127 100\n"))
                     os.remove(match[1])
 
+    def test_slow_is_not_hung(self):
+        # a comp_forest that waits longer than its processor-time guard before its
+        # first run of each kind (timed, under GNU time, counted under valgrind) and
+        # then runs as the real one: a machine too busy to give a run the processor
+        # for that long is no hang, and the run must succeed. A guard on the clock,
+        # or on another program's run, would stop it. Its first runs are on m = 100,
+        # its first counted run on m = 1000 (the --quick run's).
+        native, counted = measure.guard(100)[0] + 2, instructions.guard(1000)[0] + 2
+        with tempfile.TemporaryDirectory() as tmp:
+            script = (
+                'kind="$(cat /proc/$PPID/comm)${LD_PRELOAD:+-valgrind}"\n'
+                f'wait={native:.0f}; [ "$kind" = "${{kind%-valgrind}}" ] || wait={counted:.0f}\n'
+                f'[ -e "{tmp}/slept-$kind" ] || {{ touch "{tmp}/slept-$kind"; sleep $wait; }}\n'
+                f"exec {REAL.path('comp_forest')}"
+            )
+            build = planted(tmp, "comp_forest", script=script)
+            p = bench("--quick", "--build", build, "--out", os.path.join(tmp, "out"))
+            self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+            slept = sorted(f for f in os.listdir(tmp) if f.startswith("slept-"))
+        self.assertEqual(len(slept), 3, slept)
+
     def test_child_left_behind(self):
         # a comp_forest that, but under GNU time, leaves a child holding its output
         # open: the child goes with the run, and the benchmark does not wait for it
@@ -179,9 +207,7 @@ class WrongAnswer(Bench):
             )
             build = planted(tmp, "comp_forest", script=script)
             try:
-                p = bench(
-                    "--quick", "--build", build, "--out", os.path.join(tmp, "out"), seconds=120
-                )
+                p = bench("--quick", "--build", build, "--out", os.path.join(tmp, "out"))
             finally:
                 with open(os.path.join(tmp, "sleeping")) as f:
                     children = [int(pid) for pid in f.read().split()]
@@ -195,27 +221,28 @@ class WrongAnswer(Bench):
 
 class Gate(Bench):
     # A comp_forest that never ends once it has run {runs} times, the first ones as
-    # the real one; the sleep it waits for is its child, which must go too, or it
-    # would keep the pipe open. It is counted first, under valgrind, once on each
-    # family: then its peak memory is taken under GNU time.
+    # the real one: it spins until its processor-time guard stops it. The sleep it
+    # starts is its child, which must go too, or it would keep the pipe open. It is
+    # counted first, under valgrind, once on each family: then its peak memory is
+    # taken under GNU time.
     HANGS = (
         "n=$(cat {tmp}/runs 2>/dev/null || echo 0); echo $((n + 1)) >{tmp}/runs\n"
         'if [ "$n" -lt {runs} ]; then exec {real}; fi\n'
-        "sleep 600 & echo $! >{tmp}/sleeping; wait"
+        "sleep 600 & echo $! >{tmp}/sleeping; while :; do :; done"
     )
     # (name, the program replaced, its stand-in in the build's bench folder or a
-    # script, seconds the gate may take to fail)
+    # script)
     PLANTED = [
-        ("rescanning-relabel", "comp_relabel", "planted_relabel_rescan", 240),
-        ("edges-kept-twice-dfs", "comp_dfs", "planted_dfs_twice", 240),
-        ("list-copying-dfs", "comp_dfs", "planted_dfs_copy", 180),
-        ("loop-edges-kept-forest", "comp_forest", "planted_forest_loops", 120),
-        ("forest-never-ends-counted", "comp_forest", HANGS.replace("{runs}", "0"), 120),
-        ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "2"), 120),
+        ("rescanning-relabel", "comp_relabel", "planted_relabel_rescan"),
+        ("edges-kept-twice-dfs", "comp_dfs", "planted_dfs_twice"),
+        ("list-copying-dfs", "comp_dfs", "planted_dfs_copy"),
+        ("loop-edges-kept-forest", "comp_forest", "planted_forest_loops"),
+        ("forest-never-ends-counted", "comp_forest", HANGS.replace("{runs}", "0")),
+        ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "2")),
     ]
 
     def test_planted(self):
-        for name, program, stand_in, seconds in self.PLANTED:
+        for name, program, stand_in in self.PLANTED:
             with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
                 if stand_in in REAL.programs:
                     build = planted(tmp, program, REAL.path(stand_in))
@@ -224,20 +251,18 @@ class Gate(Bench):
                         tmp=shlex.quote(tmp), real=shlex.quote(REAL.path(program))
                     )
                     build = planted(tmp, program, script=script)
-                start = time.monotonic()
-                p = bench("--gate", "--build", build, seconds=seconds)
-                took = time.monotonic() - start
+                p = bench("--gate", "--build", build)
                 self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
-                self.assertLess(took, seconds, p.stdout + p.stderr)
                 # verdicts that failed, counted or of memory, or for the programs
-                # that never end a run past its limit; either way the planted
-                # program's alone: another program's fault would be reported as
-                # that program's
+                # that never end a run past its processor-time guard, set by the
+                # input's size alone; either way the planted program's alone:
+                # another program's fault would be reported as that program's
                 hangs = name.startswith("forest-never-ends")
                 timeout = (
-                    rf"{program} on (random m=\d+|a counted run of m = 10000) did not end within "
-                    r"\d+\.\d s \(20 times comp_\w+'s (first|counted) run, \d+\.\d+ s, plus "
-                    r"\d+ s\); killed it; no results written"
+                    rf"{program} on (random m=1000000|a counted run of m = 10000) did not end: "
+                    r"past its guard of (20 s of processor time \(10 s plus 10 us an edge\)|"
+                    r"61 s of processor time \(60 s plus 0\.1 ms an edge, counted\)); "
+                    r"killed it; no results written"
                 )
                 counted = (
                     rf"{program} (instructions|D1 misses|LL misses) at (random|forest-worst) "
@@ -362,9 +387,7 @@ class Gate(Bench):
 
     def test_refused_without_valgrind(self):
         with tempfile.TemporaryDirectory() as tmp:
-            command = [*RUN, "--gate", "--build", BUILD]
-            env = dict(os.environ, PATH=only_git(tmp))
-            p = subprocess.run(command, capture_output=True, text=True, env=env, timeout=60)
+            p = bench("--gate", "--build", BUILD, env=dict(os.environ, PATH=only_git(tmp)))
         self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
         self.assertEqual(
             p.stderr,
@@ -443,7 +466,7 @@ class Regression(Bench):
         return [m.groups() for m in map(re.compile(self.VERDICT).fullmatch, out.splitlines()) if m]
 
     def test_main_against_itself(self):
-        p = bench("--regression", "--build", BUILD, seconds=300)
+        p = bench("--regression", "--build", BUILD)
         self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
         self.assertRegex(
             p.stdout.splitlines()[-1],
@@ -472,9 +495,7 @@ class Regression(Bench):
             programs = {p: [REAL.path(p)] for p in ["comp_baseline", "comp_dfs"]}
             chosen = [("random", path, answer)]
             runs = [
-                instructions.count(
-                    programs, chosen, ["comp_dfs"], "comp_baseline", ["comp_baseline"]
-                )
+                instructions.count(programs, chosen, ["comp_dfs"], ["comp_baseline"])
                 for _ in range(3)
             ]
         self.assertEqual(runs[0], runs[1])
@@ -487,7 +508,7 @@ class Regression(Bench):
         # comp_dfs with std::cin tied to std::cout again, in the place of comp_dfs
         with tempfile.TemporaryDirectory() as tmp:
             build = planted(tmp, "comp_dfs", REAL.path("planted_dfs_tied"))
-            p = bench("--regression", "--build", build, seconds=300)
+            p = bench("--regression", "--build", build)
         self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
         missed = [v for v in self.verdicts(p.stdout) if v[-1] == "MISSED"]
         self.assertEqual({v[0] for v in missed}, {"comp_dfs"}, p.stdout)
@@ -629,10 +650,7 @@ class Regression(Bench):
             ]:
                 with self.subTest(name), tempfile.TemporaryDirectory() as build_tmp:
                     folder = self.manifest(build_tmp, change)
-                    command = [*RUN, "--regression", "--build", folder]
-                    p = subprocess.run(
-                        command, capture_output=True, text=True, env=env, timeout=120
-                    )
+                    p = bench("--regression", "--build", folder, env=env)
                     self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
                     self.assertEqual(p.stdout, "")
                     self.assertRegex(p.stderr, rf"^run.py: {refusal}")

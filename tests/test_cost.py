@@ -345,11 +345,10 @@ class Run(unittest.TestCase):
         # one --quick run, read by the tests of what it writes
         cls.tmp = tempfile.TemporaryDirectory()
         cls.out = os.path.join(cls.tmp.name, "out")
-        cls.quick = subprocess.run(
+        cls.quick = manifest.run(
             [sys.executable, "-m", "bench.run", "--quick"] + ["--build", BUILD, "--out", cls.out],
             capture_output=True,
             text=True,
-            timeout=300,
         )
 
     @classmethod
@@ -412,7 +411,7 @@ class Run(unittest.TestCase):
                 answer = inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m))
                 chosen.append((family, path, answer))
             recount = instructions.count(
-                {p: [build.path(p)] for p in again}, chosen, [], "comp_baseline", ["comp_baseline"]
+                {p: [build.path(p)] for p in again}, chosen, [], ["comp_baseline"]
             )
         for (program, family), c in sorted(recount.items()):
             with self.subTest(f"{program} on {family}, counted again"):
@@ -439,12 +438,11 @@ class Run(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             with open(os.path.join(tmp, "manifest.json"), "w") as f:
                 json.dump(data, f)
-            p = subprocess.run(
+            p = manifest.run(
                 [sys.executable, "-m", "bench.run", "--quick"]
                 + ["--build", tmp, "--out", os.path.join(tmp, "out")],
                 capture_output=True,
                 text=True,
-                timeout=60,
             )
             self.assertFalse(os.path.exists(os.path.join(tmp, "out")))
         self.assertEqual(p.returncode, 1, p.stderr)
@@ -495,7 +493,7 @@ class Wide(unittest.TestCase):
         n, m = 127, 8_600_000
         chain = "".join(f"{i + 1} {i}\n" for i in range(1, n))
         data = (f"{n} {m}\n{chain}" + "1 1\n" * (m - (n - 1))).encode()
-        p = subprocess.run([path], input=data, capture_output=True, timeout=120)
+        p = manifest.run([path], input=data, capture_output=True)
         self.assertEqual((p.returncode, p.stdout), (0, b"0\n"), p.stderr)
         links = 2 * (n - 1) * (m - (n - 1))
         self.assertGreater(links, 2**31)

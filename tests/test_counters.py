@@ -40,7 +40,7 @@ from tests.messages import (
 
 from tests import emulator, runner
 from tests.oracle import components
-from tools import methods
+from tools import manifest, methods
 
 try:
     import resource
@@ -73,8 +73,8 @@ SOURCE = os.path.dirname(HERE)
 # How many random graphs the comparison runs; an emulator makes each run slow.
 RANDOM_GRAPHS = int(os.environ.get("COMP_RANDOM_GRAPHS", "300" if EMULATOR else "800"))
 # A program that may never end (a mutant, tools/mutants.py): each run is held to this
-# many seconds of processor time, and the wall-clock limits of the runs are minutes,
-# so that only a run that spins, not a busy machine, ends one.
+# many seconds of processor time rather than manifest.CPU_S, so that a mutant that
+# spins ends soon; the wall guard stays manifest.WALL_S, which no busy machine reaches.
 CPU_SECONDS = int(os.environ.get("COMP_CPU_SECONDS", "0"))
 
 
@@ -97,31 +97,17 @@ def run(data, args=(), **kwargs):
     if isinstance(data, str):
         data = data.encode()
     kwargs.setdefault("stdout", subprocess.PIPE)
-    timeout = kwargs.pop("timeout", 20)
     if CPU_SECONDS:
-        timeout = max(timeout, 600)
-        kwargs["preexec_fn"] = held(CPU_SECONDS, kwargs.get("preexec_fn"))
+        kwargs["cpu_s"] = CPU_SECONDS
     p = EMULATED.run(
         [PROGRAM, *args],
         f"input {data!r:.60}",
-        timeout,
         input=data,
         stderr=subprocess.PIPE,
         **kwargs,
     )
     out = text(p.stdout) if p.stdout is not None else None
     return out, text(p.stderr), p.returncode
-
-
-def held(seconds, then=None):
-    """A preexec_fn that limits the child to seconds of processor time, then calls then."""
-
-    def limit():
-        resource.setrlimit(resource.RLIMIT_CPU, (seconds, seconds))
-        if then is not None:
-            then()
-
-    return limit
 
 
 def chain(n):
@@ -204,7 +190,8 @@ class Answers(unittest.TestCase):
 
     def test_answers_before_end_of_input(self):
         # Standard input stays open: a program that read past the m-th pair, or
-        # did not flush its answer, would leave this line unread until the timeout.
+        # did not flush its answer, would leave this line unread until the wait ends,
+        # after emulator.HANG_S: a run answers in milliseconds, under load in seconds.
         p = subprocess.Popen(EMULATOR + [PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         try:
             p.stdin.write(b"3 1\n1 2\n")
@@ -212,7 +199,7 @@ class Answers(unittest.TestCase):
             line = []
             reader = threading.Thread(target=lambda: line.append(p.stdout.readline()))
             reader.start()
-            reader.join(timeout=20)
+            reader.join(timeout=emulator.HANG_S)
             self.assertEqual(text(line[0]) if line else None, "1\n")
         finally:
             p.kill()
@@ -228,7 +215,7 @@ class BadInput(unittest.TestCase):
     def test_table(self):
         for name, data, message in BAD_INPUT:
             with self.subTest(name):
-                out, err, status = run(data, timeout=10)
+                out, err, status = run(data)
                 self.assertEqual(
                     (out, err, status),
                     ("", f"{NAME}: {message}\n", 1),
@@ -252,7 +239,7 @@ class Judged(unittest.TestCase):
                     "sys.exit(p.returncode)\n"
                 )
             os.chmod(standin, 0o755)
-            p = subprocess.run(
+            p = manifest.run(
                 [
                     sys.executable,
                     "-m",
@@ -264,7 +251,6 @@ class Judged(unittest.TestCase):
                 ],
                 capture_output=True,
                 text=True,
-                timeout=600,
             )
         failed = set(
             re.findall(
@@ -289,11 +275,10 @@ class Stale(unittest.TestCase):
             shutil.copy2(PROGRAM, copy)
             build.save(tmp, paths={NAME: copy})
             os.utime(copy, (0, 0))
-            p = subprocess.run(
+            p = manifest.run(
                 [sys.executable, "-m", __spec__.name, "--program", copy, "Answers"],
                 capture_output=True,
                 text=True,
-                timeout=60,
             )
         self.assertEqual(p.returncode, 1, p.stderr)
         self.assertIn(f"not up to date, build again: {NAME} older than ", p.stderr)
@@ -445,7 +430,7 @@ class Memory(unittest.TestCase):
                 limited = {"env": dict(os.environ, QEMU_RESERVED_VA=str(self.LIMIT))}
             else:
                 limited = {"preexec_fn": limit}
-            return run(None, stdin=f, timeout=120, **limited)
+            return run(None, stdin=f, **limited)
 
     def test_address_space_limit(self):
         m = self.EDGES // self.N * self.N
@@ -719,11 +704,10 @@ class Retries(unittest.TestCase):
                 )
             os.chmod(wrapper, 0o755)
             command = ["-m", __spec__.name, "--program", wrapper, "--emulator", "/usr/bin/env"]
-            p = subprocess.run(
+            p = manifest.run(
                 [sys.executable, *command, "Answers.test_table"],
                 capture_output=True,
                 text=True,
-                timeout=300,
             )
         return p.returncode, p.stderr.splitlines()[-1]
 

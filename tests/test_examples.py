@@ -16,6 +16,7 @@ import tempfile
 import unittest
 
 from tests import runner
+from tools import manifest
 
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -51,7 +52,7 @@ def tree_files():
 
 class Found(unittest.TestCase):
     def run_ok(self, *command):
-        p = subprocess.run(command, capture_output=True, text=True, timeout=600)
+        p = manifest.run(command, capture_output=True, text=True)
         self.assertEqual(p.returncode, 0, f"{' '.join(command)}:\n{p.stdout}\n{p.stderr}")
 
     def test_an_added_example_is_installed_after_a_build(self):

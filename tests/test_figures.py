@@ -378,6 +378,7 @@ class Quoted(unittest.TestCase):
             sorted(what for _, what, _ in found),
             sorted(
                 ["comp_relabel's medians", "the packages' calls", "a Python peer's call"]
+                + ["comp_relabel's counted limit", "comp_dfs's counted limits"]
                 + ["the Python peers' start", "the run's length", "the Python peers' runs"]
                 + ["the call workload", "the counted work's rounds", "comp_dfs's memory"]
                 + ["the counted work's rounds, where its ratios are described"]
@@ -398,20 +399,6 @@ class Quoted(unittest.TestCase):
 
     def test_what_holds_for_every_run_holds_for_this_one(self):
         self.assertEqual(quotes.claims(self.rec, self.text), [])
-
-    def test_within_holds_both_sides_of_one(self):
-        # (percent, medians, whether every median lies within percent % of 1)
-        cases = [
-            (7, [0.96, 1.05], True),
-            (7, [0.93, 1.07], True),
-            (7, [0.92, 1.01], False),  # below 1: 8 % from it
-            (7, [0.99, 1.08], False),
-            (5, [0.9], False),
-            (10, [0.9, 1.1], True),
-        ]
-        for percent, medians, holds in cases:
-            with self.subTest(percent=percent, medians=medians):
-                self.assertEqual(quotes.within(percent, medians), holds)
 
 
 if __name__ == "__main__":

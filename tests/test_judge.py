@@ -12,9 +12,11 @@ verdicts are known by hand, without running any program:
   a speed-up reported, and run.py's exit status and message; the regression check's
   limits, every program and floor against its own reference.
 - Settle: an inconclusive verdict takes more rounds, pooled with the first, up to the
-  mode's count, and is still inconclusive, and fails, if they do not settle it.
+  mode's count, and is still inconclusive if they do not settle it: a time verdict
+  then unsettled, which fails nothing, a memory verdict failed.
 - Agree: the Targets table of benchmark.md, the verdict lines and the exit status of
-  bench/run.py say the same of every verdict.
+  bench/run.py say the same of every verdict: an unsettled time target leaves the
+  status 0, any other verdict not met fails it.
 
 With five rounds, the first and third quartiles (inclusive) are the second and fourth
 smallest values, so each case below shows its quartiles in its sorted rounds.
@@ -160,7 +162,13 @@ class Verdicts(unittest.TestCase):
         self.assertEqual(
             judge.verdict_line(v),
             "comp_forest time at random m = 1000000: 1.300x comp_baseline [1.275, 1.370], "
-            "limit 1.3x: INCONCLUSIVE (11 rounds)",
+            "limit 1.3x: UNSETTLED (11 rounds)",
+        )
+        v = verdict("inconclusive", what="memory", figure=1.3, spread=(1.275, 1.37))
+        self.assertEqual(
+            judge.verdict_line(v),
+            "comp_forest memory at random m = 1000000: 1.30 [1.27, 1.37] bytes per edge "
+            "above comp_baseline, limit 1.3: INCONCLUSIVE (11 rounds)",
         )
         v = verdict("missed", what="memory", program="comp_dfs", figure=17.04, spread=(17, 17.1))
         v.update(input="forest-worst", m=10**5, limit=12.0)
@@ -357,9 +365,7 @@ class Settle(unittest.TestCase):
         (v,) = judge.settle(judged, extend, more, lines.append)
         self.assertEqual(len(lines), len(added))
         for line in lines:
-            self.assertRegex(
-                line, r"^comp_forest time .*: INCONCLUSIVE \(\d+ rounds\): more rounds$"
-            )
+            self.assertRegex(line, r"^comp_forest time .*: UNSETTLED \(\d+ rounds\): more rounds$")
         return v, added
 
     def test_settled_by_more_rounds(self):
@@ -373,10 +379,15 @@ class Settle(unittest.TestCase):
         self.assertEqual((v["outcome"], v["rounds"], added), ("missed", 15, [0]))
 
     def test_inconclusive_after_the_last(self):
-        # rounds like the first: still inconclusive after two more sets, and failed
+        # rounds like the first: still inconclusive after two more sets; a time that
+        # stays so is unsettled and fails nothing, a memory that stays so fails
         v, added = self.settle([1.1, 1.2, 1.3, 1.4, 1.5], more=2)
         self.assertEqual((v["outcome"], v["rounds"], added), ("inconclusive", 15, [0, 1]))
-        self.assertEqual(judge.failed([v]), [judge.verdict_line(v)])
+        self.assertTrue(judge.unsettled(v))
+        self.assertEqual(judge.failed([v]), [])
+        memory = dict(v, what="memory")
+        self.assertFalse(judge.unsettled(memory))
+        self.assertEqual(judge.failed([memory]), [judge.verdict_line(memory)])
 
     def test_no_more_rounds_in_a_mode_without(self):
         v, added = self.settle([1.0] * 10, more=0)
@@ -402,19 +413,14 @@ class Agree(unittest.TestCase):
     SHOWN = {
         "met": (1.3, (1.2, 1.3), "1.300x [1.200, 1.300]", "met", "met"),
         "missed": (1.35, (1.31, 1.4), "1.350x [1.310, 1.400]", "**MISSED**", "MISSED"),
-        "inconclusive": (
-            1.25,
-            (1.2, 1.35),
-            "1.250x [1.200, 1.350]",
-            "**INCONCLUSIVE**",
-            "INCONCLUSIVE",
-        ),
+        "inconclusive": (1.25, (1.2, 1.35), "1.250x [1.200, 1.350]", "unsettled", "UNSETTLED"),
     }
     CASES = [
         ("all met", ["met", "met"]),
         ("one missed", ["met", "missed"]),
         ("one inconclusive", ["inconclusive", "met"]),
         ("none met", ["missed", "inconclusive"]),
+        ("memory inconclusive", ["met", "met", "inconclusive"]),
     ]
 
     def test_table_lines_status(self):
@@ -424,12 +430,18 @@ class Agree(unittest.TestCase):
                 for program, outcome in zip(["comp_relabel", "comp_forest"], outcomes):
                     figure, spread = self.SHOWN[outcome][:2]
                     verdicts.append(verdict(outcome, program=program, figure=figure, spread=spread))
-                memory = verdict("met", "memory", "comp_dfs", figure=8.5, spread=(8.25, 8.75))
+                memory_outcome = outcomes[2] if len(outcomes) > 2 else "met"
+                memory = verdict(
+                    memory_outcome, "memory", "comp_dfs", figure=8.5, spread=(8.25, 8.75)
+                )
                 memory.update(input="forest-worst", m=10**5, limit=12.0)
                 verdicts.append(memory)
-                rows = [
-                    line for line in report.targets_markdown(verdicts) if line.startswith("| `")
-                ]
+                memory_cell = {"met": "met", "inconclusive": "**INCONCLUSIVE**"}[memory_outcome]
+                written = report.targets_markdown(verdicts)
+                rows = [line for line in written if line.startswith("| `")]
+                # the table's words say why an unsettled target fails nothing
+                said = any(line.startswith("A target unsettled is one") for line in written)
+                self.assertEqual(said, "inconclusive" in outcomes[:2])
                 cells = [[c.strip() for c in row.strip("|").split("|")] for row in rows]
                 want = []
                 for program, outcome in zip(["comp_relabel", "comp_forest"], outcomes):
@@ -442,14 +454,21 @@ class Agree(unittest.TestCase):
                         "peak above `comp_baseline`'s",
                         "8.50 [8.25, 8.75] bytes per edge",
                         "12.0",
-                        "met",
+                        memory_cell,
                     ]
                 )
                 self.assertEqual(cells, want)
                 lines = [judge.verdict_line(v) for v in verdicts]
-                for outcome, line in zip(outcomes + ["met"], lines):
+                for outcome, line in zip(outcomes[:2], lines):
                     self.assertTrue(line.endswith(f": {self.SHOWN[outcome][4]} (11 rounds)"), line)
-                failed = [line for line, o in zip(lines, outcomes) if o != "met"]
+                memory_line = {"met": "met", "inconclusive": "INCONCLUSIVE"}[memory_outcome]
+                self.assertTrue(lines[2].endswith(f": {memory_line} (11 rounds)"), lines[2])
+                # an unsettled time fails nothing; a memory inconclusive does
+                failing = outcomes[:2] + [memory_outcome]
+                time_open = [o == "inconclusive" for o in outcomes[:2]] + [False]
+                failed = [
+                    line for line, o, t in zip(lines, failing, time_open) if o != "met" and not t
+                ]
                 if failed:
                     with self.assertRaises(SystemExit) as status:
                         run.enforce(verdicts, "gate failed")

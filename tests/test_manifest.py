@@ -12,7 +12,6 @@
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -64,9 +63,7 @@ class Copied(unittest.TestCase):
                 ["-m", "bench.run", "--build", folder, "--quick"],
             ):
                 with self.subTest(command[1]):
-                    p = subprocess.run(
-                        [sys.executable] + command, capture_output=True, text=True, timeout=60
-                    )
+                    p = manifest.run([sys.executable] + command, capture_output=True, text=True)
                     self.assertEqual(p.returncode, 1, f"{command[1]} ran on a copy: {p.stderr}")
                     self.assertIn(f"not of {folder}", p.stderr)
                     self.assertEqual(p.stdout, "", f"{command[1]} printed on a copy")

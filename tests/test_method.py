@@ -27,7 +27,6 @@ import argparse
 import os
 import random
 import shlex
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -36,7 +35,7 @@ from tools.steps import R_COUNT, R_COUNTED
 
 from tests import emulator, runner
 from tests.fixtures import FIXTURES, HAND_WORKED, LINKS, graph
-from tools import methods, steps
+from tools import manifest, methods, steps
 
 
 def parse_args():
@@ -76,7 +75,6 @@ def run(path, data):
     p = EMULATED.run(
         [os.path.abspath(path)],
         f"{name_of(path)} on {data!r:.60}",
-        60,
         input=data.encode(),
         capture_output=True,
     )
@@ -259,11 +257,10 @@ class Retries(unittest.TestCase):
                 )
             os.chmod(wrapper, 0o755)
             command = ["-m", __spec__.name, "--program", wrapper, "--real", ARGS.real[0]]
-            p = subprocess.run(
+            p = manifest.run(
                 [sys.executable, *command, "--emulator", "/usr/bin/env", "Method"],
                 capture_output=True,
                 text=True,
-                timeout=300,
             )
         return p.returncode, p.stderr.splitlines()[-1]
 

@@ -82,9 +82,7 @@ class Registered(unittest.TestCase):
         scripted = [(e, c, w) for e, (c, w) in sorted(entries().items()) if script_of(c)]
 
         def listing(command, where):
-            return subprocess.run(
-                command + ["--list"], cwd=where, capture_output=True, text=True, timeout=120
-            )
+            return manifest.run(command + ["--list"], cwd=where, capture_output=True, text=True)
 
         with concurrent.futures.ThreadPoolExecutor(8) as pool:
             listings = list(pool.map(lambda e: listing(e[1], e[2]), scripted))

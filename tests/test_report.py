@@ -400,13 +400,12 @@ class Options(unittest.TestCase):
         # argparse wraps its help at the terminal's width (COLUMNS), at spaces and
         # after hyphens, which would split the defaults' paths wherever the checkout
         # is: as wide as any path, the help wraps nowhere inside one.
-        return subprocess.run(
+        return manifest.run(
             [*RUN, *args],
             cwd=cwd,
             env={**os.environ, "PYTHONPATH": REPO, "COLUMNS": "100000"},
             capture_output=True,
             text=True,
-            timeout=60,
         )
 
     def test_help_in_full_with_the_repository_defaults(self):

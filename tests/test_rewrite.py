@@ -117,13 +117,12 @@ class Anchors(unittest.TestCase):
             with open(listed, "w") as f:
                 f.writelines(f'comp_variant({n} "{p}" "{h}")\n' for n, p, h in variants)
             os.makedirs(folder)
-            p = subprocess.run(
+            p = manifest.run(
                 [ARGS.cmake, f"-DSOURCE={source}", f"-DSHOWN={SHOWN}", f"-DRULES={rules}"]
                 + [f"-DSHOWN_RULES={SHOWN_RULES}", f"-DVARIANTS={listed}", f"-DFOLDER={folder}"]
                 + ["-P", SCRIPT],
                 capture_output=True,
                 text=True,
-                timeout=60,
             )
             made = {}
             for name in sorted(os.listdir(folder)):

@@ -26,7 +26,6 @@ here. The same input and the same dot give the same bytes.
 
 import argparse
 import os
-import subprocess
 import sys
 
 from base.drawing import GREY, MONO, TINTS, VERMILION, Page, dot, dot_graph, ending
@@ -50,7 +49,7 @@ def graph_text(n, edges):
 
 def run(path, data):
     """(stdout, stderr, status) of the program at path on data."""
-    p = subprocess.run([path], input=data, capture_output=True, timeout=60)
+    p = manifest.run([path], input=data, capture_output=True)
     return p.stdout.decode(), p.stderr.decode(), p.returncode
 
 

@@ -9,11 +9,69 @@ the tests ask it for programs rather than work out paths of their own.
 
 For shell scripts, `python3 -m tools.manifest BUILD NAME` prints the path of the
 program NAME of the build in BUILD, or one line on standard error and status 1.
+
+It also holds the one guard against a hang that every script here puts on the
+programs it starts (guard, guarded, run): a cap on the child's processor time
+(RLIMIT_CPU), which another process's load does not inflate, and a wall limit of
+WALL_S, minutes past any real run. Neither is a verdict: a run that trips one
+would never have ended.
 """
 
 import json
 import os
+import resource
+import signal
+import subprocess
 import sys
+
+# The wall guard: half an hour. The longest single command a test or a script
+# starts and waits for is a --quick run of the benchmark, 11 s on a quiet machine
+# and 258 s at a load of five times this machine's cores; a process that sleeps
+# forever uses no processor time, and this is what ends it.
+WALL_S = 1800
+# The processor-time guard of a test's program run: a counter takes milliseconds of
+# it on the tests' inputs, and 8.6 GB streamed through a pipe takes about two minutes.
+CPU_S = 600
+
+
+def guard(pid, cpu_s):
+    """Caps the processor time of the running child pid at cpu_s seconds: SIGXCPU
+    then, SIGKILL five seconds later if that is caught. Processor time spent before
+    the call counts; a process it forks from now on inherits a cap of its own. A
+    child that already ended is left alone."""
+    seconds = max(1, int(cpu_s + 0.999))
+    try:
+        resource.prlimit(pid, resource.RLIMIT_CPU, (seconds, seconds + 5))
+    except ProcessLookupError:
+        pass
+
+
+def guarded(cpu_s):
+    """A preexec_fn that caps the child's processor time at cpu_s seconds before it
+    runs its program, for a child that starts others at once (GNU time, a shell):
+    they inherit the cap. Not for a process with threads that start children."""
+    seconds = max(1, int(cpu_s + 0.999))
+    return lambda: resource.setrlimit(resource.RLIMIT_CPU, (seconds, seconds + 5))
+
+
+def tripped(returncode):
+    """Did a run end on its processor-time guard? SIGXCPU, or the SIGKILL after it."""
+    return returncode in (-signal.SIGXCPU, -signal.SIGKILL)
+
+
+def run(command, cpu_s=CPU_S, wall_s=WALL_S, preexec_fn=None, **kwargs):
+    """subprocess.run(command, **kwargs) under both guards: the child's processor
+    time capped at cpu_s, and subprocess.TimeoutExpired after wall_s seconds; a
+    preexec_fn given runs after the cap is set."""
+    cap = guarded(cpu_s)
+
+    def before():
+        cap()
+        if preexec_fn:
+            preexec_fn()
+
+    return subprocess.run(command, preexec_fn=before, timeout=wall_s, **kwargs)
+
 
 KINDS = ("shipped", "floor", "peer", "static", "empty", "traced", "counted", "planted", "reference")
 

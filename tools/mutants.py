@@ -28,14 +28,12 @@ import argparse
 import concurrent.futures
 import os
 import re
-import resource
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
-from tools import methods
+from tools import manifest, methods
 
 ROOT = methods.ROOT
 TESTS = [sys.executable, "-m", "tests.test_counters"]
@@ -211,13 +209,6 @@ def read_equivalent():
     return listed
 
 
-def limited(seconds):
-    def limit():
-        resource.setrlimit(resource.RLIMIT_CPU, (seconds, seconds))
-
-    return limit
-
-
 # The tables as the memcheck and asan steps run them, for a mutant that the plain
 # tables do not kill: a read of an unset slot, or one past a table, that happens to
 # give the right answers is theirs to see. (name, compiler flags, test options,
@@ -252,20 +243,20 @@ def judge(folder, program, source, checked=CHECKED):
     for name, flags, options, environment, tables in checked:
         binary = os.path.join(folder, name, program)
         os.makedirs(os.path.dirname(binary), exist_ok=True)
-        built = subprocess.run(
+        built = manifest.run(
             ["g++", "-std=c++17", "-O1", "-w", *flags, "-o", binary, path],
+            cpu_s=BUILD_SECONDS,
             capture_output=True,
-            preexec_fn=limited(BUILD_SECONDS),
         )
         if built.returncode != 0:
             return "not built"
         env = dict(os.environ, PYTHONPATH=ROOT, COMP_CPU_SECONDS=str(RUN_SECONDS), **environment)
         for table in tables:
-            p = subprocess.run(
+            p = manifest.run(
                 [*TESTS, "--program", binary, *options, "-f", table],
+                cpu_s=TABLES_SECONDS,
                 capture_output=True,
                 env=env,
-                preexec_fn=limited(TABLES_SECONDS),
             )
             if p.returncode != 0:
                 return f"killed by {table}" + ("" if name == "plain" else f" ({name})")

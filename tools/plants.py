@@ -43,8 +43,11 @@ import time
 
 KEYS = {"why", "edits", "build", "check"}
 NAME = re.compile(r"^[a-z0-9]+(-[a-z0-9]+)*$")
-# A check that runs this long has hung; the longest in the corpus takes a minute.
-TIMEOUT = 900
+# A check that runs this long has hung: the longest in the corpus takes a few
+# minutes on a quiet machine, and each run inside a check has guards of its own
+# (the processor-time caps of tools/manifest.py, ctest's TIMEOUTs). An hour of wall
+# time, which a machine five times oversubscribed does not reach.
+TIMEOUT = 3600
 
 
 class Bad(Exception):

@@ -31,11 +31,19 @@ def free_port():
         return s.getsockname()[1]
 
 
+# How long the browser may take to answer: to start, to reply on its socket, or for
+# a condition of the page to hold. A quiet machine takes well under a second for any
+# of them, and under a load of five times its cores seconds; a browser that has not
+# answered in five minutes never will. A wall limit: the browser's waits use no
+# processor time to cap.
+WAIT_S = 300
+
+
 class Socket:
     def __init__(self, url):
         host, rest = url[len("ws://") :].split("/", 1)
         name, port = host.split(":")
-        self.sock = socket.create_connection((name, int(port)), timeout=60)
+        self.sock = socket.create_connection((name, int(port)), timeout=WAIT_S)
         key = base64.b64encode(os.urandom(16)).decode()
         self.sock.sendall(
             (
@@ -115,9 +123,10 @@ class Browser:
         self.process = subprocess.Popen(
             command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
         )
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + WAIT_S
         while True:
             try:
+                # one try of many: a try that times out is made again until the deadline
                 with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=2) as r:
                     pages = [t for t in json.load(r) if t["type"] == "page"]
                 if pages:
@@ -142,7 +151,7 @@ class Browser:
 
     def __exit__(self, *exc):
         self.process.terminate()
-        try:
+        try:  # asked to end, then made to: no verdict waits on this
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             self.process.kill()
@@ -171,7 +180,7 @@ class Browser:
     def go(self, url):
         self.call("Page.navigate", url=url)
 
-    def wait(self, condition, timeout=60):
+    def wait(self, condition, timeout=WAIT_S):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             try:

@@ -42,12 +42,12 @@ def serve(page):
 
 
 def load(b, url):
-    deadline = time.monotonic() + 20
+    deadline = time.monotonic() + cdp.WAIT_S
     while True:
         try:
             start = time.monotonic()
             b.go(url)
-            b.wait("window.pageReady === true", timeout=10)
+            b.wait("window.pageReady === true")
             return time.monotonic() - start
         except cdp.Failed:
             if time.monotonic() > deadline:

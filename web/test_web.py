@@ -137,16 +137,15 @@ def examples():
 
 
 def native(path, text):
-    p = subprocess.run([path], input=text.encode(), capture_output=True, timeout=60)
+    p = manifest.run([path], input=text.encode(), capture_output=True)
     return {"stdout": p.stdout.decode(), "stderr": p.stderr.decode(), "status": p.returncode}
 
 
 def node(mode, cases):
-    p = subprocess.run(
+    p = manifest.run(
         [ARGS.node, os.path.join(HERE, "node.js"), mode, PAGE],
         input=json.dumps(cases).encode(),
         capture_output=True,
-        timeout=240,
     )
     if p.returncode != 0:
         raise AssertionError(f"node.js {mode} failed: {p.stderr.decode()[-2000:]}")
@@ -272,11 +271,11 @@ class Browser(unittest.TestCase):
         )
         cls.url = f"http://127.0.0.1:{port}/"
         cls.browser = cdp.Browser(ARGS.chromium, width=1000).__enter__()
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + cdp.WAIT_S
         while True:
             try:
                 cls.browser.go(cls.url)
-                cls.browser.wait("window.pageReady === true", timeout=10)
+                cls.browser.wait("window.pageReady === true")
                 break
             except cdp.Failed:
                 if time.monotonic() > deadline:
@@ -598,7 +597,7 @@ class Browser(unittest.TestCase):
                 b.click(f"{panel} .first")
                 b.value(f"document.querySelector('{panel} .speed').value = '64'; 0")
                 b.key(" ")
-                b.wait(f"+document.querySelector('{panel}').dataset.step >= 10", timeout=10)
+                b.wait(f"+document.querySelector('{panel}').dataset.step >= 10")
                 b.key(" ")
                 k = self.state(program)["step"]
                 time.sleep(0.3)
@@ -774,13 +773,12 @@ class Browser(unittest.TestCase):
         # a page of its own first, so that the link is a load, not a change of the hash
         self.browser.go("about:blank")
         self.browser.go(link)
-        self.browser.wait("window.pageReady === true", timeout=20)
+        self.browser.wait("window.pageReady === true")
         got_n, edges = steps.read(self.browser.value("document.querySelector('#graph').value"))
         self.assertEqual((got_n, edges), steps.read(text))
         self.browser.wait(
             "document.querySelector('article[data-program=comp_forest] .line').textContent"
-            ".startsWith('@edge 4 ')",
-            timeout=10,
+            ".startsWith('@edge 4 ')"
         )
 
     def test_each_method_explained_in_its_own_words(self):
@@ -807,14 +805,12 @@ class Browser(unittest.TestCase):
     def test_opened_as_a_file_says_how_to_serve_it(self):
         try:
             self.browser.go("file://" + os.path.join(PAGE, "index.html"))
-            self.browser.wait(
-                "document.querySelector('#status').textContent.length > 0", timeout=10
-            )
+            self.browser.wait("document.querySelector('#status').textContent.length > 0")
             said = self.browser.value("document.querySelector('#status').textContent")
             self.assertIn("http.server", said)
         finally:
             self.browser.go(self.url)
-            self.browser.wait("window.pageReady === true", timeout=20)
+            self.browser.wait("window.pageReady === true")
 
 
 if __name__ == "__main__":
