@@ -42,7 +42,7 @@ import tempfile
 import time
 import unittest
 
-from bench import inputs, instructions, measure, run
+from bench import inputs, instructions, measure, record, regression, run
 from tests import runner
 from tools import manifest
 
@@ -70,7 +70,9 @@ REAL = manifest.load(BUILD)
 # what the tests run: the gate's programs, the call workload's and the faults planted
 USED = run.COUNTERS + run.FLOORS + [p for p in run.LINKED if p not in run.COUNTERS]
 USED += ["planted_relabel_rescan", "planted_dfs_copy", "planted_dfs_twice"]
-USED += ["planted_forest_loops", "planted_dfs_tied"] + [run.REFERENCE[p] for p in run.REGRESSED]
+# the references of the programs the committed run measured: one added since has none
+MEASURED, _ = regression.measured(record.load(record.PATH))
+USED += ["planted_forest_loops", "planted_dfs_tied"] + [run.REFERENCE[p] for p in MEASURED]
 
 
 def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
@@ -482,8 +484,11 @@ class Regression(Bench):
             r"cache misses\) of its build at commit [0-9a-f]{40} \(\d+ s\)$",
         )
         verdicts = self.verdicts(p.stdout)
-        # five programs and floors on two inputs, and the misses of comp_dfs and its floor
-        self.assertEqual(len(verdicts), 18, p.stdout)
+        # every program and floor the committed run measured on every family, and the
+        # misses of those whose misses are counted (five and two of them: 18 verdicts)
+        want = sum(len(f) for _, q, _, f in regression.LIMITS if q in MEASURED)
+        self.assertEqual(len(verdicts), want, p.stdout)
+        self.assertGreaterEqual(len(verdicts), 18, p.stdout)
         self.assertEqual({v[-1] for v in verdicts}, {"met"}, p.stdout)
         for program, what, family, have, reference, want, _ in verdicts:
             self.assertEqual(reference, run.REFERENCE[program])
