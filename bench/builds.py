@@ -11,7 +11,6 @@ from tools import manifest
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 
 # The peers: (name, library, how to get it on Debian).
 PEERS = [

@@ -3,16 +3,10 @@ for each package's programs as shipped and for empty programs, each read against
 empty static process timed in the same rounds. Its rows, and its table and sentences
 in benchmark.md."""
 
-import os
-import sys
-
 from bench import judge
 from bench.tables import quartiles, table
 from tools import methods
 
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 
 # The cost-per-call workload: each program, the package it ships in and how it is
 # linked, read against the empty static process in the same rounds.

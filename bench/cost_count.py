@@ -19,7 +19,7 @@ COUNT_FIELDS = list(dict.fromkeys(f for p in PROGRAMS for f in methods.rules(p).
 READING = "comp_baseline"
 FLOORS = methods.FLOORS  # programs.txt's, each held to reading alone but reading itself
 FLOOR = dict(methods.FLOOR, **{f: READING for f in FLOORS if f != READING})
-FAMILIES = ["random", "forest-worst"]
+FAMILIES = list(inputs.FAMILIES)
 NS = [2, 4, 8, 16, 32, 64, 127]
 # m doubles from 10**3: a counting copy runs at nearly the program's speed, and the
 # largest, 8192000 edges, costs comp_forest's about 5 s on forest-worst. n doubles at

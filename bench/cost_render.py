@@ -7,6 +7,7 @@ import subprocess
 import tempfile
 
 from bench import inputs
+from tools import methods
 from bench.cost_count import COUNT_FIELDS, FAMILIES, PROGRAMS
 from bench.cost_judge import per_edge
 from bench.cost_words import fmt, time_words, words
@@ -42,7 +43,7 @@ def markdown(rows, level="##"):
         "program's time grows as its floor's, it is reading; where it grows as its steps, "
         "it is its method.",
     ]
-    for program in PROGRAMS:
+    for program in [p for p in PROGRAMS if any(r["program"] == p for r in rows)]:
         lines += (
             [f"{level}# `{program}`", ""] if lines[-1] == "" else ["", f"{level}# `{program}`", ""]
         )
@@ -101,34 +102,14 @@ def readme_cells(rows):
         values = sorted({f"{ratio(r):.{digits}f}" for r in rows}, key=float)
         return values[0] if len(values) == 1 else f"{values[0]} to {values[-1]}"
 
+    # Each method words its own cell (<method>/rules.py, readme_cost), from its rows
+    # of each family: None until they are counted.
     out = {}
-    rel = at("comp_relabel", "random")
-    joined = [r for r in rel if r["joins"]]
-    if joined:
-        big = rel[-1]
-        out["comp_relabel"] = (
-            f"counted: {each(joined, lambda r: r['slots'] / r['joins'])} slots per joining edge, "
-            f"{each(rel, lambda r: r['reads'] / r['m'])} reads per edge; on random edges "
-            f"{each(rel, lambda r: r['joins'])} joins, all by edge "
-            f"{max(r['last_join'] for r in rel)}, and {fmt(per_edge(big))} steps per edge at "
-            f"m = {big['m']}"
-        )
-    worst, rand = at("comp_forest", "forest-worst"), at("comp_forest", "random")
-    if worst and rand:
-        big = worst[-1]
-        out["comp_forest"] = (
-            f"counted: {fmt(per_edge(big), 1)} parent tests per edge on forest-worst at "
-            f"m = {big['m']} ({fmt(big['links'] / big['m'], 1)} links, "
-            f"{fmt((big['looks'] - big['links']) / big['m'], 0)} roots), "
-            f"{fmt(per_edge(rand[-1]), 1)} on random edges"
-        )
-    dfs = at("comp_dfs", "random") + at("comp_dfs", "forest-worst")
-    if dfs:
-        out["comp_dfs"] = (
-            f"counted: {each(dfs, lambda r: r['appends'] / r['m'])} appends and "
-            f"{each(dfs, lambda r: r['looks'] / r['m'])} looks per edge, at every m from "
-            f"{dfs[0]['m']} to {dfs[-1]['m']} on both inputs"
-        )
+    for program in PROGRAMS:
+        rows_of = {family: at(program, family) for family in FAMILIES}
+        text = methods.rules(program).readme_cost(rows_of, each, fmt, per_edge)
+        if text:
+            out[program] = text
     return out
 
 

@@ -4,14 +4,12 @@ generated: no input's edges are held at once, only a chunk of them."""
 import glob
 import os
 import random
-import sys
 
 from tools import unionfind
 
 N = 127
 CHUNK = 1 << 16  # edges generated and written at a time
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 
 
 def random_edges(m, seed, n=N):
@@ -32,10 +30,25 @@ def forest_worst(m, n=N):
         yield 1, 1
 
 
-# Each family's m edges over n vertices (N unless given).
+class Family:
+    """An input family: family(m[, n]) gives its m edges over n vertices (N unless
+    given); words, what benchmark.md says it is. Every list of the benchmark's inputs,
+    its gate's, its regression check's and its counted work's, is FAMILIES'."""
+
+    def __init__(self, edges, words):
+        self.edges, self.words = edges, words
+
+    def __call__(self, m, n=N):
+        return self.edges(m, n)
+
+
 FAMILIES = {
-    "random": lambda m, n=N: random_edges(m, seed=m, n=n),
-    "forest-worst": forest_worst,
+    "random": Family(lambda m, n: random_edges(m, seed=m, n=n), "edges drawn uniformly"),
+    "forest-worst": Family(
+        forest_worst,
+        f"the chain (2, 1), (3, 2), ..., ({N}, {N - 1}) and then the loop (1, 1) over and "
+        "over, which makes `comp_forest` walk the whole chain twice on every edge",
+    ),
 }
 
 

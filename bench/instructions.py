@@ -79,10 +79,15 @@ def figures(events, cached):
     return {name: sum(events[e] for e in EVENTS[name]) for name in names}
 
 
-def guard(m):
-    """The processor-time guard of a counted run on m edges: (seconds, how set)."""
-    seconds = GUARD_S + GUARD_PER_EDGE_S * max(m, 0)
-    return seconds, f"{GUARD_S:g} s plus {GUARD_PER_EDGE_S * 1e3:g} ms an edge, counted"
+def guard(m, scale=None):
+    """The processor-time guard of a counted run on m edges: (seconds, how set),
+    multiplied by scale (manifest.guard_scale() when None)."""
+    k = manifest.guard_scale() if scale is None else scale
+    base, per_edge = k * GUARD_S, k * GUARD_PER_EDGE_S
+    return (
+        base + per_edge * max(m, 0),
+        f"{base:g} s plus {per_edge * 1e3:g} ms an edge, counted",
+    )
 
 
 def count_one(tool, name, command, path, answer, cached, limit):

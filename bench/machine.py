@@ -7,12 +7,8 @@ import datetime
 import os
 import platform
 import subprocess
-import sys
 
 from tools import manifest
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 
 
 def output(command):

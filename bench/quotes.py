@@ -61,18 +61,18 @@ def figures(rec):
         (
             "README.md",
             "the packages' calls",
-            f"fully static and cost {span([ratio[p] for p in TARBALL], 2)} times what an empty "
+            f"fully static and cost {span([ratio[p] for p in TARBALL if p in ratio], 2)} times what an empty "
             f"static process does. The .deb's load the shared C and C++ libraries and cost "
-            f"{span([ratio[p] for p in DEB], 2)} times its time",
+            f"{span([ratio[p] for p in DEB if p in ratio], 2)} times its time",
         ),
         (
             "README.md",
             "a Python peer's call",
             # each over the empty static process in its own rounds: the peers' calls
             # are timed in rounds of their own, and a busy spell moves a time, not a ratio
-            f"A Python peer's call costs {span([ratio['networkx'] / ratio[p] for p in DEB], 0)} "
+            f"A Python peer's call costs {span([ratio['networkx'] / ratio[p] for p in DEB if p in ratio], 0)} "
             f"times what a .deb program's does (networkx), and igraph's "
-            f"{span([ratio['igraph'] / ratio[p] for p in DEB], 0)} times, each over the "
+            f"{span([ratio['igraph'] / ratio[p] for p in DEB if p in ratio], 0)} times, each over the "
             "empty static process in the same rounds",
         ),
         (
@@ -179,11 +179,14 @@ def main():
     parser.add_argument("--record", default=record.PATH)
     args = parser.parse_args()
     try:
-        found = figures(record.load(args.record))
+        rec = record.load(args.record)
+        found = figures(rec)
     except (OSError, ValueError, KeyError, record.Missing) as error:
         sys.exit(f"quotes.py: {args.record}: {error}")
     for document, what, text in found:
         print(f"{document}, {what}:\n  {text}")
+    for p in record.unmeasured(rec):
+        print(f"{p}: {record.NO_REFERENCE}; no figure of it is quoted")
 
 
 if __name__ == "__main__":

@@ -35,8 +35,12 @@ every figure rendered from the record is the run's to the last digit.
 import json
 import os
 
+from tools import methods
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PATH = os.path.join(REPO, "docs", "record.json")
+# What the documents and checks say of a program the committed run did not measure.
+NO_REFERENCE = "no reference yet: commit a full run (python3 -m bench.run --out docs)"
 FORMAT = 2
 
 
@@ -78,3 +82,14 @@ def need(rec, key, path=PATH):
             f"{path} has no {key!r}: it is not a full run's record; make one with "
             "python3 -m bench.run --out docs"
         ) from None
+
+
+def unmeasured(rec):
+    """The programs of programs.txt that the run did not measure: the record names the
+    flags of every program it built, and a program added since has none."""
+    return [p for p in methods.PROGRAMS if p not in rec.get("flags", {})]
+
+
+def unmeasured_lines(rec):
+    """The lines that name them, for the documents and the checks."""
+    return [f"- `{p}`: {NO_REFERENCE}" for p in unmeasured(rec)]

@@ -34,22 +34,19 @@ from bench import inputs, instructions, judge, measure, record
 from tools import manifest, methods
 
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
-
 COUNTERS = methods.PROGRAMS  # programs.txt, each with its floor
 REGRESSED = COUNTERS + methods.FLOORS
 # Each one's reference, as bench/CMakeLists.txt names it: comp_dfs_floor's is
 # reference_dfs_floor.
 REFERENCE = {p: "reference_" + p[len("comp_") :] for p in REGRESSED}
 READING = "comp_baseline"
-# Whose cost is the traffic of its lists, and its floor's: their cache misses are
-# simulated and judged.
-CACHED = ["comp_dfs", methods.FLOOR["comp_dfs"]]
+# Whose cost is the traffic of what it stores, and its floor's: their cache misses are
+# simulated and judged (method.json's "cached").
+CACHED = list(dict.fromkeys(x for p in methods.CACHED for x in (p, methods.FLOOR[p])))
 # The inputs, fixed: 10**6 edges of each family, where the start-up (1,847,769
 # instructions for comp_baseline) is 0.2 % of a run.
 M = 10**6
-FAMILIES = ["random", "forest-worst"]
+FAMILIES = list(inputs.FAMILIES)
 # main against its references counts the same to the instruction (the same source,
 # the same flags); comp_relabel made 2.4 % slower by a few increments of a volatile per
 # edge, or comp_dfs without std::cin.tie(nullptr) (+14.9 %), lie far past 1 %. The
@@ -95,11 +92,19 @@ def words_changed(have, want):
     return "; ".join(said) or f"the same words in another order ({have!r})"
 
 
-def check_flags(build, rec):
+def measured(rec):
+    """The programs and floors of REGRESSED that the committed run measured (the
+    record names the flags of each program it built), and those it did not: a
+    program added since has no reference until a full run is committed."""
+    built = rec.get("flags", {})
+    return [p for p in REGRESSED if p in built], [p for p in REGRESSED if p not in built]
+
+
+def check_flags(build, rec, judged=REGRESSED):
     """Refuses programs built with other flags than the committed run's, naming each
     difference, and the programs it holds for."""
     found = {}  # the difference: [programs]
-    for name in REGRESSED:
+    for name in judged:
         try:
             want = record.flags(rec, name)
         except record.Missing as error:
@@ -110,7 +115,7 @@ def check_flags(build, rec):
                 found.setdefault(f"{part} {words_changed(have, wanted)}", []).append(name)
     if found:
         said = [
-            f"{'every program and floor' if len(names) == len(REGRESSED) else ', '.join(names)}: "
+            f"{'every program and floor' if len(names) == len(judged) else ', '.join(names)}: "
             f"{what}"
             for what, names in found.items()
         ]
@@ -122,7 +127,7 @@ def check_flags(build, rec):
         )
 
 
-def check_references(build, rec):
+def check_references(build, rec, judged=REGRESSED):
     """Refuses references that are not the record's commit's sources, built as their
     programs are. Returns the commit."""
     commit = rec["commit"]
@@ -133,13 +138,13 @@ def check_references(build, rec):
             "clean tree (python3 -m bench.run --out docs)"
         )
     try:
-        chosen = [build.program(REFERENCE[p]) for p in REGRESSED]
+        chosen = [build.program(REFERENCE[p]) for p in judged]
     except manifest.Refused:
         raise Refused(
             f"{build.folder} has no reference builds: configure it from a git checkout that "
             f"holds commit {commit}, the one {RECORD}'s full run measured"
         ) from None
-    for name, p in zip(REGRESSED, chosen):
+    for name, p in zip(judged, chosen):
         try:
             with open(p.sources[0], "rb") as f:
                 first, text = f.readline(), f.read()
@@ -172,7 +177,7 @@ def check_references(build, rec):
             )
     # only the code may differ: a reference built otherwise (a slower one hides a
     # slowdown) compares the flags, not the commits
-    for name in REGRESSED:
+    for name in judged:
         q, p = build.program(name), build.program(REFERENCE[name])
         if (q.compile, q.link) != (p.compile, p.link):
             raise Refused(
@@ -184,16 +189,17 @@ def check_references(build, rec):
 
 
 def run(build, progress):
-    """Counts every program, floor and reference and judges them: (verdicts, commit,
-    speed-ups). Raises Refused, instructions.Missing, measure.WrongAnswer and
-    measure.Timeout."""
+    """Counts every program, floor and reference the committed run measured and judges
+    them: (verdicts, commit, speed-ups, the programs it did not measure). Raises
+    Refused, instructions.Missing, measure.WrongAnswer and measure.Timeout."""
     rec = record.load(os.path.join(build.source_dir, RECORD))
-    commit = check_references(build, rec)
-    check_flags(build, rec)
+    judged, unmeasured = measured(rec)
+    commit = check_references(build, rec, judged)
+    check_flags(build, rec, judged)
     # The flags, the record's, are those of an optimised build without sanitizers.
     # Only what is counted must be current: the tests' copies of the programs may lag
     # (a comp_dfs whose lists the traced copies cannot take is still counted).
-    names = REGRESSED + [REFERENCE[p] for p in REGRESSED]
+    names = judged + [REFERENCE[p] for p in judged]
     try:
         build.require_current(
             names, rebuild=f"cmake --build {build.binary_dir} --target {' '.join(names)}"
@@ -202,15 +208,17 @@ def run(build, progress):
         raise Refused(str(error)) from None
     instructions.valgrind()
     programs = {p: [build.path(p)] for p in names}
-    floors = [p for p in REGRESSED if p not in COUNTERS]  # their answers are not checked
+    floors = [p for p in judged if p not in COUNTERS]  # their answers are not checked
     floors += [REFERENCE[p] for p in floors]
-    cached = CACHED + [REFERENCE[p] for p in CACHED]
+    cached = [p for p in CACHED if p in judged]
+    cached += [REFERENCE[p] for p in cached]
     with tempfile.TemporaryDirectory(prefix="comp-regression-") as tmp:
         chosen = inputs.write_families(tmp, FAMILIES, M)
         progress(f"counting {len(names)} programs on {', '.join(FAMILIES)} m = {M}")
         counts = instructions.count(programs, chosen, cached, floors)
-    verdicts = judge.judge_counts(counts, LIMITS, REFERENCE, M, change=True)
-    return verdicts, commit, judge.faster(verdicts, LIMIT)
+    limits = [x for x in LIMITS if x[1] in judged]
+    verdicts = judge.judge_counts(counts, limits, REFERENCE, M, change=True)
+    return verdicts, commit, judge.faster(verdicts, LIMIT), unmeasured
 
 
 def main(build):
@@ -225,7 +233,7 @@ def main(build):
         sys.exit(f"run.py: {message}")
 
     try:
-        verdicts, commit, faster = run(build, progress)
+        verdicts, commit, faster, unmeasured = run(build, progress)
     except (Refused, instructions.Missing) as error:
         fail(error)
     except measure.WrongAnswer as error:
@@ -237,6 +245,8 @@ def main(build):
         fail(f"{error.name} did not end: {error.why}; killed it")
     for v in verdicts:
         print(judge.verdict_line(v))
+    for p in unmeasured:
+        print(f"{p}: {record.NO_REFERENCE}")
     move = (
         f"each is counted against its own source at commit {commit}, which {RECORD}'s full "
         f"run measured: a change of speed that is meant moves the reference: {MOVE}"

@@ -72,6 +72,9 @@ def render(rec, out):
     )
     with open(os.path.join(out, "benchmark.md"), "a") as f:
         f.write("\n" + "\n".join(cost.write_all(out, *cost_rows(rec))) + "\n")
+        if record.unmeasured(rec):
+            lines = ["", "## Not measured by this run", ""] + record.unmeasured_lines(rec)
+            f.write("\n".join(lines) + "\n")
 
 
 def main():

@@ -4,16 +4,14 @@ written from them."""
 import csv
 import os
 import subprocess
-import sys
 import tempfile
 
-from bench import calls, judge
+from bench import calls, inputs, judge
 from bench.tables import quartiles, table
 from tools import methods
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 
 PER_EDGE_FROM = 10**5  # below, a page of 4 KiB would be tens of bytes an edge
 # How far the peaks of programs that hold nothing per edge lie from the floor's, either
@@ -92,7 +90,10 @@ def write_all(out, rows, call_rows, info, peers, notes, verdicts, mode, counts=N
 
 
 def grid(by, keys, columns, cell):
-    """A table with a line per input and a column per (heading, program)."""
+    """A table with a line per input and a column per (heading, program); a program of
+    programs.txt that no row measured (one added since the run) has none."""
+    seen = {p for _, _, p in by}
+    columns = [(h, p) for h, p in columns if p in seen or p not in methods.PROGRAMS]
     body = []
     for name, m in keys:
         cells = []
@@ -108,7 +109,8 @@ def markdown(rows, call_rows, info, peers, notes, verdicts, mode, counts=None):
     by = {(r["input"], r["m"], r["program"]): r for r in rows}
     keys = sorted({(r["input"], r["m"]) for r in rows}, key=lambda k: (k[0] != "random", k))
     answer = answer_sentences(by, peers)
-    lines = intro_markdown(info, sorted({r["rounds"] for r in rows}), mode, answer)
+    families = [f for f in inputs.FAMILIES if any(r["input"] == f for r in rows)]
+    lines = intro_markdown(info, sorted({r["rounds"] for r in rows}), mode, answer, families)
     lines += targets_markdown(verdicts)
     lines += times_markdown(by, keys, peers)
     lines += counted_markdown(counts)
@@ -156,7 +158,18 @@ def counted_markdown(counts):
     ]
 
 
-def intro_markdown(info, rounds, mode, answer=()):
+COUNT = ["No", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"]
+
+
+def families_sentence(families):
+    """The sentence that names the inputs: each family of bench/inputs.py measured."""
+    said = [f"`{f}`, {inputs.FAMILIES[f].words}" for f in families]
+    listed = said[0] if len(said) < 2 else ", ".join(said[:-1]) + ", and " + said[-1]
+    s = "" if len(said) == 1 else "s"
+    return f"{COUNT[len(said)]} input{s}, each over {inputs.N} vertices: {listed}."
+
+
+def intro_markdown(info, rounds, mode, answer, families):
     lines = ["# Benchmark results", ""]
     if mode == "quick":
         lines += [
@@ -176,10 +189,7 @@ def intro_markdown(info, rounds, mode, answer=()):
     lines += [f"- {k}: {v}" for k, v in info.items()]
     return lines + [
         "",
-        "Two inputs, each over 127 vertices: `random`, edges drawn uniformly, and "
-        "`forest-worst`, the chain (2, 1), (3, 2), ..., (127, 126) and then the loop (1, 1) "
-        "over and over, which makes `comp_forest` walk the whole chain twice on every edge. "
-        "Each input was timed in interleaved rounds "
+        families_sentence(families) + " Each input was timed in interleaved rounds "
         f"({' or '.join(map(str, rounds))} per input): every round ran every program, floor "
         "and peer once, in a new order. A ratio is a program's wall time over its floor's in "
         "the same round; a figure is the median of those ratios over the rounds, and the "

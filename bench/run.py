@@ -113,7 +113,7 @@ CALL_FLOOR = {p: calls.CALL_REFERENCE for p in LINKED + ["comp_bgl", "networkx",
 # with the earlier ones, up to "more" times.
 MODES = {
     "full": dict(
-        inputs=[(f, 10**k) for f in ["random", "forest-worst"] for k in range(3, 8)],
+        inputs=[(f, 10**k) for f in inputs.FAMILIES for k in range(3, 8)],
         rounds=lambda family, m: 9 if m >= 10**7 else 11,
         repeats=1,
         peaks=3,
@@ -134,7 +134,7 @@ MODES = {
     ),
     # the gate's memory runs; its counts are taken on GATE_COUNT_M edges
     "gate": dict(
-        inputs=[("random", 10**6), ("forest-worst", 10**6)],
+        inputs=[(f, 10**6) for f in inputs.FAMILIES],
         rounds=None,
         repeats=1,
         peaks=3,
@@ -154,23 +154,17 @@ PEER_LIMIT = 3 * PEER_SECONDS
 # family. "time" is the ratio to the program's floor, taken in each round; "memory"
 # the peak above comp_baseline's, in bytes per edge, in each peak run. A limit is met
 # when the whole interquartile range of the rounds lies at or below it, and missed
-# when all of it lies above (bench/judge.py).
+# when all of it lies above (bench/judge.py). The limits are in each method's folder
+# (method.json); the figures they were set from, here.
 # comp_dfs keeps two ints an edge and the lists' spare capacity, 8 to 11 bytes an
 # edge here on random edges; keeping every edge once more passes 17. On forest-worst
 # all 2 m entries go to one list, which doubles as it grows and holds both copies
 # while it moves: 13.4 bytes an edge at m = 10**7, 8.3 at 10**6; 16 is what doubling
 # can cost. The others keep no edge: a page more or less is 0.004 bytes an edge at
 # m = 10**6.
-TARGETS = [
-    ("time", "comp_relabel", 1.2),
-    ("time", "comp_forest", 3.0),
-    ("time", "comp_dfs", 1.15),
-    ("memory", "comp_relabel", 0.1),
-    ("memory", "comp_forest", 0.1),
-    ("memory", "comp_dfs", 12.0, ["random"]),
-    ("memory", "comp_dfs", 16.0, ["forest-worst"]),
-]
-# The gate's. Its time limits are counts (bench/instructions.py): each method's
+# Each <method>/method.json's, the time limits first.
+TARGETS = sorted(methods.limits("targets", lambda what: None), key=lambda x: x[0] != "time")
+# The gate's, in each method's folder. Its time limits are counts (bench/instructions.py): each method's
 # instructions over its floor's, counted on GATE_COUNT_M edges of both families, and
 # for comp_dfs, whose cost is its lists' traffic, the simulated cache misses too.
 # Counts are exact, so the limits are set from the methods' own counts with room for
@@ -196,20 +190,12 @@ TARGETS = [
 # the lists' spare capacity being fixed at a fixed m: 10 leaves a byte, where 12 let
 # a tenth more per edge pass.
 GATE_COUNT_M = 10**4
-BOTH = ["random", "forest-worst"]
-GATE_COUNTS = [
-    ("instructions", "comp_relabel", 1.1, BOTH),
-    ("instructions", "comp_forest", 1.35, ["random"]),
-    ("instructions", "comp_forest", 3.0, ["forest-worst"]),
-    ("instructions", "comp_dfs", 1.1, BOTH),
-    ("D1 misses", "comp_dfs", 1.25, BOTH),
-    ("LL misses", "comp_dfs", 1.25, BOTH),
-]
-GATE = [
-    ("memory", "comp_relabel", 0.25),
-    ("memory", "comp_forest", 0.25),
-    ("memory", "comp_dfs", 10.0),
-]
+BOTH = list(inputs.FAMILIES)  # every family
+# Each <method>/method.json's "gate": its counts on both families unless it names them,
+# its memory on every family.
+_GATE = methods.limits("gate", lambda what: None if what == "memory" else BOTH)
+GATE_COUNTS = [x for x in _GATE if x[0] != "memory"]
+GATE = [x for x in _GATE if x[0] == "memory"]
 
 
 # The regression check (bench/regression.py): each shipped program and each floor

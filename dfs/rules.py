@@ -58,6 +58,17 @@ R_DEEP = "a path of 127 vertices is searched 127 levels deep"
 # The cost of the method, in its unit steps, from the input alone.
 COST = "cost: the lists get 2m appends, and the searches look at each entry exactly once"
 
+# Its planted methods (plant_dfs_<name> in variants.cmake): the rule of its steps each
+# must break, and the cost rule it must fail where it costs otherwise (else None).
+PLANTED = {
+    "reversed": (R_IN_ORDER, None),
+    "descending": (R_SEARCHES, None),
+    "second_first": (R_LISTS, None),
+    "early": (R_ONCE, COST),
+    "twice_over": (R_IN_ORDER, COST),
+    "loop_once": (R_LISTS, COST),
+}
+
 
 # The check reads the whole trace, raises Broken at the first step that breaks a
 # rule, and returns the number of components the method ends with and what the
@@ -160,3 +171,15 @@ def cost(n, m, joins, got, links=None):
 def steps(c):
     """The unit steps of the counted totals c, what the cost formula counts: its appends and the list entries its searches look at."""
     return c["appends"] + c["looks"]
+
+
+def readme_cost(rows, each, fmt, per_edge):
+    """The README's cost cell, from the counted rows of each family as m doubles."""
+    dfs = rows["random"] + rows["forest-worst"]
+    if not dfs:
+        return None
+    return (
+        f"counted: {each(dfs, lambda r: r['appends'] / r['m'])} appends and "
+        f"{each(dfs, lambda r: r['looks'] / r['m'])} looks per edge, at every m from "
+        f"{dfs[0]['m']} to {dfs[-1]['m']} on both inputs"
+    )

@@ -64,6 +64,14 @@ COST = (
     "more than it follows, at its root"
 )
 
+# Its planted methods (plant_forest_<name> in variants.cmake): the rule of its steps
+# each must break, and the cost rule it must fail where it costs otherwise (else None).
+PLANTED = {
+    "reversed": (R_LINK, COST),
+    "halving": (R_NO_CHANGE, COST),
+    "skipping": (R_WALK, COST),
+}
+
 
 # The check reads the whole trace, raises Broken at the first step that breaks a
 # rule, and returns the number of components the method ends with and what the
@@ -148,3 +156,17 @@ def cost(n, m, joins, got, links=None):
 def steps(c):
     """The unit steps of the counted totals c, what the cost formula counts: its tests of p[w], one for each link its walks follow and one at each root."""
     return c["looks"]
+
+
+def readme_cost(rows, each, fmt, per_edge):
+    """The README's cost cell, from the counted rows of each family as m doubles."""
+    worst, rand = rows["forest-worst"], rows["random"]
+    if not (worst and rand):
+        return None
+    big = worst[-1]
+    return (
+        f"counted: {fmt(per_edge(big), 1)} parent tests per edge on forest-worst at "
+        f"m = {big['m']} ({fmt(big['links'] / big['m'], 1)} links, "
+        f"{fmt((big['looks'] - big['links']) / big['m'], 0)} roots), "
+        f"{fmt(per_edge(rand[-1]), 1)} on random edges"
+    )

@@ -63,6 +63,15 @@ COST = (
     "for any other edge, and every edge reads two labels"
 )
 
+# Its planted methods (plant_relabel_<name> in variants.cmake): the rule of its steps
+# each must break, and the cost rule it must fail where it costs otherwise (else None).
+PLANTED = {
+    "swapped": (R_REWRITE, None),
+    "descending": (R_SCAN, None),
+    "rescanning": (R_NO_SCAN, COST),
+    "stopping": (R_SCAN, COST),
+}
+
 
 # The check reads the whole trace, raises Broken at the first step that breaks a
 # rule, and returns the number of components the method ends with and what the
@@ -134,3 +143,19 @@ def cost(n, m, joins, got, links=None):
 def steps(c):
     """The unit steps of the counted totals c, what the cost formula counts: the slots its scans look at and its two table reads an edge."""
     return c["slots"] + c["reads"]
+
+
+def readme_cost(rows, each, fmt, per_edge):
+    """The README's cost cell, from the counted rows of each family as m doubles."""
+    rel = rows["random"]
+    joined = [r for r in rel if r["joins"]]
+    if not joined:
+        return None
+    big = rel[-1]
+    return (
+        f"counted: {each(joined, lambda r: r['slots'] / r['joins'])} slots per joining edge, "
+        f"{each(rel, lambda r: r['reads'] / r['m'])} reads per edge; on random edges "
+        f"{each(rel, lambda r: r['joins'])} joins, all by edge "
+        f"{max(r['last_join'] for r in rel)}, and {fmt(per_edge(big))} steps per edge at "
+        f"m = {big['m']}"
+    )

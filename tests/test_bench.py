@@ -42,13 +42,18 @@ import tempfile
 import time
 import unittest
 
-from bench import inputs, instructions, measure, run
+from bench import inputs, instructions, measure, record, regression, run
 from tests import runner
 from tools import manifest
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN = [sys.executable, "-m", "bench.run"]
+# The benchmark's guards shortened to a fifth for the runs that must end on one (a
+# program that spins) or must outlast one asleep: which clock ends a run shows as
+# well in seconds as in a minute, and the real guards are kept for every other run.
+SCALE = 0.2
+SCALED = {**os.environ, "COMP_GUARD_SCALE": str(SCALE)}
 
 
 def parse_args():
@@ -65,7 +70,9 @@ REAL = manifest.load(BUILD)
 # what the tests run: the gate's programs, the call workload's and the faults planted
 USED = run.COUNTERS + run.FLOORS + [p for p in run.LINKED if p not in run.COUNTERS]
 USED += ["planted_relabel_rescan", "planted_dfs_copy", "planted_dfs_twice"]
-USED += ["planted_forest_loops", "planted_dfs_tied"] + [run.REFERENCE[p] for p in run.REGRESSED]
+# the references of the programs the committed run measured: one added since has none
+MEASURED, _ = regression.measured(record.load(record.PATH))
+USED += ["planted_forest_loops", "planted_dfs_tied"] + [run.REFERENCE[p] for p in MEASURED]
 
 
 def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
@@ -181,7 +188,8 @@ class WrongAnswer(Bench):
         # for that long is no hang, and the run must succeed. A guard on the clock,
         # or on another program's run, would stop it. Its first runs are on m = 100,
         # its first counted run on m = 1000 (the --quick run's).
-        native, counted = measure.guard(100)[0] + 2, instructions.guard(1000)[0] + 2
+        # The guards are shortened (SCALE), the sleeps with them.
+        native, counted = measure.guard(100, SCALE)[0] + 2, instructions.guard(1000, SCALE)[0] + 2
         with tempfile.TemporaryDirectory() as tmp:
             script = (
                 'kind="$(cat /proc/$PPID/comm)${LD_PRELOAD:+-valgrind}"\n'
@@ -190,7 +198,8 @@ class WrongAnswer(Bench):
                 f"exec {REAL.path('comp_forest')}"
             )
             build = planted(tmp, "comp_forest", script=script)
-            p = bench("--quick", "--build", build, "--out", os.path.join(tmp, "out"))
+            out = os.path.join(tmp, "out")
+            p = bench("--quick", "--build", build, "--out", out, env=SCALED)
             self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
             slept = sorted(f for f in os.listdir(tmp) if f.startswith("slept-"))
         self.assertEqual(len(slept), 3, slept)
@@ -249,18 +258,21 @@ class Gate(Bench):
                         tmp=shlex.quote(tmp), real=shlex.quote(REAL.path(program))
                     )
                     build = planted(tmp, program, script=script)
-                p = bench("--gate", "--build", build)
-                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
                 # verdicts that failed, counted or of memory, or for the programs
                 # that never end a run past its processor-time guard, set by the
-                # input's size alone; either way the planted program's alone:
-                # another program's fault would be reported as that program's
+                # input's size alone (shortened here, SCALE); either way the
+                # planted program's alone: another program's fault would be
+                # reported as that program's
                 hangs = name.startswith("forest-never-ends")
+                p = bench("--gate", "--build", build, env=SCALED if hangs else None)
+                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+                guards = "|".join(
+                    re.escape(measure.past_cpu(g))
+                    for g in (measure.guard(10**6, SCALE), instructions.guard(10**4, SCALE))
+                )
                 timeout = (
                     rf"{program} on (random m=1000000|a counted run of m = 10000) did not end: "
-                    r"past its guard of (20 s of processor time \(10 s plus 10 us an edge\)|"
-                    r"61 s of processor time \(60 s plus 0\.1 ms an edge, counted\)); "
-                    r"killed it; no results written"
+                    rf"({guards}); killed it; no results written"
                 )
                 counted = (
                     rf"{program} (instructions|D1 misses|LL misses) at (random|forest-worst) "
@@ -472,8 +484,11 @@ class Regression(Bench):
             r"cache misses\) of its build at commit [0-9a-f]{40} \(\d+ s\)$",
         )
         verdicts = self.verdicts(p.stdout)
-        # five programs and floors on two inputs, and the misses of comp_dfs and its floor
-        self.assertEqual(len(verdicts), 18, p.stdout)
+        # every program and floor the committed run measured on every family, and the
+        # misses of those whose misses are counted (five and two of them: 18 verdicts)
+        want = sum(len(f) for _, q, _, f in regression.LIMITS if q in MEASURED)
+        self.assertEqual(len(verdicts), want, p.stdout)
+        self.assertGreaterEqual(len(verdicts), 18, p.stdout)
         self.assertEqual({v[-1] for v in verdicts}, {"met"}, p.stdout)
         for program, what, family, have, reference, want, _ in verdicts:
             self.assertEqual(reference, run.REFERENCE[program])

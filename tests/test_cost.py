@@ -27,7 +27,7 @@ import sys
 import tempfile
 import unittest
 
-from bench import cost, inputs
+from bench import cost, inputs, record
 from tests import runner
 from tests.oracle import components
 from tools import manifest
@@ -183,7 +183,9 @@ class Words(unittest.TestCase):
 
         with open(os.path.join(REPO, "docs", "benchmark.md"), encoding="utf-8") as f:
             document = f.read()
-        for program in cost.PROGRAMS + ["comp_dfs_floor"]:
+        # a program the committed run did not measure has no ratio there yet
+        unmeasured = record.unmeasured(record.load(record.PATH))
+        for program in [p for p in cost.PROGRAMS if p not in unmeasured] + ["comp_dfs_floor"]:
             with self.subTest(program):
                 floor = cost.FLOOR[program]
                 self.assertEqual(floor, run.FLOOR[program], "bench/run.py's floor")
@@ -457,7 +459,13 @@ class Readme(unittest.TestCase):
         cells = cost.readme_cells(cost.read_csv(FIGURES))
         with open(os.path.join(REPO, "README.md")) as f:
             table = [line for line in f if line.startswith("| `comp_")]
-        self.assertEqual(sorted(cells), sorted(cost.PROGRAMS))
+        # every program the committed cost.csv counted has its cell, and one it has not
+        # counted yet (a program added since the run) quotes no figure
+        counted = {r["program"] for r in cost.read_csv(FIGURES)}
+        self.assertEqual(sorted(cells), sorted(p for p in cost.PROGRAMS if p in counted))
+        for program in [p for p in cost.PROGRAMS if p not in counted]:
+            (row,) = [line for line in table if line.startswith(f"| `{program}` |")]
+            self.assertNotIn("counted:", row, f"the README quotes counts of {program}")
         for program, text in cells.items():
             with self.subTest(program):
                 row = [line for line in table if line.startswith(f"| `{program}` |")]

@@ -40,7 +40,7 @@ from tests.messages import (
 
 from tests import emulator, runner
 from tests.oracle import components
-from tools import manifest
+from tools import manifest, methods
 
 try:
     import resource
@@ -543,17 +543,7 @@ def examples(blocks):
 # description, and no other program's page says (as words: comp_relabel's name
 # holds "label"): a page whose method paragraph or summary was copied from another
 # program's names the other's method.
-METHOD_WORDS = {
-    "comp_relabel": {"summary": "relabelling", "description": ["label", "two tables of 128"]},
-    "comp_forest": {
-        "summary": "forest of parent links",
-        "description": ["forest of parent links", "root", "one table of 128"],
-    },
-    "comp_dfs": {
-        "summary": "depth-first search",
-        "description": ["adjacency lists", "depth-first search", "Memory grows with"],
-    },
-}
+METHOD_WORDS = {p: methods.declared(p)["words"] for p in PROGRAMS}  # <method>/method.json
 
 
 class Manual(unittest.TestCase):

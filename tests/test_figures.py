@@ -35,6 +35,7 @@ import unittest
 
 from bench import calls, machine, quotes, record, render, report
 from tests import runner
+from tools import methods
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -146,13 +147,9 @@ class CallTable(unittest.TestCase):
 
     # what the table says of each program of the call workload: where it ships, how
     # it is linked
-    PACKAGES = [
-        ("comp_relabel", "the .deb", "shared C and C++ libraries"),
-        ("comp_forest", "the .deb", "shared C and C++ libraries"),
-        ("comp_dfs", "the .deb", "shared C and C++ libraries"),
-        ("comp_relabel_static", "the tarballs", "fully static"),
-        ("comp_forest_static", "the tarballs", "fully static"),
-        ("comp_dfs_static", "the tarballs", "fully static"),
+    PACKAGES = [(p, "the .deb", "shared C and C++ libraries") for p in methods.PROGRAMS]
+    PACKAGES += [(p + "_static", "the tarballs", "fully static") for p in methods.PROGRAMS]
+    PACKAGES += [
         ("comp_empty", "floor: does nothing", "shared C library only"),
         ("comp_empty_streams", "floor: constructs the streams", "shared C and C++ libraries"),
         ("comp_empty_streams_static", "floor: constructs the streams", "fully static"),

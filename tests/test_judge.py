@@ -29,8 +29,9 @@ import re
 import sys
 import unittest
 
-from bench import judge, regression, report, run
+from bench import inputs, judge, record, regression, report, run
 from tests import runner
+from tools import methods
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -67,8 +68,9 @@ MEMORY = [
     ("loop edges kept, 4 bytes an edge", [4, 4, 4, 4, 4], 0.25, "missed"),
 ]
 # The regression check: each shipped program and floor against its own reference
-# build, counted: limit +1 % instructions, +2 % cache misses
-FIVE = ["comp_relabel", "comp_forest", "comp_dfs", "comp_baseline", "comp_dfs_floor"]
+# build, counted: limit +1 % instructions, +2 % cache misses; every program of
+# programs.txt and every floor they name
+FIVE = methods.PROGRAMS + methods.FLOORS
 # (name, the reference's count, the program's, the verdict on +1 %)
 REGRESSION = [
     ("main against itself", 885_405_749, 885_405_739, "met"),
@@ -195,12 +197,35 @@ class Counts(unittest.TestCase):
         self.assertEqual(
             {(what, p, limit) for what, p, limit, _ in regression.LIMITS},
             {("instructions", p, 1.01) for p in FIVE}
-            | {(w, p, 1.02) for p in ["comp_dfs", "comp_dfs_floor"] for w in judge.COUNTED[1:]},
+            | {
+                (w, x, 1.02)
+                for p in methods.CACHED
+                for x in (p, methods.FLOOR[p])
+                for w in judge.COUNTED[1:]
+            },
         )
         for _, _, _, families in regression.LIMITS:
-            self.assertEqual(families, ["random", "forest-worst"])
+            self.assertEqual(families, list(inputs.FAMILIES))
         for program in FIVE:
             self.assertEqual(regression.REFERENCE[program], "reference_" + program[len("comp_") :])
+
+    def test_a_program_the_run_did_not_measure(self):
+        # a program added since the committed run has no flags in its record: the check
+        # judges the others and names it, and the rendered documents name it too
+        rec = {"flags": {p: {} for p in FIVE}}
+        self.assertEqual(regression.measured(rec), (FIVE, []))
+        del rec["flags"][methods.PROGRAMS[-1]]
+        judged, unmeasured = regression.measured(rec)
+        self.assertEqual(unmeasured, [methods.PROGRAMS[-1]])
+        self.assertEqual(judged, [p for p in FIVE if p != methods.PROGRAMS[-1]])
+        self.assertEqual(record.unmeasured(rec), [methods.PROGRAMS[-1]])
+        self.assertEqual(
+            record.unmeasured_lines(rec),
+            [
+                f"- `{methods.PROGRAMS[-1]}`: no reference yet: commit a full run "
+                "(python3 -m bench.run --out docs)"
+            ],
+        )
 
     def test_gate_limits_as_documented(self):
         # benchmarking.md gives each method's gate limits beside its counts; a limit

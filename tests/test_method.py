@@ -31,27 +31,11 @@ import sys
 import tempfile
 import unittest
 
-from tools.steps import (
-    R_COST_DFS,
-    R_COST_FOREST,
-    R_COST_RELABEL,
-    R_COUNT,
-    R_COUNTED,
-    R_IN_ORDER,
-    R_LINK,
-    R_LISTS,
-    R_NO_CHANGE,
-    R_NO_SCAN,
-    R_ONCE,
-    R_REWRITE,
-    R_SCAN,
-    R_SEARCHES,
-    R_WALK,
-)
+from tools.steps import R_COUNT, R_COUNTED
 
 from tests import emulator, runner
 from tests.fixtures import FIXTURES, HAND_WORKED, LINKS, graph
-from tools import manifest, steps
+from tools import manifest, methods, steps
 
 
 def parse_args():
@@ -177,35 +161,15 @@ def random_graph(rng):
     return graph(n, edges)
 
 
-# Each planted method, and the rule its Method check must name.
-PLANTED = {
-    "planted_forest_reversed": R_LINK,
-    "planted_forest_halving": R_NO_CHANGE,
-    "planted_forest_skipping": R_WALK,
-    "planted_relabel_swapped": R_REWRITE,
-    "planted_relabel_descending": R_SCAN,
-    "planted_relabel_rescanning": R_NO_SCAN,
-    "planted_relabel_stopping": R_SCAN,
-    "planted_dfs_reversed": R_IN_ORDER,
-    "planted_dfs_descending": R_SEARCHES,
-    "planted_dfs_second_first": R_LISTS,
-    "planted_dfs_early": R_ONCE,
-    "planted_dfs_twice_over": R_IN_ORDER,
-    "planted_dfs_loop_once": R_LISTS,
-}
-
-# The planted methods that cost otherwise than their method, and the cost rule each
-# must fail, on the steps of its trace counted, whatever its steps break first.
-COSTLY = {
-    "planted_forest_reversed": R_COST_FOREST,
-    "planted_forest_halving": R_COST_FOREST,
-    "planted_forest_skipping": R_COST_FOREST,
-    "planted_relabel_rescanning": R_COST_RELABEL,
-    "planted_relabel_stopping": R_COST_RELABEL,
-    "planted_dfs_early": R_COST_DFS,
-    "planted_dfs_twice_over": R_COST_DFS,
-    "planted_dfs_loop_once": R_COST_DFS,
-}
+# Each planted method, and the rule its Method check must name; those that cost
+# otherwise than their method, and the cost rule each must fail, on the steps of its
+# trace counted, whatever its steps break first: from each method's rules.py.
+PLANTED, COSTLY = {}, {}
+for _program in steps.PROGRAMS:
+    for _name, (_rule, _cost) in methods.rules(_program).PLANTED.items():
+        PLANTED[f"planted_{methods.method(_program)}_{_name}"] = _rule
+        if _cost:
+            COSTLY[f"planted_{methods.method(_program)}_{_name}"] = _cost
 
 
 class Planted(unittest.TestCase):

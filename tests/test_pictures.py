@@ -25,6 +25,7 @@ of the traced builds, found in the build's manifest:
 
 import argparse
 import filecmp
+import glob
 import json
 import os
 import re
@@ -36,9 +37,9 @@ import types
 import unittest
 from xml.etree import ElementTree
 
-from tests import runner
+from tests import messages, runner
 from tests.oracle import parts
-from tools import draw_methods, manifest, steps
+from tools import draw_methods, manifest, methods, steps
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -61,8 +62,10 @@ BUILD = os.path.abspath(ARGS.build)
 REAL = manifest.load(BUILD)
 PROGRAMS = steps.PROGRAMS  # programs.txt
 TRACED = {p.variant_of: p.name for p in REAL.of_kind("traced")}
-PICTURES = ["graph.svg", "method-relabel.svg", "method-forest.svg", "method-forest-worst.svg"]
-PICTURES += ["method-dfs.svg"]
+# The committed pictures: the graph's and each method's (its picture.py names them).
+PICTURES = ["graph.svg"] + sorted(
+    os.path.basename(p) for p in glob.glob(os.path.join(DOCS, "method-*.svg"))
+)
 
 
 def draw(*args, build=BUILD):
@@ -83,6 +86,8 @@ class Current(unittest.TestCase):
         shutil.rmtree(out, ignore_errors=True)
         p = draw("--out", out)
         self.assertEqual(p.returncode, 0, p.stderr)
+        # every picture drawn is committed, and every committed one is drawn
+        self.assertEqual(sorted(os.listdir(out)), sorted(PICTURES), "docs/ against those drawn")
         for name in PICTURES:
             self.assertTrue(
                 filecmp.cmp(os.path.join(out, name), os.path.join(DOCS, name), shallow=False),
@@ -92,10 +97,11 @@ class Current(unittest.TestCase):
     # A planted method of each program (trace/planted/), and the rule it breaks: its
     # answers are right, and a picture of it would show a method the program does
     # not have, so none is drawn.
+    # Each program's first planted method in its rules.py.
     PLANTED = [
-        ("comp_relabel", "planted_relabel_swapped", steps.R_REWRITE),
-        ("comp_forest", "planted_forest_reversed", steps.R_LINK),
-        ("comp_dfs", "planted_dfs_reversed", steps.R_IN_ORDER),
+        (p, f"planted_{methods.method(p)}_{name}", rule)
+        for p in PROGRAMS
+        for name, (rule, _) in list(methods.rules(p).PLANTED.items())[:1]
     ]
 
     def test_planted_method_is_refused(self):
@@ -239,13 +245,20 @@ class WrongAnswer(unittest.TestCase):
             self.assertFalse(os.path.exists(out))
 
 
+# The bad graphs whose one line is comp_relabel's message, which draws the graph
+# first: the messages' one table gives the input and the text (tests/messages.py).
+JUDGED_BY_RELABEL = ["edge-first-vertex-past-n", "edge-second-missing", "n-not-a-number"]
+
+
 class BadInput(unittest.TestCase):
     # (name, file contents or None for a missing file, the one line after the file name)
     CASES = [
+        (name, data, f"comp_relabel: {message}")
+        for name, data, message in messages.BAD_INPUT
+        if name in JUDGED_BY_RELABEL
+    ]
+    CASES += [
         ("missing-file", None, "No such file or directory"),
-        ("bad-vertex", "3 1 1 4", "comp_relabel: edge 1: vertex 4 is not in 1..3"),
-        ("no-edges-read", "3 2 1 2", "comp_relabel: edge 2: vertex number missing or not a number"),
-        ("not-a-graph", "hello", "comp_relabel: vertex count missing or not in 0..127"),
         (
             "too-big",
             "21 0\n",

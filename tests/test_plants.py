@@ -64,6 +64,13 @@ CASES = {
     "passes": (plant("note", "remark", "grep -q good a.txt"), "passes: NOT CAUGHT"),
     "gone": (plant("absent", "x", "true"), "gone: NO LONGER APPLIES: edit 1: a.txt holds"),
     "twice": (plant("o", "0", "true", path="sub/b.txt"), "twice: NO LONGER APPLIES"),
+    # a line the tree rewrote since the plant was made (a message reworded): the runner
+    # names the line it became, and how to follow it
+    "reworded": (
+        plant("goods\n", "bad\n", "true"),
+        "reworded: NO LONGER APPLIES: edit 1: a.txt holds its old text 0 times, not once; "
+        "'goods' is now 'good': follow the change in the plant's old and new",
+    ),
     # The check sees $TREE, the copy, with CR LF kept.
     "crlf": (
         plant("two\r\n", "three\r\n", 'grep -q "two" "$TREE/sub/b.txt"', path="sub/b.txt"),
@@ -135,7 +142,7 @@ class Runner(unittest.TestCase):
         for name, (_, line) in CASES.items():
             self.assertIn(line, p.stdout, f"{name}:\n{p.stdout}")
         summary = p.stderr.split("FAILED", 1)[1]
-        for name in ("passes", "gone", "twice", "mainfails", "hangs"):
+        for name in ("passes", "gone", "twice", "reworded", "mainfails", "hangs"):
             self.assertIn(name, summary, p.stderr)
         self.assertIn("  unbuilt: does not build", summary, p.stderr)
         for name in ("caught:", "crlf:", "rebuilt:"):

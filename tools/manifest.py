@@ -34,6 +34,15 @@ WALL_S = 1800
 CPU_S = 600
 
 
+def guard_scale():
+    """What the benchmark's guards of a run on m edges are multiplied by: 1, or
+    COMP_GUARD_SCALE. The tests of the guards themselves set it below 1: what they
+    show is which clock ends a run, which a guard of a fifth of the length shows as
+    well, and a run that spins until its guard stops it then costs seconds, not a
+    minute."""
+    return float(os.environ.get("COMP_GUARD_SCALE", "1"))
+
+
 def guard(pid, cpu_s):
     """Caps the processor time of the running child pid at cpu_s seconds: SIGXCPU
     then, SIGKILL five seconds later if that is caught. Processor time spent before

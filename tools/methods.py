@@ -1,39 +1,27 @@
-"""The programs, read from programs.txt, the one list of them, and each method's rules,
-from its own folder: <method>/rules.py, a module of the words of its counted copy's
-line (COUNTED), the check of its traced copy's steps (check), the totals of a trace
-(totals) and its cost rule (cost).
+"""The programs, read from programs.txt, the one list of them, and everything about
+each method, from its own folder: <method>/method.json, its facts (what the
+benchmark holds it to, what it stores, which of its costs are counted, its targets
+and gate limits, its words), and <method>/rules.py, the module of the words of its
+counted copy's line (COUNTED), the check of its traced copy's steps (check), the
+totals of a trace (totals), its cost rule (cost) and its planted methods (PLANTED).
 
     methods.PROGRAMS                 # ["comp_relabel", "comp_forest", "comp_dfs"]
     methods.FLOOR["comp_dfs"]        # "comp_dfs_floor": what the benchmark holds it to
     methods.FLOORS                   # ["comp_baseline", "comp_dfs_floor"]
-    methods.rules("comp_forest")     # forest/rules.py
+    methods.declared("comp_dfs")     # dfs/method.json, as a dict
+    methods.rules("comp_forest")     # forest/rules.py, the module forest.rules
     methods.load("comp_forest", "picture")   # forest/picture.py, its pictures
 """
 
 import importlib
+import json
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIST = os.path.join(ROOT, "programs.txt")
-
-
-def _read(path):
-    programs, floor = [], {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            words = line.split("#", 1)[0].split()
-            if not words:
-                continue
-            if len(words) != 2 or not words[0].startswith("comp_"):
-                raise ValueError(f"{path}: not 'comp_<method> <floor>': {line.strip()!r}")
-            programs.append(words[0])
-            floor[words[0]] = words[1]
-    return programs, floor
-
-
-PROGRAMS, FLOOR = _read(LIST)
-# The floors the list names, each once, in the order it first names them.
-FLOORS = list(dict.fromkeys(FLOOR[p] for p in PROGRAMS))
+DECLARATION = "method.json"  # in each method's folder; CMake reads it too
+# What each declaration holds; a key more or less is a mistake, named.
+KEYS = {"floor", "stores_edges", "cached", "summary", "targets", "gate", "words"}
 
 
 def method(program):
@@ -45,10 +33,63 @@ def folder(program):
     return os.path.join(ROOT, method(program))
 
 
+def _read(path):
+    programs = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if len(words) != 1 or not words[0].startswith("comp_"):
+                raise ValueError(f"{path}: not 'comp_<method>': {line.strip()!r}")
+            programs.append(words[0])
+    return programs
+
+
+def _declaration(program):
+    path = os.path.join(folder(program), DECLARATION)
+    with open(path, encoding="utf-8") as f:
+        found = json.load(f)
+    if set(found) != KEYS:
+        raise ValueError(f"{os.path.relpath(path, ROOT)}: keys {sorted(found)}, not {sorted(KEYS)}")
+    return found
+
+
+PROGRAMS = _read(LIST)
+DECLARED = {p: _declaration(p) for p in PROGRAMS}
+FLOOR = {p: DECLARED[p]["floor"] for p in PROGRAMS}
+# The floors the programs name, each once, in the order they first name them.
+FLOORS = list(dict.fromkeys(FLOOR[p] for p in PROGRAMS))
+# The programs that store their edges: their memory grows with m.
+STORES_EDGES = [p for p in PROGRAMS if DECLARED[p]["stores_edges"]]
+# The programs whose cost is the traffic of what they store: their cache misses, and
+# their floors', are simulated and judged.
+CACHED = [p for p in PROGRAMS if DECLARED[p]["cached"]]
+
+
+def declared(program):
+    """<method>/method.json of program, as a dict."""
+    if program not in DECLARED:
+        raise KeyError(f"{program} is not in {os.path.relpath(LIST, ROOT)}")
+    return DECLARED[program]
+
+
+def limits(key, default_families):
+    """[(what, program, limit[, families])] of every program's declared key ("targets"
+    or "gate"); default_families(what) gives the families of a limit that names
+    none."""
+    found = []
+    for p in PROGRAMS:
+        for entry in DECLARED[p][key]:
+            what, limit = entry[0], entry[1]
+            families = entry[2] if len(entry) > 2 else default_families(what)
+            found.append((what, p, limit) + ((families,) if families else ()))
+    return found
+
+
 def load(program, name):
     """The module <method>/<name>.py of program, <method>.<name>."""
-    if program not in FLOOR:
-        raise KeyError(f"{program} is not in {os.path.relpath(LIST, ROOT)}")
+    declared(program)
     # By name: the method's folder is a package of the apparatus, as bench/ and tools/ are.
     return importlib.import_module(f"{method(program)}.{name}")
 

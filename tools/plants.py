@@ -29,6 +29,7 @@ Each plant's verdict and time is printed as it ends; a failed one with its log's
 last lines (the whole log is WORK/logs/NAME.log)."""
 
 import argparse
+import difflib
 import concurrent.futures
 import fcntl
 import json
@@ -83,6 +84,25 @@ def load(path):
     return plant
 
 
+def moved(edit, text):
+    """Where an edit's old text went, when a change (a message reworded, a line
+    rewritten) left the plant behind: the file's line nearest to each line of the old
+    text that it no longer holds, and how to follow it."""
+    lines = text.splitlines()
+    said = []
+    for line in edit["old"].splitlines():
+        if line.strip() and line not in lines:
+            near = difflib.get_close_matches(line, lines, n=1, cutoff=0.6)
+            said.append(f"{line.strip()!r} is now {near[0].strip()!r}" if near else None)
+    said = [x for x in said if x]
+    if not said:
+        return ""
+    return (
+        f"; {'; '.join(said[:3])}: follow the change in the plant's old and new, and run "
+        "the plant again"
+    )
+
+
 def edited(plant, read):
     """{path: the text with the plant's edits}, applied in order, each `old` found
     exactly once in the text as the edits before it left it; read(path) is a file's
@@ -96,6 +116,10 @@ def edited(plant, read):
             except OSError as error:
                 raise Bad(f"edit {i}: {path}: {error.strerror}") from None
         found = texts[path].count(edit["old"])
+        if found == 0:
+            raise Bad(
+                f"edit {i}: {path} holds its old text 0 times, not once{moved(edit, texts[path])}"
+            )
         if found != 1:
             raise Bad(f"edit {i}: {path} holds its old text {found} times, not once")
         texts[path] = texts[path].replace(edit["old"], edit["new"])

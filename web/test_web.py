@@ -33,7 +33,6 @@
 
 import argparse
 import functools
-import glob
 import html
 import json
 import os
@@ -71,11 +70,15 @@ def source_file(name):
     """A file of the source tree found by name, wherever the tree keeps it."""
     with open(os.path.join(ARGS.build, "manifest.json")) as f:
         root = json.load(f)["source_dir"]
-    found = sorted(
-        p
-        for p in glob.glob(os.path.join(root, "**", name), recursive=True)
-        if os.path.relpath(p, root).split(os.sep)[0] != "build"
-    )
+    # os.walk follows no link: a build's wine prefix links z: to /, which a
+    # recursive glob walks whole
+    found = []
+    for folder, subfolders, files in os.walk(root):
+        if folder == root and "build" in subfolders:
+            subfolders.remove("build")
+        if name in files:
+            found.append(os.path.join(folder, name))
+    found.sort()
     if not found:
         raise FileNotFoundError(f"{name} in {root}")
     return found[0]
