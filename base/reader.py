@@ -133,3 +133,24 @@ class Steps:
 def describe(trace, broken):
     """One line for a Broken: the step, its line, the rule and what broke it."""
     return f"step {broken.step} ({Steps(trace).line(broken.step)}): {broken.rule}: {broken.detail}"
+
+
+def tally(counts, trace):
+    """The totals a method's TALLY gives of a trace, {word: number}, the words in
+    TALLY's order. Each entry counts the steps of one word ("step"): all of them, or
+    those whose two numbers "differ" names differ, or whose number "nonzero" names
+    is not 0, each "times" times; or, with "most", the largest of the number it
+    names, 0 with none. web/page/reader.js counts them the same way."""
+    got = {}
+    for word, how in counts.items():
+        args = [a for w, a in trace if w == how["step"]]
+        if "most" in how:
+            got[word] = max((a[how["most"]] for a in args), default=0)
+            continue
+        if "differ" in how:
+            i, j = how["differ"]
+            args = [a for a in args if a[i] != a[j]]
+        if "nonzero" in how:
+            args = [a for a in args if a[how["nonzero"]] != 0]
+        got[word] = how.get("times", 1) * len(args)
+    return got

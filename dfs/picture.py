@@ -2,20 +2,22 @@
 entry at a time, drawn from the steps its traced copy took (tools/draw_methods.py
 runs it)."""
 
+from dfs.rules import WORDS
 from base.drawing import GREY, INK, MONO, Page, TINTS, VERMILION, ending
 
 
 def draw_dfs(n, lists, steps, answer):
     """The lists, then the searches as a table: a row per list entry looked at, in
     order, indented by the depth of the search that looked, with what it found and
-    the marks after it; each entry of the lists carries the number of its row."""
+    the marks after it; each entry of the lists carries the number of its row. A row's
+    words are the page's at the same step (WORDS)."""
     # A row: its number, the depth of the search, what it looked at, what it found,
     # the vertex it marked, the marks after it.
     rows, depth, searches, marked, looked = [], 0, 0, [0] * (n + 1), {}
     for word, args in steps:
         if word == "search":
             searches += 1
-            rows.append(["", 0, f"main: search {searches}, from {args[0]}", "", None, None])
+            rows.append(["", 0, WORDS["search"].format(u=args[0], s=searches), "", None, None])
         elif word == "mark":
             depth = args[1]
             marked[args[0]] = 1
@@ -23,14 +25,15 @@ def draw_dfs(n, lists, steps, answer):
         elif word == "look":
             u, i, v, found = args
             looked[(u, i)] = len(looked) + 1
-            what = f"new: dfs({v})" if found == "new" else "already marked"
-            rows.append([str(len(looked)), depth, f"a[{u}][{i}] = {v}", what, None, None])
+            what = WORDS[found].format(u=u, i=i, v=v)
+            rows.append([str(len(looked)), depth, what, "", None, None])
         elif word == "done":
             depth -= 1
         rows[-1][5] = marked[:]
     size, box, row, cell = 13, 30, 22, 26
-    text_w = 200 + 14 * max([r[1] for r in rows] + [0])
-    cells_x = 12 + 44 + text_w + 130
+    # a row's words in 13 px monospace, about 7.9 px a character
+    text_w = 8 * max(len(r[2]) + r[1] for r in rows) if rows else 200
+    cells_x = 12 + 44 + text_w + 12
     page = Page(max(840, int(cells_x + cell * n + 12)))
     page.line(
         "comp_dfs: the adjacency lists, then the searches, one list entry at a time", 16, "bold"
@@ -70,7 +73,7 @@ def draw_dfs(n, lists, steps, answer):
         13,
     )
     top = page.y + 24
-    for x, head in ((12, "#"), (56, "search, list entry"), (cells_x - 130, "found")):
+    for x, head in ((12, "#"), (56, "search, list entry, what it found")):
         page.text(x, top + 14, head, size, "bold", MONO)
     page.text(cells_x + 2, top, "visited[i], i =", 11, "bold", MONO)
     for i in range(1, n + 1):
@@ -83,16 +86,13 @@ def draw_dfs(n, lists, steps, answer):
             page.rect(8, ty + 1, cells_x + cell * n - 4, row, fill="#f4f4f4")
         page.text(12, ty + 16, num, size, font=MONO)
         page.text(
-            56 + 14 * max(d - 1, 0), ty + 16, what, size, "bold" if num == "" else "normal", MONO
-        )
-        page.text(
-            cells_x - 130,
+            56 + 14 * max(d - 1, 0),
             ty + 16,
-            found,
-            12,
-            "bold" if new else "normal",
+            what,
+            size,
+            "bold" if num == "" or new else "normal",
             MONO,
-            fill=INK if new else GREY,
+            fill=INK if num == "" or new else GREY,
         )
         for i in range(1, n + 1):
             cx = cells_x + cell * (i - 1)

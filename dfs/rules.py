@@ -3,11 +3,18 @@ its cost, from the input alone. Loaded by tools/methods.py."""
 
 import collections
 
-from base.reader import Broken
+from base.reader import Broken, tally
 
 
-# The words of the counted copy's line, in order (counted_dfs.hpp).
-COUNTED = ["edges", "appends", "looks", "searches"]
+# The words of the counted copy's line, in order (counted_dfs.hpp), and how each
+# is counted from the traced copy's steps (base/reader.py's tally).
+TALLY = {
+    "edges": {"step": "append", "most": 0},
+    "appends": {"step": "append"},
+    "looks": {"step": "look"},
+    "searches": {"step": "search"},
+}
+COUNTED = list(TALLY)
 # What each counted word counts, for a reader who does not know the method (the page).
 MEANS = {
     "edges": "edges read into the lists",
@@ -23,6 +30,22 @@ IDEA = (
     "neighbour in turn. Each search main starts marks one whole component, so the answer is "
     "the number of searches minus one."
 )
+
+# What each step says, for a reader who does not know the method: the page's caption
+# at the step and the committed picture's words for it. Each is filled in by name
+# ({e} the edge, {u} a vertex, {i} a place in its list, {v} the entry there, {count}
+# the list's length, {s} the searches started, {d} the depth), str.format here and
+# the page's say() there.
+WORDS = {
+    "append": "Edge {e} puts {v} in the list of {u}'s neighbours, at a[{u}][{i}].",
+    "list": "The list of {u}'s neighbours is complete: {count} long.",
+    "search": "main: no earlier search reached {u}, so search {s} starts there, in a new "
+    "component",
+    "mark": "dfs({u}) marks {u} visited, {d} deep in the search.",
+    "new": "dfs({u}) looks at a[{u}][{i}] = {v}: not visited yet, so it searches {v} at once",
+    "marked": "dfs({u}) looks at a[{u}][{i}] = {v}: visited already, so it passes by",
+    "done": "dfs({u}) has looked at its whole list: it returns to the search that called it.",
+}
 
 # The rules of the method, as the failure messages name them.
 R_LISTS = "the lists hold every edge twice, in input order, and a loop twice in its own list"
@@ -131,14 +154,7 @@ def check(n, edges, steps, fixture=None):
 def totals(trace):
     """The unit steps of a trace, counted, as the counted copy counts them: {word:
     number}, the words of COUNTED."""
-    words = collections.Counter(word for word, _ in trace)
-    appended = [args[0] for word, args in trace if word == "append"]
-    return {
-        "edges": max(appended, default=0),
-        "appends": words["append"],
-        "looks": words["look"],
-        "searches": words["search"],
-    }
+    return tally(TALLY, trace)
 
 
 def cost(n, m, joins, got, links=None):

@@ -2,6 +2,7 @@
 edge) and method-forest-worst.svg (a chain, its worst case), drawn from the steps
 its traced copy took (tools/draw_methods.py runs it)."""
 
+from forest.rules import WORDS
 from base.drawing import BLUE, Page, TINTS, VERMILION, dot, dot_graph, ending
 
 
@@ -39,18 +40,9 @@ def draw_forest_steps(page, n, steps, columns):
     what the edge did written above it."""
     panels = [("start", "every vertex a root", forest_panel(n, [0] * (n + 1)))]
     for e, (u, v, wu, wv, links, parents) in enumerate(steps, 1):
-
-        def walk_text(w):
-            return f"{w[0]} is a root" if len(w) == 1 else "walk " + "→".join(map(str, w))
-
-        if links:
-            did = ", ".join(f"p[{a}] = {b}" for a, b in sorted(links))
-        else:
-            did = "same root: nothing"
-        text = f"{walk_text(wu)}; {walk_text(wv)}" if wu != wv else f"{walk_text(wu)}, twice"
-        panels.append(
-            (f"edge {e}: ({u}, {v})", f"{text}; {did}", forest_panel(n, parents, (wu, wv), links))
-        )
+        # the words the page says at the edge's end: each walk ends at its root
+        did = WORDS["joined" if links else "unchanged"].format(ru=wu[-1], rv=wv[-1])
+        panels.append((f"edge {e}: ({u}, {v})", did, forest_panel(n, parents, (wu, wv), links)))
     width = (page.width - 24) / columns
     for start in range(0, len(panels), columns):
         row = panels[start : start + columns]

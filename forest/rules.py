@@ -1,13 +1,18 @@
 """comp_forest's rules: the steps of its traced copy, the totals of its counted copy
 and its cost, from the input alone. Loaded by tools/methods.py."""
 
-import collections
-
-from base.reader import R_ORDER, Broken
+from base.reader import R_ORDER, Broken, tally
 
 
-# The words of the counted copy's line, in order (counted_forest.hpp).
-COUNTED = ["edges", "joins", "links", "looks"]
+# The words of the counted copy's line, in order (counted_forest.hpp), and how each
+# is counted from the traced copy's steps (base/reader.py's tally).
+TALLY = {
+    "edges": {"step": "edge"},
+    "joins": {"step": "roots", "differ": [0, 1]},
+    "links": {"step": "walk", "nonzero": 2},
+    "looks": {"step": "walk"},
+}
+COUNTED = list(TALLY)
 # What each counted word counts, for a reader who does not know the method (the page).
 MEANS = {
     "edges": "edges read so far",
@@ -23,6 +28,27 @@ IDEA = (
     "two trees. At the end the program counts the roots. Nothing keeps the trees short, so a "
     "walk can take n - 1 steps."
 )
+
+# What each step says, for a reader who does not know the method: the page's caption
+# at the step and, for the edge's end, the committed picture's words for the edge.
+# Each is filled in by name ({e} the edge, {u} {v} its ends, {from} the end a walk
+# started at, {w} where it is, {pw} its parent, {ru} {rv} the roots reached),
+# str.format here and the page's say() there.
+WORDS = {
+    "start": "At the start every vertex is a root with no parent (p[i] = 0): each vertex is "
+    "a tree, a component, of its own.",
+    "edge": "Edge {e} joins {u} and {v}: to find their components the program walks from "
+    "each up the parent links to its tree's root.",
+    "up": "The walk from {from} is at {w}, whose parent is {pw}: it goes up one link.",
+    "root": "The walk from {from} is at {w}, which has no parent: {w} is the root of the tree "
+    "of {from}.",
+    "differ": "The roots {ru} and {rv} differ, so {u} and {v} are in two trees: root {rv} is "
+    "hung below {ru}, joining them.",
+    "same": "Both walks reached root {ru}: {u} and {v} are in one tree already, so nothing "
+    "changes.",
+    "joined": "roots {ru} and {rv} differ: {rv} now hangs below {ru}",
+    "unchanged": "both reached root {ru}: nothing changed",
+}
 
 # The rules of the method, as the failure messages name them.
 R_START_ROOTS = "every vertex starts as a root"
@@ -113,13 +139,7 @@ def check(n, edges, steps, fixture=None):
 def totals(trace):
     """The unit steps of a trace, counted, as the counted copy counts them: {word:
     number}, the words of COUNTED."""
-    words = collections.Counter(word for word, _ in trace)
-    return {
-        "edges": words["edge"],
-        "joins": sum(1 for word, args in trace if word == "roots" and args[0] != args[1]),
-        "links": sum(1 for word, args in trace if word == "walk" and args[2] != 0),
-        "looks": words["walk"],
-    }
+    return tally(TALLY, trace)
 
 
 def cost(n, m, joins, got, links=None):

@@ -1,19 +1,20 @@
 """comp_relabel's picture, method-relabel.svg: its label table after each edge, drawn
 from the steps its traced copy took (tools/draw_methods.py runs it)."""
 
+from relabel.rules import WORDS
 from base.drawing import GREY, INK, MONO, Page, TINTS, VERMILION, ending
 
 
 def draw_relabel(start, steps, answer):
-    """The label table: a row per edge, the rewritten entries boxed; the cost is
-    the number of slots the program scanned for the edge."""
+    """The label table: a row per edge, the rewritten entries boxed, and what the
+    edge did in the words the page says at the edge's end (WORDS)."""
     n = len(start)
     size, row = 13, 24
     heads = ["edge", "u v", "x=c[u]", "y=c[v]"]
     widths = [54, 54, 64, 64]
     cell = 34
     cost_x = sum(widths) + cell * n + 12
-    page = Page(max(760, int(cost_x + 300)))
+    page = Page(max(760, int(cost_x + 400)))
     page.line("comp_relabel: the label table c after each edge", 16, "bold")
     page.line(
         "c[i] = the label of i's component. An edge whose labels differ scans all n slots and", 13
@@ -35,20 +36,20 @@ def draw_relabel(start, steps, answer):
             MONO,
             "middle",
         )
-    page.text(cost_x, top + 14, "cost", size, "bold", MONO)
+    page.text(cost_x, top + 14, "what the edge did", size, "bold", MONO)
     rows = [("start", "", "", "", start, set(), "c[i] = i", False)]
     for e, u, v, x, y, scanned, labels, rewritten in steps:
         if scanned:
-            cost = f"scan of {scanned}, {len(rewritten)} rewritten"
+            cost = WORDS["joined"].format(x=x, y=y, count=len(rewritten))
         elif u == v:
-            cost = "loop: 2 reads, nothing"
+            cost = WORDS["looped"].format()
         else:
-            cost = "x = y: 2 reads, nothing"
+            cost = WORDS["unchanged"].format(x=x)
         rows.append((str(e), f"{u} {v}", str(x), str(y), labels, rewritten, cost, scanned > 0))
     for k, (e, uv, x, y, labels, rewritten, cost, scan) in enumerate(rows):
         ty = top + row * (k + 1)
         if k % 2:
-            page.rect(8, ty + 1, cost_x + 280 - 8, row, fill="#f4f4f4")
+            page.rect(8, ty + 1, cost_x + 380 - 8, row, fill="#f4f4f4")
         for col, s in zip(xs, [e, uv, x, y]):
             page.text(col, ty + 17, s, size, font=MONO)
         for i, label in enumerate(labels, 1):

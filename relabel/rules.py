@@ -1,13 +1,18 @@
 """comp_relabel's rules: the steps of its traced copy, the totals of its counted copy
 and its cost, from the input alone. Loaded by tools/methods.py."""
 
-import collections
-
-from base.reader import R_ORDER, Broken
+from base.reader import R_ORDER, Broken, tally
 
 
-# The words of the counted copy's line, in order (counted_relabel.hpp).
-COUNTED = ["edges", "joins", "slots", "reads"]
+# The words of the counted copy's line, in order (counted_relabel.hpp), and how each
+# is counted from the traced copy's steps (base/reader.py's tally).
+TALLY = {
+    "edges": {"step": "edge"},
+    "joins": {"step": "edge", "differ": [3, 4]},
+    "slots": {"step": "scan"},
+    "reads": {"step": "edge", "times": 2},
+}
+COUNTED = list(TALLY)
 # What each counted word counts, for a reader who does not know the method (the page).
 MEANS = {
     "edges": "edges read so far",
@@ -22,6 +27,27 @@ IDEA = (
     "two components, so a scan of all n vertices gives every vertex of the second label the "
     "first. At the end the program counts the distinct labels."
 )
+
+# What each step says, for a reader who does not know the method: the page's caption
+# at the step and, for the edge's end, the committed picture's words for the edge.
+# Each is filled in by name ({e} the edge, {u} {v} its ends, {x} {y} their labels, {i}
+# a slot, {label} its label, {count} the slots rewritten), str.format here and the
+# page's say() there.
+WORDS = {
+    "start": "At the start every vertex has its own number as label: each vertex is a "
+    "component of its own.",
+    "differ": "Edge {e} joins {u} and {v}, whose labels differ ({x} and {y}): two components "
+    "meet, so the program scans all the slots and gives label {x} to each one labelled {y}.",
+    "same": "Edge {e} joins {u} and {v}, both labelled {x}: they are in one component already, "
+    "so nothing changes.",
+    "loop": "Edge {e} joins {u} to itself: a loop joins nothing, so nothing changes.",
+    "becomes": "Slot {i}: vertex {i} is labelled {y}, in the second component: its label "
+    "becomes {x}.",
+    "keeps": "Slot {i}: vertex {i} is labelled {label}, not {y}: it keeps its label.",
+    "joined": "label {y} became {x} ({count} rewritten): one component fewer",
+    "unchanged": "same label {x}: nothing changed",
+    "looped": "a loop: nothing changed",
+}
 
 # The rules of the method, as the failure messages name them.
 R_START_LABELS = "every vertex starts with its own number as label"
@@ -99,14 +125,7 @@ def check(n, edges, steps, fixture=None):
 def totals(trace):
     """The unit steps of a trace, counted, as the counted copy counts them: {word:
     number}, the words of COUNTED."""
-    words = collections.Counter(word for word, _ in trace)
-    joins = sum(1 for word, args in trace if word == "edge" and args[3] != args[4])
-    return {
-        "edges": words["edge"],
-        "joins": joins,
-        "slots": words["scan"],
-        "reads": 2 * words["edge"],
-    }
+    return tally(TALLY, trace)
 
 
 def cost(n, m, joins, got, links=None):

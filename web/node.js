@@ -13,10 +13,12 @@ const path = require("path");
 const [mode, page] = process.argv.slice(2);
 const Reader = require(path.join(page, "reader.js"));
 const cases = JSON.parse(fs.readFileSync(0, "utf8"));
+// each method's TALLY, as the page has it
+const data = JSON.parse(fs.readFileSync(path.join(page, "data.json"), "utf8"));
 
 function read({ program, stderr }) {
   const [trace, other] = Reader.parse(stderr);
-  return { trace, other, totals: Reader.totals(program, trace) };
+  return { trace, other, totals: Reader.totals(data.programs[program].tally, trace) };
 }
 
 const compiled = {};

@@ -6,7 +6,9 @@ of its counted copy's line, and the shipped examples.
             ... --example examples/two-components.txt ...
 
 The words the page says of each method, its idea and what each counted word means,
-are the method's own too (IDEA and MEANS of its rules.py). The page marks the line of the source that each step writes itself (the traced
+are the method's own too (IDEA and MEANS of its rules.py), and so are the words of
+each step (WORDS), filled in by the page as the pictures fill them in. What each message means is
+the manual page's words (its DIAGNOSTICS list, --manual). The page marks the line of the source that each step writes itself (the traced
 hooks, <method>/traced_<method>.hpp, with the line their anchor gives in
 <method>/variants.cmake): nothing here works a line out. The counted words are the
 method's own, <method>/rules.py's COUNTED (tools/methods.py loads it).
@@ -15,8 +17,58 @@ method's own, <method>/rules.py's COUNTED (tools/methods.py loads it).
 import argparse
 import json
 import os
+import re
 
 from tools import methods
+
+
+# The placeholders of the manual page's messages: an edge's number, a vertex as read
+# and the vertex count (its DIAGNOSTICS section says so).
+PLACEHOLDER = {"K": r"\d+", "V": r"-?\d+", "n": r"\d+"}
+
+
+def plain(line):
+    """A line of mdoc as text: a macro's name dropped, Ns joining its neighbours,
+    a lone punctuation mark put after the word before it."""
+    if not line.startswith("."):
+        return line
+    out = ""
+    join = True
+    for token in line.split()[1:]:
+        if token == "Ns":
+            join = True
+        elif join or token in {",", ";", ".", ":"}:
+            out, join = out + token, False
+        else:
+            out += " " + token
+    return out
+
+
+def diagnostics(page, program):
+    """[(pattern, what it means)]: each message of the manual page's DIAGNOSTICS
+    list, the program's name and ": " taken off, as a pattern of the whole message,
+    and the manual's explanation of it (shared by the messages listed together)."""
+    body = page.split(".Sh DIAGNOSTICS", 1)[1].split(".Bl -diag", 1)[1]
+    found, items, words = [], [], []
+    for line in body.splitlines():
+        if line.startswith(".It ") or line.startswith(".El"):
+            if words:
+                found += [(item, " ".join(words)) for item in items]
+                items, words = [], []
+            if line.startswith(".El"):
+                break
+            message = line[len(".It ") :].strip('"')
+            prefix = program + ": "
+            if not message.startswith(prefix):
+                raise ValueError(f"{program}'s manual: a message not of {program}: {line}")
+            parts = re.split(r"\b([KVn])\b", message[len(prefix) :])
+            pattern = "".join(
+                PLACEHOLDER[part] if k % 2 else re.escape(part) for k, part in enumerate(parts)
+            )
+            items.append("^" + pattern + "$")
+        elif line.strip():
+            words.append(plain(line))
+    return found
 
 
 def main():
@@ -25,6 +77,7 @@ def main():
     parser.add_argument(
         "--program", nargs=2, action="append", default=[], metavar=("NAME", "SOURCE")
     )
+    parser.add_argument("--manual", nargs=2, action="append", default=[], metavar=("NAME", "PAGE"))
     parser.add_argument("--example", action="append", default=[])
     args = parser.parse_args()
     # order: the programs in programs.txt's order, which the keys, sorted, lose
@@ -36,9 +89,14 @@ def main():
             "file": os.path.basename(source),
             "source": text,
             "counted": list(methods.rules(name).COUNTED),
+            "tally": methods.rules(name).TALLY,
             "means": dict(methods.rules(name).MEANS),
             "idea": methods.rules(name).IDEA,
+            "words": dict(methods.rules(name).WORDS),
         }
+    for name, path in args.manual:
+        with open(path) as f:
+            data["programs"][name]["diagnostics"] = diagnostics(f.read(), name)
     for path in sorted(args.example):
         with open(path) as f:
             data["examples"][os.path.basename(path)] = f.read()

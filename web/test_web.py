@@ -26,7 +26,9 @@
   step through is measured and its panel refused; bad input marks the check that
   refused it; Enter jumps, a jump past the last edge says so, an edit marks the run
   stale, the address carries the graph and the edge, and the page opened as a file
-  says how to serve it.
+  says how to serve it; at 1280 and 390 px no source line is cut at the box's
+  edge, no number of the trace line is split, no two texts of a drawing overprint;
+  every step's caption is one of its method's WORDS, and a refusal's the manual's words.
 """
 
 import argparse
@@ -42,7 +44,8 @@ import time
 import unittest
 
 from tests import fixtures
-from tools import manifest, steps
+from tools import manifest, methods, steps
+from web import pack
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -249,6 +252,16 @@ def traced(program, text):
     return steps.parse(stderr)[0], steps.lines(stderr)
 
 
+@functools.lru_cache(maxsize=None)
+def worded(program):
+    """The captions the method's WORDS allow, as patterns: each {name} a number."""
+    patterns = []
+    for template in methods.rules(program).WORDS.values():
+        parts = re.split(r"\{\w+\}", template)
+        patterns.append(re.compile(r"-?\d+".join(map(re.escape, parts))))
+    return patterns
+
+
 def svg_texts(path, bold=False):
     """The texts of a committed picture in order; with bold, whether each is bold."""
     with open(path) as f:
@@ -369,6 +382,13 @@ class Browser(unittest.TestCase):
         self.assertEqual(got["line"], want["line"], where)
         self.assertEqual(got["units"], want["units"], f"{where}: the unit steps so far")
         self.assertEqual(got["source"], want["source"], f"{where}: the line of the source marked")
+        # every step's caption is one of the method's own WORDS, filled in with numbers;
+        # the answer and a refusal are said alike for the three
+        if trace[k][0] not in ("answer", "refused"):
+            self.assertTrue(
+                any(p.fullmatch(got["caption"]) for p in worded(program)),
+                f"{where}: the caption {got['caption']!r} is none of {program}'s WORDS",
+            )
         if program == "comp_relabel":
             self.assertEqual(got["labels"], want["labels"], where)
         elif program == "comp_forest":
@@ -582,10 +602,7 @@ class Browser(unittest.TestCase):
             for _ in range(k - at):
                 self.browser.key("ArrowRight")
             at = k
-            caption = self.state("comp_dfs")["caption"]
-            entry, found = caption.split(": ", 1)
-            self.assertIn(entry, dfs)
-            self.assertIn(found, dfs)
+            self.assertIn(self.state("comp_dfs")["caption"], dfs, f"comp_dfs step {k + 1}")
 
     def test_play_jump_and_the_end(self):
         """Play at a speed and pause, jump to an edge, and the answer line or the
@@ -656,6 +673,83 @@ class Browser(unittest.TestCase):
             f" return {expression}; }})()"
         )
 
+    # What is drawn and written in a panel that a reader could not read: the source
+    # lines that need sideways scrolling, the numbers of the trace line broken across
+    # lines, and the texts of the drawings (vertex numbers, counts, "walk", "new") whose
+    # boxes overlap another's by more than a pixel.
+    UNREADABLE = """(() => {
+      const found = {cut: [], split: [], overprint: []};
+      const source = p.querySelector('.source');
+      for (const span of source.querySelectorAll('span[data-line]'))
+        if (span.scrollWidth > span.clientWidth + 1) found.cut.push(span.dataset.line);
+      if (source.scrollWidth > source.clientWidth + 1) found.cut.push('the box');
+      const raw = p.querySelector('details.raw');
+      raw.open = true;
+      const line = p.querySelector('.line');
+      const text = line.firstChild;
+      if (text) for (const m of text.textContent.matchAll(/\\S+/g)) {
+        const r = document.createRange();
+        r.setStart(text, m.index);
+        r.setEnd(text, m.index + m[0].length);
+        const tops = new Set([...r.getClientRects()].map((q) => Math.round(q.top)));
+        if (tops.size > 1) found.split.push(m[0]);
+      }
+      raw.open = false;
+      for (const svg of p.querySelectorAll('svg')) {
+        const boxes = [...svg.querySelectorAll('text')].filter((t) => t.textContent.trim())
+          .map((t) => [t.textContent, t.getBoundingClientRect()]);
+        for (let i = 0; i < boxes.length; i++) for (let j = i + 1; j < boxes.length; j++) {
+          const [a, q] = boxes[i], [b, r] = boxes[j];
+          const w = Math.min(q.right, r.right) - Math.max(q.left, r.left);
+          const h = Math.min(q.bottom, r.bottom) - Math.max(q.top, r.top);
+          if (w > 1 && h > 1) found.overprint.push(a + ' over ' + b);
+        }
+      }
+      return found; })()"""
+
+    def test_readable_at_both_widths(self):
+        """At 1280 and at 390 px, on the example and on forest-worst with n = 127 and
+        1000 edges, at every edge's end: no source line cut at the box's edge, no
+        number of the trace line split, no two texts of a drawing overprinting."""
+        b = self.browser
+        graphs = [("the example", examples()["three-components.txt"])]
+        graphs.append(("forest-worst", b.value("forestWorst(127, 1000)")))
+        try:
+            for width, mobile in ((1280, False), (390, True)):
+                b.call(
+                    "Emulation.setDeviceMetricsOverride",
+                    width=width,
+                    height=900,
+                    deviceScaleFactor=1,
+                    mobile=mobile,
+                )
+                for name, text in graphs:
+                    self.run_page(text)
+                    for program in PROGRAMS:
+                        b.value(f"activate('{program}'); 0")
+                        trace, _ = traced(program, text)
+                        ends = [k for k, (w, _) in enumerate(trace) if w in ("edge", "append")]
+                        # step 1 and the step before each last edge: the tables, 127 numbers long
+                        for k in (
+                            [0]
+                            + ends[:3]
+                            + [e - 1 for e in ends[-2:]]
+                            + ends[-2:]
+                            + [len(trace) - 1]
+                        ):
+                            b.value(f"panels['{program}'].go({k}); 0")
+                            with self.subTest(f"{program} at {width} px on {name}, step {k + 1}"):
+                                found = self.panel_value(program, self.UNREADABLE)
+                                self.assertEqual(found, {"cut": [], "split": [], "overprint": []})
+        finally:
+            b.call(
+                "Emulation.setDeviceMetricsOverride",
+                width=1000,
+                height=b.height,
+                deviceScaleFactor=1,
+                mobile=False,
+            )
+
     def test_too_long_is_measured_and_refused(self):
         """A trace longer than the page steps through is measured as the program writes
         it, its steps the native trace's, and its panel refused: no marks, no live
@@ -705,9 +799,9 @@ class Browser(unittest.TestCase):
         failed, as the trace's last step says, and the caption gives the message and
         what it means."""
         for text, means in (
-            ("3 1  1 4\n", "one of the n vertices"),
-            ("200 0\n", "vertex count n"),
-            ("3 2\n1 2\n", "ends early"),
+            ("3 1  1 4\n", "is outside 1 to n"),
+            ("200 0\n", "is outside 0 to 127"),
+            ("3 2\n1 2\n", "The input ends before the Kth pair is complete"),
         ):
             self.run_page(text)
             for program in PROGRAMS:
@@ -727,7 +821,13 @@ class Browser(unittest.TestCase):
                     caption = self.panel_value(program, "p.querySelector('.caption').textContent")
                     message = native(TRACED[program], text)["stderr"].splitlines()[-1]
                     self.assertIn(message, caption)
-                    self.assertIn(means, caption)
+                    # what it means is the manual page's explanation of the message, whole
+                    with open(os.path.join(ARGS.build, "man", "man1", program + ".1")) as f:
+                        manual = pack.diagnostics(f.read(), program)
+                    said = [w for p, w in manual if re.search(p, message.split(": ", 1)[1])]
+                    self.assertEqual(len(said), 1, f"{program}'s manual on {message!r}")
+                    self.assertIn(means, said[0])
+                    self.assertIn(said[0], caption)
 
     def test_enter_jumps_and_past_the_last_edge_says_so(self):
         text = examples()["three-components.txt"]

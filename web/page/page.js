@@ -92,7 +92,10 @@ function forestWorst(n, m) {
 class GraphView {
   constructor(n, edges) {
     this.n = n;
-    const size = Math.max(240, Math.min(620, 60 + n * 5));
+    // Past 100 vertices the numbers outside the circles need 7 px of circle each to
+    // stay apart: the drawing is then that large, at its own size, and scrolls.
+    const big = n > 100;
+    const size = big ? 60 + n * 7 : Math.max(240, Math.min(620, 60 + n * 5));
     const ring = size / 2 - (n > 40 ? 26 : 34);
     const r = n > 60 ? 5 : n > 24 ? 8 : 13;
     this.r = r;
@@ -100,7 +103,8 @@ class GraphView {
       const a = (2 * Math.PI * (v - 1)) / Math.max(n, 1) - Math.PI / 2;
       return [size / 2 + ring * Math.cos(a), size / 2 + ring * Math.sin(a), a];
     };
-    this.svg = svg("svg", { viewBox: `0 0 ${size} ${size}`, class: "graph-svg", role: "img" });
+    this.svg = svg("svg", { viewBox: `0 0 ${size} ${size}`, class: big ? "graph-svg big" : "graph-svg", role: "img" });
+    if (big) this.svg.setAttribute("width", String(size));
     const pairs = new Map();
     edges.forEach(([u, v], k) => {
       if (u < 1 || u > n || v < 1 || v > n) return;
@@ -172,22 +176,12 @@ class GraphView {
     }
   }
 }
-// What a refusal means: the check at the line marked failed, and the message says
-// which rule of the input it broke.
-const RULES = [
-  [/vertex count/, "the first number must be the vertex count n, a whole number from 0 to 127"],
-  [/edge count too (large|small)/, "the second number, the edge count m, must fit in an int"],
-  [/edge count/, "the second number must be the edge count m, a whole number"],
-  [/is not in 1\.\./, "every vertex number of an edge must be one of the n vertices, 1 to n"],
-  [/vertex number too (large|small)/, "a vertex number must fit in an int"],
-  [/vertex number missing/, "the input must hold m pairs of numbers: it ends early, or holds a word where a number must be"],
-  [/write error/, "the answer could not be written to standard output"],
-  [/out of memory/, "the lists of the edges did not fit in memory"],
-];
-function refusal(run) {
-  const message = (run.other || [])[0] || "";
-  const rule = RULES.find(([pattern]) => pattern.test(message));
-  return `The check at the marked line failed, so the program stops here: ${rule ? rule[1] + "." : ""} It writes one line on standard error, "${message}", nothing on standard output, and exits with status ${run.status}.`;
+// What a refusal means: the check at the line marked failed, and the program's
+// manual page says what its message means (its DIAGNOSTICS, in data.json).
+function refusal(program, run) {
+  const message = ((run.other || [])[0] || "").slice(program.length + 2);
+  const known = data.programs[program].diagnostics.find(([pattern]) => new RegExp(pattern).test(message));
+  return `The check at the marked line failed, so the program stops here: ${known ? known[1] : ""} It writes one line on standard error, "${program}: ${message}", nothing on standard output, and exits with status ${run.status}.`;
 }
 
 // What each panel's graph shows, under it.
@@ -196,6 +190,14 @@ const LEGEND = {
   comp_forest: "Shaded, thick border: a root, one per tree of the forest so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: where a walk is. Below, the forest of parent links: dashed blue, the links the walks followed; bold vermilion, the link just made.",
   comp_dfs: "Shaded, thick border: marked (visited). Bold blue: the path of searches running, from the vertex main started at; bold: the list entry looked at now (or the edge appended); blue ring: the search running now.",
 };
+// The words of a step, the method's own (WORDS of <method>/rules.py, in data.json),
+// filled in by name as str.format fills them for the committed pictures.
+function say(program, key, fields) {
+  return data.programs[program].words[key].replace(/\{(\w+)\}/g, (_, name) => {
+    if (!(name in fields)) throw new Error(`${program}: ${key} needs ${name}`);
+    return String(fields[name]);
+  });
+}
 // A colour per component label, far apart for labels close together.
 function labelColour(label) {
   return `hsl(${(label * 137.508) % 360}, 70%, 78%)`;
@@ -382,7 +384,7 @@ class Panel {
     $(".slider", this.root).value = String(k);
     $(".count", this.root).textContent = atEnd ? `end, after ${trace.length} steps:` : `step ${k + 1} of ${trace.length}:`;
     $(".line", this.root).textContent = atEnd ? (run.status === 0 ? "answer" : "exit " + run.status) : "@" + [trace[k][0]].concat(trace[k][1]).join(" ");
-    const units = Reader.totals(this.program, trace, atEnd ? trace.length : k + 1);
+    const units = Reader.totals(data.programs[this.program].tally, trace, atEnd ? trace.length : k + 1);
     $(".units", this.root).textContent = "unit steps so far: " + data.programs[this.program].counted.map((w) => `${w} ${units[w]}`).join(" · ");
     const drawing = $(".drawing", this.root);
     drawing.replaceChildren();
@@ -395,7 +397,7 @@ class Panel {
     if (state >= 0) this["draw_" + this.program](state, drawing);
     if (word === "refused") {
       $(".edge", this.root).textContent = "";
-      $(".caption", this.root).textContent = refusal(run);
+      $(".caption", this.root).textContent = refusal(this.program, run);
     }
     if (this.graph) this.graph.show(this.view);
     if (shown >= 0 && trace[shown][0] === "answer") {
@@ -493,14 +495,15 @@ class Panel {
       if (after) {
         const scanned = trace.slice(edgeAt, at).filter(([w]) => w === "scan").length;
         const rewritten = labels.filter((label, index) => before[index] !== label).length;
-        $(".caption", this.root).textContent = scanned ? `scan of ${scanned}, ${rewritten} rewritten` : u === v ? "loop: 2 reads, nothing" : "x = y: 2 reads, nothing";
+        $(".caption", this.root).textContent = scanned ? say(this.program, "joined", { x, y, count: rewritten }) : u === v ? say(this.program, "looped", {}) : say(this.program, "unchanged", { x });
       } else if (scanAt) {
-        $(".caption", this.root).textContent = `the scan looks at slot ${scanAt}: labels y = ${y} become x = ${x}`;
+        const label = labels[scanAt - 1];
+        $(".caption", this.root).textContent = say(this.program, label === y ? "becomes" : "keeps", { i: scanAt, x, y, label });
       } else {
-        $(".caption", this.root).textContent = x !== y ? `the labels differ: a scan of all ${labels.length} slots rewrites label ${y} to ${x}` : "the labels are the same: two reads, nothing changes";
+        $(".caption", this.root).textContent = say(this.program, x !== y ? "differ" : u === v ? "loop" : "same", { e, u, v, x, y });
       }
     } else {
-      $(".caption", this.root).textContent = "c[i] = i: every vertex its own label";
+      $(".caption", this.root).textContent = say(this.program, "start", {});
     }
   }
 
@@ -540,22 +543,19 @@ class Panel {
     if (edgeAt >= 0 && (inEdge || after)) {
       const [e, u, v] = trace[edgeAt][1];
       $(".edge", this.root).textContent = `edge ${e}: (${u}, ${v})`;
-      const walkText = (w) => (w.length === 1 ? `${w[0]} is a root` : "walk " + w.join("→"));
+      const [ru, rv] = roots || [0, 0];
       if (after) {
-        const [wu, wv] = [walks[1], walks[2]];
-        const did = links.length ? links.map(([a, b]) => `p[${a}] = ${b}`).join(", ") : "same root: nothing";
-        const text = wu.join() !== wv.join() ? `${walkText(wu)}; ${walkText(wv)}` : `${walkText(wu)}, twice`;
-        $(".caption", this.root).textContent = `${text}; ${did}`;
+        $(".caption", this.root).textContent = say(this.program, links.length ? "joined" : "unchanged", { ru, rv });
       } else if (roots) {
-        $(".caption", this.root).textContent = roots[0] !== roots[1] ? `roots ${roots[0]} and ${roots[1]} differ: ${roots[1]} hangs below ${roots[0]}` : `both walks reached ${roots[0]}: same root, nothing changes`;
+        $(".caption", this.root).textContent = say(this.program, ru !== rv ? "differ" : "same", { ru, rv, u, v });
       } else if (current !== null) {
         const [end, w, pw] = trace[k][1];
-        $(".caption", this.root).textContent = `the walk from ${end === 1 ? "u" : "v"} is at ${w}: ` + (pw === 0 ? `p[${w}] = 0, ${w} is its root` : `p[${w}] = ${pw}, up one link`);
+        $(".caption", this.root).textContent = say(this.program, pw === 0 ? "root" : "up", { from: end === 1 ? u : v, w, pw });
       } else {
-        $(".caption", this.root).textContent = "both endpoints walk up to their roots";
+        $(".caption", this.root).textContent = say(this.program, "edge", { e, u, v });
       }
     } else {
-      $(".caption", this.root).textContent = "every vertex a root";
+      $(".caption", this.root).textContent = say(this.program, "start", {});
     }
   }
 
@@ -635,17 +635,17 @@ class Panel {
       path: tree,
     };
     drawing.append(el("p", { class: "path" }, path.length ? "running: " + path.join(" → ") : listAt >= 0 ? "no search running" : "reading the edges into the lists"));
-    const searches = Reader.totals(this.program, trace, k + 1).searches;
+    const searches = Reader.totals(data.programs[this.program].tally, trace, k + 1).searches;
     const [word, args] = step;
     const caption = $(".caption", this.root);
     if (word === "append") {
       $(".edge", this.root).textContent = `edge ${args[0]}`;
-      caption.textContent = `a[${args[1]}][${args[2]}] = ${args[3]}: edge ${args[0]} appended ${args[3]} to a[${args[1]}]`;
-    } else if (word === "list") caption.textContent = `a[${args[0]}] holds ${args.length - 1} entr${args.length === 2 ? "y" : "ies"}`;
-    else if (word === "search") caption.textContent = `main: search ${searches}, from ${args[0]}`;
-    else if (word === "mark") caption.textContent = `${args[0]} is marked, ${args[1]} search${args[1] === 1 ? "" : "es"} deep`;
-    else if (word === "look") caption.textContent = `a[${args[0]}][${args[1]}] = ${args[2]}: ` + (args[3] === "new" ? `new: dfs(${args[2]})` : "already marked");
-    else if (word === "done") caption.textContent = `the search at ${args[0]} returns`;
+      caption.textContent = say(this.program, "append", { e: args[0], u: args[1], i: args[2], v: args[3] });
+    } else if (word === "list") caption.textContent = say(this.program, "list", { u: args[0], count: args.length - 1 });
+    else if (word === "search") caption.textContent = say(this.program, "search", { u: args[0], s: searches });
+    else if (word === "mark") caption.textContent = say(this.program, "mark", { u: args[0], d: args[1] });
+    else if (word === "look") caption.textContent = say(this.program, args[3], { u: args[0], i: args[1], v: args[2] });
+    else if (word === "done") caption.textContent = say(this.program, "done", { u: args[0] });
   }
 }
 

@@ -66,25 +66,24 @@ var Reader = (function () {
   }
 
   // The unit steps of the first `upto` steps of a trace, as the counted copy counts
-  // them at exit (<method>/rules.py's totals); the page shows them so far.
-  function totals(program, trace, upto) {
+  // them at exit: tally is the method's TALLY (<method>/rules.py, in data.json),
+  // counted as base/reader.py's tally counts it; the page shows them so far.
+  function totals(tally, trace, upto) {
     const end = upto === undefined ? trace.length : upto;
-    const words = {};
-    let joins = 0;
-    let links = 0;
-    let edges = 0;
-    for (let k = 0; k < end; k++) {
-      const [word, args] = trace[k];
-      words[word] = (words[word] || 0) + 1;
-      if (program === "comp_relabel" && word === "edge" && args[3] !== args[4]) joins++;
-      if (program === "comp_forest" && word === "roots" && args[0] !== args[1]) joins++;
-      if (program === "comp_forest" && word === "walk" && args[2] !== 0) links++;
-      if (program === "comp_dfs" && word === "append") edges = Math.max(edges, args[0]);
+    const got = {};
+    for (const [word, how] of Object.entries(tally)) {
+      let n = 0;
+      for (let k = 0; k < end; k++) {
+        const [w, args] = trace[k];
+        if (w !== how.step) continue;
+        if ("most" in how) n = Math.max(n, args[how.most]);
+        else if ("differ" in how && args[how.differ[0]] === args[how.differ[1]]) continue;
+        else if ("nonzero" in how && args[how.nonzero] === 0) continue;
+        else n += "times" in how ? how.times : 1;
+      }
+      got[word] = n;
     }
-    const w = (x) => words[x] || 0;
-    if (program === "comp_relabel") return { edges: w("edge"), joins, slots: w("scan"), reads: 2 * w("edge") };
-    if (program === "comp_forest") return { edges: w("edge"), joins, links, looks: w("walk") };
-    return { edges, appends: w("append"), looks: w("look"), searches: w("search") };
+    return got;
   }
 
   return { parse, read, totals };
