@@ -190,8 +190,11 @@ class Answers(unittest.TestCase):
 
     def test_answers_before_end_of_input(self):
         # Standard input stays open: a program that read past the m-th pair, or
-        # did not flush its answer, would leave this line unread until the wait ends,
-        # after emulator.HANG_S: a run answers in milliseconds, under load in seconds.
+        # did not flush its answer, would leave this line unread until the wait ends.
+        # Natively a run answers in milliseconds, under load in seconds: a minute is
+        # far past either, and a mutant that waits for input costs the mutants step
+        # that minute. Under an emulator, wine's start is what may take long
+        # (emulator.HANG_S).
         p = subprocess.Popen(EMULATOR + [PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         try:
             p.stdin.write(b"3 1\n1 2\n")
@@ -199,7 +202,7 @@ class Answers(unittest.TestCase):
             line = []
             reader = threading.Thread(target=lambda: line.append(p.stdout.readline()))
             reader.start()
-            reader.join(timeout=emulator.HANG_S)
+            reader.join(timeout=emulator.HANG_S if EMULATOR else 60)
             self.assertEqual(text(line[0]) if line else None, "1\n")
         finally:
             p.kill()
