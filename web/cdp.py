@@ -33,10 +33,12 @@ def free_port():
 
 # How long the browser may take to answer: to start, to reply on its socket, or for
 # a condition of the page to hold. A quiet machine takes well under a second for any
-# of them, and under a load of five times its cores seconds; a browser that has not
-# answered in five minutes never will. A wall limit: the browser's waits use no
-# processor time to cap.
-WAIT_S = 300
+# of them, and under a load of three times its cores seconds (the whole web step
+# took 63 s there); a browser that has not answered in a minute never will. A wall
+# limit: the browser's waits use no processor time to cap. It is also what a plant
+# that breaks the page costs for each wait of its check, so five minutes here made
+# the plants step wait a quarter of an hour on one plant.
+WAIT_S = 60
 
 
 class Socket:
