@@ -32,6 +32,10 @@ import os
 import sys
 import tempfile
 
+# Run as python3 bench/cost.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 from bench import measure
 
 # The counted work's rooms, each of one job; their names as bench/run.py and the tests

@@ -12,8 +12,13 @@ its document has the old one.
 """
 
 import argparse
+import os
 import re
 import sys
+
+# Run as python3 bench/quotes.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from bench import calls, record, render, run
 

@@ -17,6 +17,10 @@ import os
 import statistics
 import sys
 
+# Run as python3 bench/render.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 from bench import calls, cost, record, report
 
 

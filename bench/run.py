@@ -64,6 +64,10 @@ import sys
 import tempfile
 import time
 
+# Run as python3 bench/run.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 from bench import (
     builds,
     calls,

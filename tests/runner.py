@@ -22,10 +22,16 @@ tests' own copies before the tests that run them (trace.Build) but not the shipp
 programs, so a test would otherwise judge the program as it was before an edit. The
 run refuses, naming every stale one, and runs nothing."""
 
+import ast
+import concurrent.futures
 import json
 import os
 import sys
 import unittest
+
+# Run as python3 tests/runner.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from tools import manifest
 
@@ -109,6 +115,49 @@ class Program(unittest.TestProgram):
         super().runTests()
 
 
+def at_once(work, cases, jobs=None):
+    """[work(case) for case in cases], the cases run side by side, jobs at a time
+    (all of them by default), a thread each: each case's work waits on the programs
+    it runs, so a test of several runs takes about as long as its longest. Results in
+    cases' order; the first exception raised is raised again here."""
+    cases = list(cases)
+    if not cases:
+        return []
+    with concurrent.futures.ThreadPoolExecutor(min(jobs or len(cases), len(cases))) as pool:
+        return list(pool.map(work, cases))
+
+
+def cases(script, classes):
+    """The Class.test_method names of script's classes, read from its source without
+    running it (it may need a build that is not made yet): CMake registers one entry
+    each, so that the tests of a class run at once. A method a class inherits from
+    another class of the script counts as its own."""
+    with open(script, encoding="utf-8") as f:
+        tree = ast.parse(f.read(), script)
+    defined = {node.name: node for node in tree.body if isinstance(node, ast.ClassDef)}
+
+    def methods(name):
+        node = defined[name]
+        own = {
+            item.name
+            for item in node.body
+            if isinstance(item, ast.FunctionDef) and item.name.startswith("test")
+        }
+        for base in node.bases:
+            if isinstance(base, ast.Name) and base.id in defined:
+                own |= methods(base.id)
+        return own
+
+    found = []
+    for name in classes:
+        if name not in defined:
+            raise Refused(f"{script} has no class {name}")
+        if not methods(name):
+            raise Refused(f"{script}'s class {name} has no test")
+        found += [f"{name}.{method}" for method in sorted(methods(name))]
+    return found
+
+
 def build_of(program):
     """The build whose manifest lists program (by real path), or None: a program
     made outside a build, such as a stand-in or an installed one."""
@@ -172,3 +221,13 @@ def main(argv, last_words=None, programs=()):
     sys.exit(
         1 if failed or result.skipped or result.expectedFailures or result.testsRun == 0 else 0
     )
+
+
+if __name__ == "__main__":
+    # python3 -m tests.runner SCRIPT CLASS...: the entries CMake registers, one a line
+    if sys.argv[1:2] in (["-h"], ["--help"]):
+        sys.exit(print("usage: runner.py SCRIPT CLASS...: the tests of those classes, one a line"))
+    try:
+        print("\n".join(cases(sys.argv[1], sys.argv[2:])))
+    except (Refused, OSError, SyntaxError, IndexError) as error:
+        sys.exit(f"runner.py: {error or 'give a script and its classes'}")

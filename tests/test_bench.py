@@ -30,6 +30,7 @@ Whatever needs valgrind is left out, with the reason, where the build found none
 """
 
 import argparse
+import contextlib
 import json
 import os
 import re
@@ -41,6 +42,10 @@ import sys
 import tempfile
 import time
 import unittest
+
+# Run as python3 tests/test_bench.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from bench import inputs, instructions, measure, record, regression, run
 from tests import runner
@@ -166,20 +171,27 @@ class WrongAnswer(Bench):
     ]
 
     def test_planted(self):
-        for name, script, stopped in self.PLANTED:
-            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+        # the runs at once, each in a folder of its own; then each judged
+        with contextlib.ExitStack() as stack:
+            tmps = [stack.enter_context(tempfile.TemporaryDirectory()) for _ in self.PLANTED]
+
+            def quick(case):
+                (_, script, _), tmp = case
                 build = planted(tmp, "comp_forest", script=script)
-                out = os.path.join(tmp, "out")
-                p = bench("--quick", "--build", build, "--out", out)
-                self.assertNotEqual(p.returncode, 0)
-                # the first input, random m = 100, too long to show in full
-                match = re.fullmatch(rf"run.py: {stopped}\n", p.stderr)
-                self.assertTrue(match, p.stderr)
-                self.assertFalse(os.path.exists(out))
-                if match.groups():
-                    with open(match[1]) as f:
-                        self.assertTrue(f.read().startswith("127 100\n"))
-                    os.remove(match[1])
+                return bench("--quick", "--build", build, "--out", os.path.join(tmp, "out"))
+
+            done = runner.at_once(quick, zip(self.PLANTED, tmps))
+            for (name, _, stopped), tmp, p in zip(self.PLANTED, tmps, done):
+                with self.subTest(name):
+                    self.assertNotEqual(p.returncode, 0)
+                    # the first input, random m = 100, too long to show in full
+                    match = re.fullmatch(rf"run.py: {stopped}\n", p.stderr)
+                    self.assertTrue(match, p.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(tmp, "out")))
+                    if match.groups():
+                        with open(match[1]) as f:
+                            self.assertTrue(f.read().startswith("127 100\n"))
+                        os.remove(match[1])
 
     def test_slow_is_not_hung(self):
         # a comp_forest that waits longer than its processor-time guard before its
@@ -194,8 +206,9 @@ class WrongAnswer(Bench):
             script = (
                 'kind="$(cat /proc/$PPID/comm)${LD_PRELOAD:+-valgrind}"\n'
                 f'wait={native:.0f}; [ "$kind" = "${{kind%-valgrind}}" ] || wait={counted:.0f}\n'
-                f'[ -e "{tmp}/slept-$kind" ] || {{ touch "{tmp}/slept-$kind"; sleep $wait; }}\n'
-                f"exec {REAL.path('comp_forest')}"
+                f'[ -e {shlex.quote(tmp)}/"slept-$kind" ] || '
+                f'{{ touch {shlex.quote(tmp)}/"slept-$kind"; sleep $wait; }}\n'
+                f"exec {shlex.quote(REAL.path('comp_forest'))}"
             )
             build = planted(tmp, "comp_forest", script=script)
             out = os.path.join(tmp, "out")
@@ -249,8 +262,12 @@ class Gate(Bench):
     ]
 
     def test_planted(self):
-        for name, program, stand_in in self.PLANTED:
-            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+        # the gates at once, each in a folder of its own; then each judged
+        with contextlib.ExitStack() as stack:
+            tmps = [stack.enter_context(tempfile.TemporaryDirectory()) for _ in self.PLANTED]
+
+            def gate(case):
+                (name, program, stand_in), tmp = case
                 if stand_in in REAL.programs:
                     build = planted(tmp, program, REAL.path(stand_in))
                 else:
@@ -258,39 +275,46 @@ class Gate(Bench):
                         tmp=shlex.quote(tmp), real=shlex.quote(REAL.path(program))
                     )
                     build = planted(tmp, program, script=script)
-                # verdicts that failed, counted or of memory, or for the programs
-                # that never end a run past its processor-time guard, set by the
-                # input's size alone (shortened here, SCALE); either way the
-                # planted program's alone: another program's fault would be
-                # reported as that program's
                 hangs = name.startswith("forest-never-ends")
-                p = bench("--gate", "--build", build, env=SCALED if hangs else None)
-                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
-                guards = "|".join(
-                    re.escape(measure.past_cpu(g))
-                    for g in (measure.guard(10**6, SCALE), instructions.guard(10**4, SCALE))
-                )
-                timeout = (
-                    rf"{program} on (random m=1000000|a counted run of m = 10000) did not end: "
-                    rf"({guards}); killed it; no results written"
-                )
-                counted = (
-                    rf"{program} (instructions|D1 misses|LL misses) at (random|forest-worst) "
-                    r"m = 10000: [\d,]+ against comp_\w+'s [\d,]+ \(\d+\.\d+x, limit [\d.]+x\): "
-                    r"MISSED"
-                )
-                memory = (
-                    rf"{program} memory at (random|forest-worst) m = \d+: [^;]*: "
-                    r"(MISSED|INCONCLUSIVE) \(\d+ rounds\)"
-                )
-                verdict = f"({counted}|{memory})"
-                if hangs:
-                    self.assertRegex(p.stderr, rf"^run.py: {timeout}\n$")
-                else:
-                    self.assertRegex(p.stderr, rf"^run.py: gate failed: {verdict}(; {verdict})*\n$")
-                if os.path.exists(os.path.join(tmp, "sleeping")):
-                    with open(os.path.join(tmp, "sleeping")) as f:
-                        self.assertFalse(alive(int(f.read())), "the hung run's child lives on")
+                return bench("--gate", "--build", build, env=SCALED if hangs else None)
+
+            done = runner.at_once(gate, zip(self.PLANTED, tmps))
+            for (name, program, _), tmp, p in zip(self.PLANTED, tmps, done):
+                with self.subTest(name):
+                    self.judge_planted(name, program, tmp, p)
+
+    def judge_planted(self, name, program, tmp, p):
+        # verdicts that failed, counted or of memory, or for the programs that never
+        # end a run past its processor-time guard, set by the input's size alone
+        # (shortened here, SCALE); either way the planted program's alone: another
+        # program's fault would be reported as that program's
+        hangs = name.startswith("forest-never-ends")
+        self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+        guards = "|".join(
+            re.escape(measure.past_cpu(g))
+            for g in (measure.guard(10**6, SCALE), instructions.guard(10**4, SCALE))
+        )
+        timeout = (
+            rf"{program} on (random m=1000000|a counted run of m = 10000) did not end: "
+            rf"({guards}); killed it; no results written"
+        )
+        counted = (
+            rf"{program} (instructions|D1 misses|LL misses) at (random|forest-worst) "
+            r"m = 10000: [\d,]+ against comp_\w+'s [\d,]+ \(\d+\.\d+x, limit [\d.]+x\): "
+            r"MISSED"
+        )
+        memory = (
+            rf"{program} memory at (random|forest-worst) m = \d+: [^;]*: "
+            r"(MISSED|INCONCLUSIVE) \(\d+ rounds\)"
+        )
+        verdict = f"({counted}|{memory})"
+        if hangs:
+            self.assertRegex(p.stderr, rf"^run.py: {timeout}\n$")
+        else:
+            self.assertRegex(p.stderr, rf"^run.py: gate failed: {verdict}(; {verdict})*\n$")
+        if os.path.exists(os.path.join(tmp, "sleeping")):
+            with open(os.path.join(tmp, "sleeping")) as f:
+                self.assertFalse(alive(int(f.read())), "the hung run's child lives on")
 
     # (name, what to change in the manifest, what the refusal names)
     REFUSED = [
@@ -409,7 +433,7 @@ class Gate(Bench):
         with tempfile.TemporaryDirectory() as tmp:
             self.assertRegex(
                 self.refused(tmp),
-                rf"^run.py: {tmp}/manifest.json not found: .*configure and build it again "
+                rf"^run.py: {re.escape(tmp)}/manifest.json not found: .*configure and build it again "
                 r"\(cmake --preset release && cmake --build --preset release\)\n$",
             )
 

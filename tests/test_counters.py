@@ -26,6 +26,10 @@ import threading
 import time
 import unittest
 
+# Run as python3 tests/test_counters.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 from tests.messages import (
     BAD_INPUT,
     GROWS_WITH_M,

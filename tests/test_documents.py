@@ -3,13 +3,21 @@
 of messages in messages.py, the one list of them, and each method as the README and
 the manual pages describe it: text only, no program runs.
 
-    test_documents.py [Documents | Methods]
+And every script of the tree runs the obvious way, python3 PATH, from any folder.
+
+    test_documents.py [Documents | Methods | Scripts]
 """
 
 import os
 import re
+import subprocess
 import sys
+import tempfile
 import unittest
+
+# Run as python3 tests/test_documents.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from tests import messages, runner
 from tests.messages import PROGRAMS
@@ -130,6 +138,38 @@ class Methods(unittest.TestCase):
                         f"README.md's cost cell of {name} counts {count!r}, which its manual "
                         f"page ({folder}/page.cmake) does not",
                     )
+
+
+class Scripts(unittest.TestCase):
+    """python3 bench/run.py --help, and so for every script that imports the tree's
+    packages, from a folder outside the tree: its usage, not ModuleNotFoundError."""
+
+    def test_each_runs_by_its_path(self):
+        listed = subprocess.run(
+            ["git", "-C", SOURCE, "ls-files", "*.py"], capture_output=True, text=True, check=True
+        ).stdout.split()
+        tree = re.compile(r"^(from|import) (bench|base|tests|tools|web|relabel|forest|dfs)\b", re.M)
+        scripts = []
+        for path in listed:
+            with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
+                text = f.read()
+            if '__name__ == "__main__"' in text and tree.search(text):
+                scripts.append(path)
+        self.assertIn("bench/run.py", scripts)
+        env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
+        with tempfile.TemporaryDirectory() as elsewhere:
+            for path in scripts:
+                with self.subTest(path):
+                    p = subprocess.run(
+                        [sys.executable, os.path.join(SOURCE, path), "--help"],
+                        cwd=elsewhere,
+                        env=env,
+                        capture_output=True,
+                        text=True,
+                        timeout=120,
+                    )
+                    self.assertEqual(p.returncode, 0, p.stderr)
+                    self.assertTrue(p.stdout.startswith("usage: "), p.stdout + p.stderr)
 
 
 if __name__ == "__main__":

@@ -12,8 +12,13 @@ import argparse
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+
+# Run as python3 tests/test_examples.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from tests import runner
 from tools import manifest

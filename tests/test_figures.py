@@ -33,6 +33,10 @@ import sys
 import tempfile
 import unittest
 
+# Run as python3 tests/test_figures.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 from bench import calls, machine, quotes, record, render, report
 from tests import runner
 from tools import methods

@@ -29,6 +29,10 @@ import re
 import sys
 import unittest
 
+# Run as python3 tests/test_judge.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 from bench import inputs, judge, record, regression, report, run
 from tests import runner
 from tools import methods

@@ -31,6 +31,10 @@ import sys
 import tempfile
 import unittest
 
+# Run as python3 tests/test_method.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 from tools.steps import R_COUNT, R_COUNTED
 
 from tests import emulator, runner
@@ -65,6 +69,10 @@ def method_of(name):
     traced_forest, counted_forest and planted_forest_* follow comp_forest."""
     return next(p for p in steps.PROGRAMS if name == p or name.split("_")[1] == p[len("comp_") :])
 
+
+# Runs at once in the tests that make many: a few per processor, each waited on by
+# a thread of its own.
+JOBS = 2 * (os.cpu_count() or 1)
 
 # Runs under the emulator, with test_counters.py's retry rule (emulator.py).
 EMULATED = emulator.Emulator(EMULATOR)
@@ -183,37 +191,48 @@ class Planted(unittest.TestCase):
         graphs = list(FIXTURES.items()) + [
             (f"random {k}", random_graph(rng)) for k in range(100 if EMULATOR else 300)
         ]
-        for name, path in sorted(self.planted.items()):
+        names = sorted(self.planted)
+        # every run at once, a few per processor; then judged in order
+        runs = [(self.planted[name], data) for name in names for _, data in graphs]
+        runs += [(real, data) for real in sorted(set(self.real.values())) for _, data in graphs]
+        outputs = dict(zip(runs, runner.at_once(lambda r: run(*r)[0], runs, JOBS)))
+        for name in names:
             real = self.real[method_of(name)]
             with self.subTest(name):
                 for fixture, data in graphs:
-                    got, want = run(path, data)[0], run(real, data)[0]
+                    got, want = outputs[self.planted[name], data], outputs[real, data]
                     self.assertEqual(got, want, f"{name} on {fixture}:\n{data}")
 
     def test_method_checks_fail(self):
-        for name, rule in sorted(PLANTED.items()):
+        def failures(name):
             real = self.real[method_of(name)]
+            found = [
+                method_failure(self.planted[name], real, fixture, data)
+                for fixture, data in FIXTURES.items()
+            ]
+            return [f for f in found if f]
+
+        names = sorted(PLANTED)
+        for name, found in zip(names, runner.at_once(failures, names, JOBS)):
             with self.subTest(name):
-                failures = [
-                    method_failure(self.planted[name], real, fixture, data)
-                    for fixture, data in FIXTURES.items()
-                ]
-                failures = [f for f in failures if f]
-                self.assertTrue(failures, f"{name} passes every Method check")
-                self.assertIn(f": {rule}: ", failures[0])
-                print(f"{name}: {len(failures)} fixtures fail; first: {failures[0]}")
+                self.assertTrue(found, f"{name} passes every Method check")
+                self.assertIn(f": {PLANTED[name]}: ", found[0])
+                print(f"{name}: {len(found)} fixtures fail; first: {found[0]}")
 
     def test_cost_checks_fail(self):
-        for name, rule in sorted(COSTLY.items()):
+        def failures(name):
+            found = []
+            for fixture, data in FIXTURES.items():
+                trace = run(self.planted[name], data)[1]
+                found.append(cost_failure(self.planted[name], fixture, data, trace))
+            return [f for f in found if f]
+
+        names = sorted(COSTLY)
+        for name, found in zip(names, runner.at_once(failures, names, JOBS)):
             with self.subTest(name):
-                failures = []
-                for fixture, data in FIXTURES.items():
-                    trace = run(self.planted[name], data)[1]
-                    failures.append(cost_failure(self.planted[name], fixture, data, trace))
-                failures = [f for f in failures if f]
-                self.assertTrue(failures, f"{name} passes every cost check")
-                self.assertIn(f": {rule}: ", failures[0])
-                print(f"{name}: {len(failures)} fixtures cost otherwise; first: {failures[0]}")
+                self.assertTrue(found, f"{name} passes every cost check")
+                self.assertIn(f": {COSTLY[name]}: ", found[0])
+                print(f"{name}: {len(found)} fixtures cost otherwise; first: {found[0]}")
 
 
 class Rules(unittest.TestCase):

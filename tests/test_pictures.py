@@ -29,6 +29,7 @@ import glob
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -36,6 +37,10 @@ import tempfile
 import types
 import unittest
 from xml.etree import ElementTree
+
+# Run as python3 tests/test_pictures.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from tests import messages, runner
 from tests.oracle import parts
@@ -169,7 +174,7 @@ class WrongAnswer(unittest.TestCase):
             with self.subTest(wrong), tempfile.TemporaryDirectory() as tmp:
                 script = os.path.join(tmp, f"{wrong}.sh")
                 with open(script, "w") as f:
-                    f.write(f'#!/bin/sh\necho $(( $("{REAL.path(wrong)}") + 1 ))\n')
+                    f.write(f"#!/bin/sh\necho $(( $({shlex.quote(REAL.path(wrong))}) + 1 ))\n")
                 os.chmod(script, 0o755)
                 build = stand_in(tmp, {wrong: script})
                 out = os.path.join(tmp, "out")
@@ -189,7 +194,9 @@ class WrongAnswer(unittest.TestCase):
             script = os.path.join(tmp, "noisy.sh")
             with open(script, "w") as f:
                 traced = REAL.path(TRACED["comp_forest"])
-                f.write(f'#!/bin/sh\n"{traced}"; s=$?\necho "{traced}: note" >&2\nexit $s\n')
+                f.write(
+                    f"#!/bin/sh\n{shlex.quote(traced)}; s=$?\necho {shlex.quote(traced + ': note')} >&2\nexit $s\n"
+                )
             os.chmod(script, 0o755)
             build = stand_in(tmp, {TRACED["comp_forest"]: script})
             out = os.path.join(tmp, "out")

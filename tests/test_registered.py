@@ -12,12 +12,17 @@ sees what CTest would run and nothing else.
 """
 
 import argparse
+import sys
 import concurrent.futures
 import glob
 import json
 import os
 import subprocess
 import unittest
+
+# Run as python3 tests/test_registered.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from tests import runner
 from tools import manifest

@@ -28,6 +28,10 @@ import argparse
 import os
 import sys
 
+# Run as python3 tools/draw_methods.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 from base.drawing import GREY, MONO, TINTS, VERMILION, Page, dot, dot_graph, ending
 from tools import manifest, methods, steps
 

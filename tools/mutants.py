@@ -33,6 +33,10 @@ import sys
 import tempfile
 import time
 
+# Run as python3 tools/mutants.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 from tools import manifest, methods
 
 ROOT = methods.ROOT

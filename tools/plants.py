@@ -50,6 +50,9 @@ NAME = re.compile(r"^[a-z0-9]+(-[a-z0-9]+)*$")
 TIMEOUT = 3600
 
 
+AWKWARD = "a plant copy – é, ü, ß/of-many-words-and-folders, as deep as a clone may be"
+
+
 class Bad(Exception):
     """A plant that cannot be run as written, with why."""
 
@@ -177,7 +180,10 @@ class Worker:
 
     def __init__(self, tree, paths, folder, timeout=TIMEOUT):
         self.timeout = timeout
-        self.root = os.path.join(folder, "tree")
+        # a path as awkward as a user's clone may have (a space, a hyphen, letters
+        # beyond ASCII, long), as .ci/run's copy has: a check that splits or mangles
+        # one fails on main, and .ci/run, run by a check, runs in place
+        self.root = os.path.join(folder, AWKWARD, "tree")
         shutil.rmtree(folder, ignore_errors=True)
         for path in paths:
             target = os.path.join(self.root, path)

@@ -18,6 +18,11 @@ import argparse
 import json
 import os
 import re
+import sys
+
+# Run as python3 web/pack.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from tools import methods
 

@@ -23,6 +23,10 @@ import subprocess
 import sys
 import time
 
+# Run as python3 web/shoot.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 from web import cdp
 
 

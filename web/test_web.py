@@ -43,6 +43,10 @@ import sys
 import time
 import unittest
 
+# Run as python3 web/test_web.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 from tests import fixtures
 from tools import manifest, methods, steps
 from web import pack
