@@ -15,7 +15,7 @@ A plant file holds
 The copies are the tree's files as they are (tracked, and untracked unless ignored),
 in a git repository of their own so that git ls-files answers there as in the tree;
 it borrows the tree's objects, so that git show COMMIT:PATH answers there too.
-A few workers each keep one copy, with one build folder per preset configured and
+Workers, one per processor by default, each keep one copy, with one build folder per preset configured and
 built on the tree as it is the first time a plant needs it, and rebuilt
 incrementally after each plant: the plants
 run in parallel, and a build costs only what the plant's edits touch. Before each
@@ -178,8 +178,8 @@ def presets_of(root):
 class Worker:
     """One copy of the tree, with its build folders."""
 
-    def __init__(self, tree, paths, folder, timeout=TIMEOUT):
-        self.timeout = timeout
+    def __init__(self, tree, paths, folder, timeout=TIMEOUT, share=2):
+        self.timeout, self.share = timeout, share
         # a path as awkward as a user's clone may have (a space, a hyphen, letters
         # beyond ASCII, long), as .ci/run's copy has: a check that splits or mangles
         # one fails on main, and .ci/run, run by a check, runs in place
@@ -213,10 +213,14 @@ class Worker:
         presets = presets_of(self.root)
         folder = presets["configure"].get(preset) or os.path.join(self.root, "build", preset)
         steps = [] if preset in self.configured else [["cmake", "--preset", preset]]
+        # the workers' builds share the processors: each compiles a share of them at
+        # once, not one per processor, so that many builds at once do not exhaust
+        # the memory
+        share = ["--parallel", str(self.share)]
         if preset in presets["build"]:
-            steps.append(["cmake", "--build", "--preset", preset])
+            steps.append(["cmake", "--build", "--preset", preset, *share])
         else:
-            steps.append(["cmake", "--build", folder])
+            steps.append(["cmake", "--build", folder, *share])
         for cmd in steps:
             log.write(f"$ {' '.join(cmd)}\n")
             log.flush()
@@ -280,7 +284,9 @@ def main(argv):
     parser.add_argument("--tree", default=here, help="the tree the plants edit")
     parser.add_argument("--plants", help="the plant files' folder (TREE/plants)")
     parser.add_argument("--work", help="the workers' copies and logs (TREE/build/plants)")
-    parser.add_argument("--jobs", type=int, default=4, help="plants run at once (4)")
+    parser.add_argument(
+        "--jobs", type=int, default=os.cpu_count() or 1, help="plants run at once (one a processor)"
+    )
     parser.add_argument(
         "--timeout", type=float, default=TIMEOUT, help=f"a check's limit, seconds ({TIMEOUT})"
     )
@@ -344,6 +350,7 @@ def main(argv):
     os.makedirs(logs)
     paths = files(tree)
     jobs = max(1, min(args.jobs, len(tasks)))
+    share = max(2, (os.cpu_count() or 1) // jobs)
     idle = []
     lock = threading.Lock()
 
@@ -354,7 +361,7 @@ def main(argv):
             if worker is None:
                 made.append(None)
         if worker is None:
-            worker = Worker(tree, paths, os.path.join(work, f"w{number}"), args.timeout)
+            worker = Worker(tree, paths, os.path.join(work, f"w{number}"), args.timeout, share)
         began = time.monotonic()
         try:
             verdict, failed = worker.run(task, logs)
