@@ -104,7 +104,8 @@ def alive(pid):
             with open(f"/proc/{pid}/stat") as f:
                 if f.read().rsplit(")", 1)[1].split()[0] == "Z":
                     return False
-        except FileNotFoundError:
+        except (FileNotFoundError, ProcessLookupError):
+            # gone before the open, or between the open and the read
             return False
         time.sleep(0.1)
     return True
