@@ -398,10 +398,15 @@ def random_graph(rng):
 
 
 class Random(unittest.TestCase):
+    # The graphs' runs, a few at once: the tables are the first thing a maintainer
+    # waits for, and the entries beside them fill the processors. A few, not one per
+    # processor: under memcheck every program's entries run at once too.
+    JOBS = 4
+
     def test_against_reference(self):
-        for seed in range(RANDOM_GRAPHS):
-            data, answer = random_graph(random.Random(seed))
-            out, err, status = run(data)
+        graphs = [random_graph(random.Random(seed)) for seed in range(RANDOM_GRAPHS)]
+        runs = runner.at_once(lambda graph: run(graph[0]), graphs, self.JOBS)
+        for seed, ((data, answer), (out, err, status)) in enumerate(zip(graphs, runs)):
             if (out, err, status) != (f"{answer}\n", "", 0):
                 self.fail(
                     f"seed {seed}: expected {answer}, got stdout {out!r}, stderr {err!r}, "
