@@ -94,21 +94,28 @@ def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
     return build
 
 
-def alive(pid):
-    """Is process pid still running a minute from now? A killed orphan stays a zombie
-    where the process that adopts it does not reap it: that is not running. Polled:
-    a dead process answers at once; the minute is for one killed on a busy machine,
+def running(pid):
+    """Is process pid running? A killed orphan stays a zombie where the process that
+    adopts it does not reap it: that is not running."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, ProcessLookupError):
+        # gone before the open, or between the open and the read
+        return False
+
+
+def living(pids):
+    """Those of pids still running a minute from now, all watched at once. Polled: a
+    dead process answers at once; the minute is for one killed on a busy machine,
     which may wait that long for a processor to end on."""
+    pids = list(pids)
     for _ in range(600):
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                if f.read().rsplit(")", 1)[1].split()[0] == "Z":
-                    return False
-        except (FileNotFoundError, ProcessLookupError):
-            # gone before the open, or between the open and the read
-            return False
+        pids = [pid for pid in pids if running(pid)]
+        if not pids:
+            break
         time.sleep(0.1)
-    return True
+    return pids
 
 
 def only_git(tmp):
@@ -232,12 +239,12 @@ class WrongAnswer(Bench):
             finally:
                 with open(os.path.join(tmp, "sleeping")) as f:
                     children = [int(pid) for pid in f.read().split()]
-                living = [pid for pid in children if alive(pid)]
-                for pid in living:
+                left = living(children)
+                for pid in left:
                     os.kill(pid, signal.SIGKILL)
             self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
             self.assertGreater(len(children), 0)
-            self.assertEqual(living, [], "a run's child lives on")
+            self.assertEqual(left, [], "a run's child lives on")
 
 
 class Gate(Bench):
@@ -315,7 +322,7 @@ class Gate(Bench):
             self.assertRegex(p.stderr, rf"^run.py: gate failed: {verdict}(; {verdict})*\n$")
         if os.path.exists(os.path.join(tmp, "sleeping")):
             with open(os.path.join(tmp, "sleeping")) as f:
-                self.assertFalse(alive(int(f.read())), "the hung run's child lives on")
+                self.assertEqual(living([int(f.read())]), [], "the hung run's child lives on")
 
     # (name, what to change in the manifest, what the refusal names)
     REFUSED = [
