@@ -8,17 +8,71 @@ run gives is the case's result. Any other failure, a crash included, is the
 program's own and is never tried again.
 """
 
+import os
 import subprocess
 import sys
+import time
 
 from tools import manifest
 
-# How long a run under an emulator may take before it is taken for wine's hang and
-# tried once more: a program's run under wine takes a second or two, and under a
-# load of five times the machine's cores less than a minute. A hung wine waits,
-# using no processor time, so this is a wall limit; natively a run has
-# manifest.run's guards alone.
-HANG_S = 300
+# How long a run under an emulator may use no processor time at all before it is
+# taken for wine's hang and tried once more. A hung wine waits, using none; a run
+# that a busy machine slows (qemu on 8 million edges at fifty times the cores in
+# load takes minutes) uses some every few seconds, and is never taken for one.
+# Natively a run has manifest.run's guards alone.
+HANG_S = float(os.environ.get("COMP_HANG_S", "300"))  # shortened by tests.Retries alone
+# How often a run under an emulator is looked at.
+POLL_S = 2
+
+
+def cpu_ticks(pid):
+    """The processor time that process pid and its children it waited for have used,
+    in clock ticks; None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+    # utime, stime, cutime, cstime: fields 14 to 17 of the line, 12 to 15 after ")"
+    return sum(int(x) for x in fields[11:15])
+
+
+def run_until_idle(
+    command, idle_s, input=None, capture_output=False, cpu_s=manifest.CPU_S, **kwargs
+):
+    """subprocess.run(command, ...) under manifest.run's guards, but for its wall
+    limit: subprocess.TimeoutExpired once the process has used no processor time for
+    idle_s seconds, or after manifest.WALL_S in all; where no /proc tells the
+    processor time, after idle_s seconds."""
+    if capture_output:
+        kwargs["stdout"] = kwargs["stderr"] = subprocess.PIPE
+    if input is not None:
+        kwargs["stdin"] = subprocess.PIPE
+    cap = manifest.guarded(cpu_s)
+    before = kwargs.pop("preexec_fn", None)
+
+    def guard():
+        cap()
+        if before:
+            before()
+
+    start = last_busy = time.monotonic()
+    with subprocess.Popen(command, preexec_fn=guard, **kwargs) as p:
+        ticks, pending = None, input
+        while True:
+            try:
+                out, err = p.communicate(pending, timeout=POLL_S)
+                break
+            except subprocess.TimeoutExpired:
+                pending = None
+            now, seen = time.monotonic(), cpu_ticks(p.pid)
+            if seen is not None and seen != ticks:
+                ticks, last_busy = seen, now
+            if now - last_busy > idle_s or now - start > manifest.WALL_S:
+                p.kill()
+                p.communicate()
+                raise subprocess.TimeoutExpired(command, now - start)
+    return subprocess.CompletedProcess(command, p.returncode, out, err)
 
 
 class Emulator:
@@ -30,14 +84,20 @@ class Emulator:
         """subprocess.run of the command and args under manifest.run's guards, with
         kwargs (stderr must be piped), tried once more as above; what names the run in
         the retry's line."""
-        wall_s = HANG_S if self.command else manifest.WALL_S
+        stdin = kwargs.get("stdin")
         for last in [not self.command, True]:
+            # a file as standard input, read in part by the run before: from its start
+            if hasattr(stdin, "seek"):
+                stdin.seek(0)
             try:
-                p = manifest.run(self.command + args, wall_s=wall_s, **kwargs)
+                if self.command:
+                    p = run_until_idle(self.command + args, HANG_S, **kwargs)
+                else:
+                    p = manifest.run(args, **kwargs)
             except subprocess.TimeoutExpired:
                 if last:
                     raise
-                why = f"hung for {wall_s} s"
+                why = f"used no processor time for {HANG_S} s"
             else:
                 if last or (p.returncode, p.stdout or b"", p.stderr) != (1, b"", b""):
                     return p

@@ -704,7 +704,7 @@ class Retries(unittest.TestCase):
     and a wrapper in front of the program fails on the runs chosen. Answers runs one
     case per run, so runs 3 and 4 are the third case and its second try."""
 
-    def answers(self, runs, failure):
+    def answers(self, runs, failure, env=None):
         with tempfile.TemporaryDirectory() as tmp:
             count, wrapper = os.path.join(tmp, "count"), os.path.join(tmp, NAME)
             with open(wrapper, "w") as f:
@@ -720,6 +720,7 @@ class Retries(unittest.TestCase):
                 [sys.executable, *command, "Answers.test_table"],
                 capture_output=True,
                 text=True,
+                env=dict(os.environ, **(env or {})),
             )
         return p.returncode, p.stderr.splitlines()[-1]
 
@@ -731,6 +732,22 @@ class Retries(unittest.TestCase):
 
     def test_status_1_without_output_is_tried_once(self):
         self.assertEqual(self.answers([3], "exit 1"), (0, "runs tried again under /usr/bin/env: 1"))
+
+    # a run under the emulator is taken for hung once it has used no processor time
+    # for HANG_S seconds, shortened here to 3: one that waits is tried once more, one
+    # that a busy machine slows, using processor time all along, is not
+    HUNG = {"COMP_HANG_S": "3"}
+
+    def test_idle_run_is_tried_once(self):
+        self.assertEqual(
+            self.answers([3], "sleep 12", self.HUNG), (0, "runs tried again under /usr/bin/env: 1")
+        )
+
+    def test_slow_busy_run_is_not_hung(self):
+        spin = "end=$(( $(date +%s) + 8 )); while [ $(date +%s) -lt $end ]; do :; done"
+        self.assertEqual(
+            self.answers([3], spin, self.HUNG), (0, "runs tried again under /usr/bin/env: 0")
+        )
 
     def test_second_failure_of_a_case_fails_it(self):
         self.assertEqual(
