@@ -25,16 +25,22 @@ HANG_S = float(os.environ.get("COMP_HANG_S", "300"))  # shortened by tests.Retri
 POLL_S = 2
 
 
+def stat(pid):
+    """The fields of /proc/PID/stat after the command's name (the state first), or
+    None once the process is gone, before the open or between the open and the read."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+
+
 def cpu_ticks(pid):
     """The processor time that process pid and its children it waited for have used,
     in clock ticks; None once it is gone."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-    except (FileNotFoundError, ProcessLookupError):
-        return None
+    fields = stat(pid)
     # utime, stime, cutime, cstime: fields 14 to 17 of the line, 12 to 15 after ")"
-    return sum(int(x) for x in fields[11:15])
+    return None if fields is None else sum(int(x) for x in fields[11:15])
 
 
 def run_until_idle(
@@ -48,14 +54,7 @@ def run_until_idle(
         kwargs["stdout"] = kwargs["stderr"] = subprocess.PIPE
     if input is not None:
         kwargs["stdin"] = subprocess.PIPE
-    cap = manifest.guarded(cpu_s)
-    before = kwargs.pop("preexec_fn", None)
-
-    def guard():
-        cap()
-        if before:
-            before()
-
+    guard = manifest.guarded(cpu_s, kwargs.pop("preexec_fn", None))
     start = last_busy = time.monotonic()
     with subprocess.Popen(command, preexec_fn=guard, **kwargs) as p:
         ticks, pending = None, input

@@ -48,7 +48,7 @@ if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from bench import inputs, instructions, measure, record, regression, run
-from tests import runner
+from tests import emulator, runner
 from tools import manifest
 
 
@@ -97,12 +97,8 @@ def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
 def running(pid):
     """Is process pid running? A killed orphan stays a zombie where the process that
     adopts it does not reap it: that is not running."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except (FileNotFoundError, ProcessLookupError):
-        # gone before the open, or between the open and the read
-        return False
+    fields = emulator.stat(pid)
+    return fields is not None and fields[0] != "Z"
 
 
 def living(pids):

@@ -148,7 +148,9 @@ class Scripts(unittest.TestCase):
         listed = subprocess.run(
             ["git", "-C", SOURCE, "ls-files", "*.py"], capture_output=True, text=True, check=True
         ).stdout.split()
-        tree = re.compile(r"^(from|import) (bench|base|tests|tools|web|relabel|forest|dfs)\b", re.M)
+        # the tree's packages: its top folders that hold Python
+        packages = sorted({path.split("/")[0] for path in listed if "/" in path})
+        tree = re.compile(rf"^(from|import) ({'|'.join(map(re.escape, packages))})\b", re.M)
         scripts = []
         for path in listed:
             with open(os.path.join(SOURCE, path), encoding="utf-8") as f:

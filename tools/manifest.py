@@ -55,12 +55,19 @@ def guard(pid, cpu_s):
         pass
 
 
-def guarded(cpu_s):
+def guarded(cpu_s, preexec_fn=None):
     """A preexec_fn that caps the child's processor time at cpu_s seconds before it
     runs its program, for a child that starts others at once (GNU time, a shell):
-    they inherit the cap. Not for a process with threads that start children."""
+    they inherit the cap. Not for a process with threads that start children. A
+    preexec_fn given runs after the cap is set."""
     seconds = max(1, int(cpu_s + 0.999))
-    return lambda: resource.setrlimit(resource.RLIMIT_CPU, (seconds, seconds + 5))
+
+    def before():
+        resource.setrlimit(resource.RLIMIT_CPU, (seconds, seconds + 5))
+        if preexec_fn:
+            preexec_fn()
+
+    return before
 
 
 def tripped(returncode):
@@ -72,14 +79,7 @@ def run(command, cpu_s=CPU_S, wall_s=WALL_S, preexec_fn=None, **kwargs):
     """subprocess.run(command, **kwargs) under both guards: the child's processor
     time capped at cpu_s, and subprocess.TimeoutExpired after wall_s seconds; a
     preexec_fn given runs after the cap is set."""
-    cap = guarded(cpu_s)
-
-    def before():
-        cap()
-        if preexec_fn:
-            preexec_fn()
-
-    return subprocess.run(command, preexec_fn=before, timeout=wall_s, **kwargs)
+    return subprocess.run(command, preexec_fn=guarded(cpu_s, preexec_fn), timeout=wall_s, **kwargs)
 
 
 KINDS = ("shipped", "floor", "peer", "static", "empty", "traced", "counted", "planted", "reference")

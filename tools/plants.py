@@ -15,10 +15,9 @@ A plant file holds
 The copies are the tree's files as they are (tracked, and untracked unless ignored),
 in a git repository of their own so that git ls-files answers there as in the tree;
 it borrows the tree's objects, so that git show COMMIT:PATH answers there too.
-Workers, one per processor by default, each keep one copy, with one build folder per preset configured and
-built on the tree as it is the first time a plant needs it, and rebuilt
-incrementally after each plant: the plants
-run in parallel, and a build costs only what the plant's edits touch. Before each
+Workers, one per processor by default, each keep one copy, with one build folder
+per preset configured and built on the tree as it is the first time a plant needs
+it, and rebuilt incrementally after each plant: the plants run in parallel, and a build costs only what the plant's edits touch. Before each
 plant, the worker puts back every tracked file that the last one (or its check)
 changed, as new files, so that the build sees them as edited. The check runs in the
 copy's root, $TREE, with $BUILD the preset's build folder ($TREE/build/PRESET).
