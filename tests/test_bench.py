@@ -32,6 +32,7 @@ Whatever needs valgrind is left out, with the reason, where the build found none
 import argparse
 import contextlib
 import json
+import math
 import os
 import re
 import shlex
@@ -94,20 +95,30 @@ def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
     return build
 
 
-def running(pid):
-    """Is process pid running? A killed orphan stays a zombie where the process that
-    adopts it does not reap it: that is not running."""
+def now_ticks():
+    """The clock of /proc/PID/stat's start times: clock ticks since boot."""
+    return time.clock_gettime(time.CLOCK_BOOTTIME) * os.sysconf("SC_CLK_TCK")
+
+
+def running(pid, began, ended):
+    """Is process pid running, and one started between the clock of now_ticks at
+    began and at ended, while the run that started it ran? A killed orphan stays a
+    zombie where the process that adopts it does not reap it: that is not running.
+    One started at another time holds a pid used again (pid_max is 32768 here, and
+    CI starts many thousands of processes in a few minutes): the one watched is gone."""
     fields = emulator.stat(pid)
-    return fields is not None and fields[0] != "Z"
+    # the state is the first field after the name, the start time the twentieth
+    return fields is not None and fields[0] != "Z" and began <= int(fields[19]) <= ended
 
 
-def living(pids):
-    """Those of pids still running a minute from now, all watched at once. Polled: a
-    dead process answers at once; the minute is for one killed on a busy machine,
-    which may wait that long for a processor to end on."""
+def living(pids, began, ended):
+    """Those of pids, children of a run between the ticks began and ended, still
+    running a minute from now, all watched at once. Polled: a dead process answers at
+    once; the minute is for one killed on a busy machine, which may wait that long
+    for a processor to end on."""
     pids = list(pids)
     for _ in range(600):
-        pids = [pid for pid in pids if running(pid)]
+        pids = [pid for pid in pids if running(pid, began, ended)]
         if not pids:
             break
         time.sleep(0.1)
@@ -230,12 +241,14 @@ class WrongAnswer(Bench):
                 f"exec {shlex.quote(REAL.path('comp_forest'))}"
             )
             build = planted(tmp, "comp_forest", script=script)
+            began = math.floor(now_ticks())
             try:
                 p = bench("--quick", "--build", build, "--out", os.path.join(tmp, "out"))
             finally:
+                ended = math.ceil(now_ticks())
                 with open(os.path.join(tmp, "sleeping")) as f:
                     children = [int(pid) for pid in f.read().split()]
-                left = living(children)
+                left = living(children, began, ended)
                 for pid in left:
                     os.kill(pid, signal.SIGKILL)
             self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
@@ -282,12 +295,14 @@ class Gate(Bench):
                 hangs = name.startswith("forest-never-ends")
                 return bench("--gate", "--build", build, env=SCALED if hangs else None)
 
+            began = math.floor(now_ticks())
             done = runner.at_once(gate, zip(self.PLANTED, tmps))
+            ended = math.ceil(now_ticks())
             for (name, program, _), tmp, p in zip(self.PLANTED, tmps, done):
                 with self.subTest(name):
-                    self.judge_planted(name, program, tmp, p)
+                    self.judge_planted(name, program, tmp, p, (began, ended))
 
-    def judge_planted(self, name, program, tmp, p):
+    def judge_planted(self, name, program, tmp, p, ran):
         # verdicts that failed, counted or of memory, or for the programs that never
         # end a run past its processor-time guard, set by the input's size alone
         # (shortened here, SCALE); either way the planted program's alone: another
@@ -318,7 +333,7 @@ class Gate(Bench):
             self.assertRegex(p.stderr, rf"^run.py: gate failed: {verdict}(; {verdict})*\n$")
         if os.path.exists(os.path.join(tmp, "sleeping")):
             with open(os.path.join(tmp, "sleeping")) as f:
-                self.assertEqual(living([int(f.read())]), [], "the hung run's child lives on")
+                self.assertEqual(living([int(f.read())], *ran), [], "the hung run's child lives on")
 
     # (name, what to change in the manifest, what the refusal names)
     REFUSED = [
