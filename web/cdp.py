@@ -33,12 +33,13 @@ def free_port():
 
 # How long the browser may take to answer: to start, to reply on its socket, or for
 # a condition of the page to hold. A quiet machine takes well under a second for any
-# of them, and under a load of three times its cores seconds (the whole web step
-# took 63 s there); a browser that has not answered in a minute never will. A wall
-# limit: the browser's waits use no processor time to cap. It is also what a plant
-# that breaks the page costs for each wait of its check, so five minutes here made
-# the plants step wait a quarter of an hour on one plant.
-WAIT_S = 60
+# of them, and under a load of three times its cores seconds; but CI runs its steps
+# at once, fifteen plants' copies among them, and there a page took more than a
+# minute to be ready. A wall limit: the browser's waits use no processor time to
+# cap. It is also what a plant that breaks the page costs for each wait of its
+# check, so five minutes here made the plants step wait a quarter of an hour on one
+# plant; two and a half is the compromise.
+WAIT_S = 150
 
 
 class Socket:
