@@ -32,7 +32,6 @@ Whatever needs valgrind is left out, with the reason, where the build found none
 import argparse
 import contextlib
 import json
-import math
 import os
 import re
 import shlex
@@ -95,30 +94,37 @@ def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
     return build
 
 
-def now_ticks():
-    """The clock of /proc/PID/stat's start times: clock ticks since boot."""
-    return time.clock_gettime(time.CLOCK_BOOTTIME) * os.sysconf("SC_CLK_TCK")
+# A run's child in the planted scripts below is `sleep 600` started with MARK set to
+# the test's own folder in its environment. A pid alone does not name it: pid_max
+# is 32768 here, and CI starts many thousands of processes a minute, so a killed
+# child's pid is soon another process's, which must be neither reported nor killed.
+MARK = "COMP_TEST_CHILD_OF"
 
 
-def running(pid, began, ended):
-    """Is process pid running, and one started between the clock of now_ticks at
-    began and at ended, while the run that started it ran? A killed orphan stays a
-    zombie where the process that adopts it does not reap it: that is not running.
-    One started at another time holds a pid used again (pid_max is 32768 here, and
-    CI starts many thousands of processes in a few minutes): the one watched is gone."""
+def child(tmp):
+    """The shell words that start a run's child, marked with tmp, in the background."""
+    return f"{MARK}={shlex.quote(tmp)} sleep 600 &"
+
+
+def running(pid, tmp):
+    """Is process pid running, and the child marked with tmp? A killed orphan stays a
+    zombie where the process that adopts it does not reap it: that is not running."""
     fields = emulator.stat(pid)
-    # the state is the first field after the name, the start time the twentieth
-    return fields is not None and fields[0] != "Z" and began <= int(fields[19]) <= ended
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            marked = f"{MARK}={tmp}".encode() in f.read().split(b"\0")
+    except (FileNotFoundError, ProcessLookupError, PermissionError):
+        return False
+    return fields is not None and fields[0] != "Z" and marked
 
 
-def living(pids, began, ended):
-    """Those of pids, children of a run between the ticks began and ended, still
-    running a minute from now, all watched at once. Polled: a dead process answers at
-    once; the minute is for one killed on a busy machine, which may wait that long
-    for a processor to end on."""
+def living(pids, tmp):
+    """Those of pids, children marked with tmp, still running a minute from now, all
+    watched at once. Polled: a dead process answers at once; the minute is for one
+    killed on a busy machine, which may wait that long for a processor to end on."""
     pids = list(pids)
     for _ in range(600):
-        pids = [pid for pid in pids if running(pid, began, ended)]
+        pids = [pid for pid in pids if running(pid, tmp)]
         if not pids:
             break
         time.sleep(0.1)
@@ -237,18 +243,16 @@ class WrongAnswer(Bench):
         # open: the child goes with the run, and the benchmark does not wait for it
         with tempfile.TemporaryDirectory() as tmp:
             script = (
-                f'[ "$(cat /proc/$PPID/comm)" = time ] || {{ sleep 600 & echo $! >>{shlex.quote(tmp)}/sleeping; }}\n'
+                f'[ "$(cat /proc/$PPID/comm)" = time ] || {{ {child(tmp)} echo $! >>{shlex.quote(tmp)}/sleeping; }}\n'
                 f"exec {shlex.quote(REAL.path('comp_forest'))}"
             )
             build = planted(tmp, "comp_forest", script=script)
-            began = math.floor(now_ticks())
             try:
                 p = bench("--quick", "--build", build, "--out", os.path.join(tmp, "out"))
             finally:
-                ended = math.ceil(now_ticks())
                 with open(os.path.join(tmp, "sleeping")) as f:
                     children = [int(pid) for pid in f.read().split()]
-                left = living(children, began, ended)
+                left = living(children, tmp)
                 for pid in left:
                     os.kill(pid, signal.SIGKILL)
             self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
@@ -265,7 +269,7 @@ class Gate(Bench):
     HANGS = (
         "n=$(cat {tmp}/runs 2>/dev/null || echo 0); echo $((n + 1)) >{tmp}/runs\n"
         'if [ "$n" -lt {runs} ]; then exec {real}; fi\n'
-        "sleep 600 & echo $! >{tmp}/sleeping; while :; do :; done"
+        "{child} echo $! >{tmp}/sleeping; while :; do :; done"
     )
     # (name, the program replaced, its stand-in in the build's bench folder or a
     # script)
@@ -289,20 +293,18 @@ class Gate(Bench):
                     build = planted(tmp, program, REAL.path(stand_in))
                 else:
                     script = stand_in.format(
-                        tmp=shlex.quote(tmp), real=shlex.quote(REAL.path(program))
+                        tmp=shlex.quote(tmp), real=shlex.quote(REAL.path(program)), child=child(tmp)
                     )
                     build = planted(tmp, program, script=script)
                 hangs = name.startswith("forest-never-ends")
                 return bench("--gate", "--build", build, env=SCALED if hangs else None)
 
-            began = math.floor(now_ticks())
             done = runner.at_once(gate, zip(self.PLANTED, tmps))
-            ended = math.ceil(now_ticks())
             for (name, program, _), tmp, p in zip(self.PLANTED, tmps, done):
                 with self.subTest(name):
-                    self.judge_planted(name, program, tmp, p, (began, ended))
+                    self.judge_planted(name, program, tmp, p)
 
-    def judge_planted(self, name, program, tmp, p, ran):
+    def judge_planted(self, name, program, tmp, p):
         # verdicts that failed, counted or of memory, or for the programs that never
         # end a run past its processor-time guard, set by the input's size alone
         # (shortened here, SCALE); either way the planted program's alone: another
@@ -333,7 +335,7 @@ class Gate(Bench):
             self.assertRegex(p.stderr, rf"^run.py: gate failed: {verdict}(; {verdict})*\n$")
         if os.path.exists(os.path.join(tmp, "sleeping")):
             with open(os.path.join(tmp, "sleeping")) as f:
-                self.assertEqual(living([int(f.read())], *ran), [], "the hung run's child lives on")
+                self.assertEqual(living([int(f.read())], tmp), [], "the hung run's child lives on")
 
     # (name, what to change in the manifest, what the refusal names)
     REFUSED = [
