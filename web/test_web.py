@@ -176,18 +176,20 @@ def python_reading(program, stderr):
 
 class Fresh(unittest.TestCase):
     def test_page_files_as_they_are(self):
+        # web/page's files, and each method's part of the page's code
         source = os.path.join(HERE, "page")
-        for name in sorted(os.listdir(source)):
-            with self.subTest(name):
-                with open(os.path.join(source, name), "rb") as f:
+        files = [
+            (os.path.join(source, name), os.path.join(PAGE, name)) for name in os.listdir(source)
+        ]
+        files += [tuple(entry["page"]) for entry in WEB["programs"].values()]
+        for own, served in sorted(files):
+            with self.subTest(own):
+                with open(own, "rb") as f:
                     want = f.read()
-                served = os.path.join(PAGE, name)
                 self.assertTrue(os.path.exists(served), f"{served} not built")
                 with open(served, "rb") as f:
                     self.assertEqual(
-                        f.read(),
-                        want,
-                        f"{served} is not {source}/{name}; build the target web again",
+                        f.read(), want, f"{served} is not {own}; build the target web again"
                     )
 
     def test_compiled_from_the_current_traced_source(self):

@@ -5,11 +5,18 @@
 // the step wrote; nothing here runs a method of its own.
 "use strict";
 
-const HOW = {
-  comp_relabel: "relabels: a label per vertex",
-  comp_forest: "a forest of parent links",
-  comp_dfs: "adjacency lists, depth-first search",
-};
+// Each method's part of the page, from its own folder (<method>/page.js, served as
+// method/comp_<method>.js and loaded before the panels are made):
+//   how      what it keeps, beside its name
+//   legend   what its graph shows, under it
+//   prepare  optional: prepare(trace), what its drawing needs of the whole trace
+//            (kept as the panel's prepared)
+//   draw     draw(panel, k, drawing): the state at step k into drawing, the
+//            panel's caption and edge lines, and the graph's marks as panel.view
+//            (GraphView.show's)
+// The page knows no method but by this table.
+const METHODS = {};
+
 // The page steps through at most this many steps of one trace: each is kept in
 // memory with all its numbers, and forest-worst
 // at 10^5 edges writes 25 million. The worker counts the real trace's steps as the
@@ -24,7 +31,7 @@ const worker = location.protocol === "file:" ? null : new Worker("worker.js");
 const waiting = {};
 let nextId = 1;
 const panels = {};
-let active = "comp_relabel";
+let active = null; // the program the keys step, the one last clicked
 // What the page ran, for its tests: {program: {stdout, stderr, status, ms}}.
 window.pageRuns = {};
 window.pageReady = false;
@@ -184,12 +191,6 @@ function refusal(program, run) {
   return `The check at the marked line failed, so the program stops here: ${known ? known[1] : ""} It writes one line on standard error, "${program}: ${message}", nothing on standard output, and exits with status ${run.status}.`;
 }
 
-// What each panel's graph shows, under it.
-const LEGEND = {
-  comp_relabel: "Each vertex coloured by its label: one colour, one component so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: the slot the scan looks at.",
-  comp_forest: "Shaded, thick border: a root, one per tree of the forest so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: where a walk is. Below, the forest of parent links: dashed blue, the links the walks followed; bold vermilion, the link just made.",
-  comp_dfs: "Shaded, thick border: marked (visited). Bold blue: the path of searches running, from the vertex main started at; bold: the list entry looked at now (or the edge appended); blue ring: the search running now.",
-};
 // The words of a step, the method's own (WORDS of <method>/rules.py, in data.json),
 // filled in by name as str.format fills them for the committed pictures.
 function say(program, key, fields) {
@@ -197,10 +198,6 @@ function say(program, key, fields) {
     if (!(name in fields)) throw new Error(`${program}: ${key} needs ${name}`);
     return String(fields[name]);
   });
-}
-// A colour per component label, far apart for labels close together.
-function labelColour(label) {
-  return `hsl(${(label * 137.508) % 360}, 70%, 78%)`;
 }
 
 // One method's panel: its trace, where it is, and how it is drawn.
@@ -210,7 +207,7 @@ class Panel {
     this.root = $("#method").content.firstElementChild.cloneNode(true);
     this.root.dataset.program = program;
     $(".name", this.root).textContent = program;
-    $(".how", this.root).textContent = HOW[program];
+    $(".how", this.root).textContent = METHODS[program].how;
     $(".idea", this.root).textContent = data.programs[program].idea;
     const means = $(".means", this.root);
     for (const word of data.programs[program].counted) means.append(el("dt", {}, word), el("dd", {}, data.programs[program].means[word]));
@@ -293,7 +290,7 @@ class Panel {
     }
     this.graph = read && read[0] >= 0 && read[0] < 128 ? new GraphView(read[0], read[1]) : null;
     $(".graph", this.root).replaceChildren(...(this.graph ? [this.graph.svg] : []));
-    $(".legend", this.root).textContent = this.graph ? LEGEND[this.program] : "";
+    $(".legend", this.root).textContent = this.graph ? METHODS[this.program].legend : "";
     const trace = run.trace || [];
     // Per step: the last step of each kind at or before it, for drawing the state
     // there without walking the trace back.
@@ -311,7 +308,8 @@ class Panel {
     trace.forEach(([word, args], k) => {
       if (word === "edge" || (word === "append" && (k === 0 || trace[k - 1][1][0] !== args[0]))) this.edgeSteps.push(k);
     });
-    if (this.program === "comp_dfs") this.prepareDfs(trace);
+    const method = METHODS[this.program];
+    this.prepared = method.prepare ? method.prepare(trace) : null;
     const slider = $(".slider", this.root);
     slider.max = String(this.end());
     $(".edge-number", this.root).max = String(Math.max(1, this.edgeSteps.length));
@@ -394,7 +392,7 @@ class Panel {
     const word = shown >= 0 ? trace[shown][0] : null;
     // A refusal changes nothing: the state drawn is the one it refused from.
     const state = word === "refused" ? shown - 1 : shown;
-    if (state >= 0) this["draw_" + this.program](state, drawing);
+    if (state >= 0) METHODS[this.program].draw(this, state, drawing);
     if (word === "refused") {
       $(".edge", this.root).textContent = "";
       $(".caption", this.root).textContent = refusal(this.program, run);
@@ -460,279 +458,9 @@ class Panel {
     }
   }
 
-  // comp_relabel: the label table as the last @labels wrote it; at an edge its x and
-  // y, the slots labelled y, the scan so far; after an edge the slots it rewrote.
-  draw_comp_relabel(k, drawing) {
-    const trace = this.run.trace;
-    const at = this.lastOf("labels", k);
-    const labels = trace[at][1];
-    const edgeAt = this.lastOf("edge", k);
-    const inEdge = edgeAt > at; // the edge is read, its table not yet written
-    const after = at === k && edgeAt >= 0 && edgeAt < at; // the table the edge just wrote
-    const edge = inEdge || after ? trace[edgeAt][1] : null;
-    const before = at > 0 ? trace[this.lastOf("labels", at - 1)][1] : null;
-    const scanAt = trace[k][0] === "scan" ? trace[k][1][0] : 0;
-    const cells = el("div", { class: "cells" });
-    labels.forEach((label, index) => {
-      const i = index + 1;
-      const cell = el("div", { class: "cell", "data-i": i, "data-label": label }, el("span", { class: "i" }, `c[${i}]`), el("span", { class: "v" }, String(label)));
-      if (inEdge && label === edge[4] && edge[3] !== edge[4]) cell.classList.add("y");
-      if (inEdge && scanAt && i < scanAt) cell.classList.add("scanned");
-      if (i === scanAt) cell.classList.add("at");
-      if (after && before && before[index] !== label) cell.classList.add("rewritten");
-      cells.append(cell);
-    });
-    drawing.append(cells);
-    this.view = {
-      read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
-      current: edge && (inEdge || after) ? [edge[1], edge[2]] : null,
-      fill: [null].concat(labels.map(labelColour)),
-      ring: scanAt ? [scanAt] : [],
-    };
-    if (edge && (inEdge || after)) {
-      const [e, u, v, x, y] = edge;
-      $(".edge", this.root).textContent = `edge ${e}: (${u}, ${v}), x = c[${u}] = ${x}, y = c[${v}] = ${y}`;
-      if (after) {
-        const scanned = trace.slice(edgeAt, at).filter(([w]) => w === "scan").length;
-        const rewritten = labels.filter((label, index) => before[index] !== label).length;
-        $(".caption", this.root).textContent = scanned ? say(this.program, "joined", { x, y, count: rewritten }) : u === v ? say(this.program, "looped", {}) : say(this.program, "unchanged", { x });
-      } else if (scanAt) {
-        const label = labels[scanAt - 1];
-        $(".caption", this.root).textContent = say(this.program, label === y ? "becomes" : "keeps", { i: scanAt, x, y, label });
-      } else {
-        $(".caption", this.root).textContent = say(this.program, x !== y ? "differ" : u === v ? "loop" : "same", { e, u, v, x, y });
-      }
-    } else {
-      $(".caption", this.root).textContent = say(this.program, "start", {});
-    }
-  }
 
-  // comp_forest: the forest as the last @parents wrote it; the walks of the edge
-  // being handled (dashed), its roots, and the link it added (bold).
-  draw_comp_forest(k, drawing) {
-    const trace = this.run.trace;
-    const at = this.lastOf("parents", k);
-    const parents = [0].concat(trace[at][1]);
-    const n = parents.length - 1;
-    const edgeAt = this.lastOf("edge", k);
-    const inEdge = edgeAt > at;
-    const after = edgeAt >= 0 && !inEdge && at === k;
-    const walks = { 1: [], 2: [] };
-    let roots = null;
-    let links = [];
-    if (edgeAt >= 0 && (inEdge || after)) {
-      for (let j = edgeAt + 1; j <= (inEdge ? k : at); j++) {
-        const [word, args] = trace[j];
-        if (word === "walk") walks[args[0]].push(args[1]);
-        if (word === "roots") roots = args;
-      }
-      if (after) {
-        const before = [0].concat(trace[this.lastOf("parents", at - 1)][1]);
-        links = parents.map((p, i) => [i, p]).filter(([i, p]) => i > 0 && p !== before[i]);
-      }
-    }
-    const current = trace[k][0] === "walk" ? trace[k][1][1] : null;
-    this.view = {
-      read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
-      current: edgeAt >= 0 && (inEdge || after) ? [trace[edgeAt][1][1], trace[edgeAt][1][2]] : null,
-      fill: parents.map((p) => (p ? "white" : "#cfe3f1")),
-      strong: parents.map((p, i) => (i > 0 && !p ? i : 0)).filter((i) => i),
-      ring: current !== null ? [current] : roots ? roots : [],
-    };
-    drawing.append(forestSvg(n, parents, [walks[1], walks[2]], links, current, roots && !after ? roots : null));
-    if (edgeAt >= 0 && (inEdge || after)) {
-      const [e, u, v] = trace[edgeAt][1];
-      $(".edge", this.root).textContent = `edge ${e}: (${u}, ${v})`;
-      const [ru, rv] = roots || [0, 0];
-      if (after) {
-        $(".caption", this.root).textContent = say(this.program, links.length ? "joined" : "unchanged", { ru, rv });
-      } else if (roots) {
-        $(".caption", this.root).textContent = say(this.program, ru !== rv ? "differ" : "same", { ru, rv, u, v });
-      } else if (current !== null) {
-        const [end, w, pw] = trace[k][1];
-        $(".caption", this.root).textContent = say(this.program, pw === 0 ? "root" : "up", { from: end === 1 ? u : v, w, pw });
-      } else {
-        $(".caption", this.root).textContent = say(this.program, "edge", { e, u, v });
-      }
-    } else {
-      $(".caption", this.root).textContent = say(this.program, "start", {});
-    }
-  }
 
-  prepareDfs(trace) {
-    // Where each list entry was appended and looked at, each vertex marked, and
-    // which search found each vertex: the marks and the path at a step follow.
-    this.dfs = { appended: {}, looked: {}, marked: {}, caller: {}, top: new Int32Array(trace.length), lookNumber: {} };
-    const d = this.dfs;
-    // One @list per vertex; input refused before them shows the lists appended to.
-    d.vertices = trace.filter(([w]) => w === "list").length || trace.reduce((most, [w, a]) => (w === "append" ? Math.max(most, a[1]) : most), 0);
-    const stack = [];
-    let looks = 0;
-    trace.forEach(([word, args], k) => {
-      if (word === "append") d.appended[args[1] + "," + args[2]] = [k, args[3], args[0]];
-      if (word === "mark") {
-        d.marked[args[0]] = k;
-        d.caller[args[0]] = stack.length ? stack[stack.length - 1] : 0;
-        stack.push(args[0]);
-      }
-      if (word === "look") {
-        d.looked[args[0] + "," + args[1]] = k;
-        d.lookNumber[args[0] + "," + args[1]] = ++looks;
-      }
-      if (word === "done") stack.pop();
-      d.top[k] = stack.length ? stack[stack.length - 1] : 0;
-    });
-  }
 
-  // comp_dfs: the lists as the appends built them, then the searches: the entries
-  // looked at so far (numbered), the one looked at now, the marks, and the path of
-  // searches running.
-  draw_comp_dfs(k, drawing) {
-    const trace = this.run.trace;
-    const d = this.dfs;
-    const listAt = this.lastOf("list", k);
-    const step = trace[k];
-    const box = el("div", { class: "lists" });
-    const vertices = d.vertices;
-    for (let u = 1; u <= vertices; u++) {
-      const row = el("div", { class: "list", "data-u": u }, el("span", { class: "u" }, `a[${u}]`));
-      for (let i = 0; ; i++) {
-        const key = u + "," + i;
-        const entry = d.appended[key];
-        if (!entry || entry[0] > k) break;
-        const cell = el("span", { class: "entry", "data-u": u, "data-i": i }, String(entry[1]), el("small", {}, d.looked[key] !== undefined && d.looked[key] <= k ? `#${d.lookNumber[key]}` : `e${entry[2]}`));
-        if (d.looked[key] !== undefined && d.looked[key] <= k) cell.classList.add("looked");
-        if ((step[0] === "look" && step[1][0] === u && step[1][1] === i) || (step[0] === "append" && entry[0] === k)) cell.classList.add("now");
-        row.append(cell);
-      }
-      if (row.children.length === 1) row.append(el("span", { class: "entry empty" }, "(empty)"));
-      box.append(row);
-    }
-    drawing.append(box);
-    const now = $(".entry.now", box);
-    if (now) box.scrollTop = Math.max(0, now.offsetTop - box.offsetTop - box.clientHeight / 2);
-    const visited = el("div", { class: "cells visited" });
-    for (let i = 1; i <= vertices; i++) {
-      const on = d.marked[i] !== undefined && d.marked[i] <= k;
-      const cell = el("div", { class: "cell", "data-i": i, "data-visited": on ? 1 : 0 }, el("span", { class: "i" }, `visited[${i}]`), el("span", { class: "v" }, on ? "1" : "0"));
-      if (step[0] === "mark" && step[1][0] === i) cell.classList.add("rewritten");
-      visited.append(cell);
-    }
-    drawing.append(visited);
-    const path = [];
-    const tree = [];
-    for (let u = d.top[k]; u; u = d.caller[u]) {
-      path.unshift(`dfs(${u})`);
-      if (d.caller[u]) tree.push([d.caller[u], u]);
-    }
-    const lastAppend = this.lastOf("append", k);
-    this.view = {
-      read: listAt >= 0 ? Infinity : lastAppend >= 0 ? trace[lastAppend][1][0] : 0,
-      current: step[0] === "look" ? [step[1][0], step[1][2]] : step[0] === "append" ? [step[1][1], step[1][3]] : null,
-      fill: Array.from({ length: vertices + 1 }, (_, i) => (d.marked[i] !== undefined && d.marked[i] <= k ? "#cfe3f1" : "white")),
-      strong: Array.from({ length: vertices }, (_, i) => i + 1).filter((i) => d.marked[i] !== undefined && d.marked[i] <= k),
-      ring: d.top[k] ? [d.top[k]] : [],
-      path: tree,
-    };
-    drawing.append(el("p", { class: "path" }, path.length ? "running: " + path.join(" → ") : listAt >= 0 ? "no search running" : "reading the edges into the lists"));
-    const searches = Reader.totals(data.programs[this.program].tally, trace, k + 1).searches;
-    const [word, args] = step;
-    const caption = $(".caption", this.root);
-    if (word === "append") {
-      $(".edge", this.root).textContent = `edge ${args[0]}`;
-      caption.textContent = say(this.program, "append", { e: args[0], u: args[1], i: args[2], v: args[3] });
-    } else if (word === "list") caption.textContent = say(this.program, "list", { u: args[0], count: args.length - 1 });
-    else if (word === "search") caption.textContent = say(this.program, "search", { u: args[0], s: searches });
-    else if (word === "mark") caption.textContent = say(this.program, "mark", { u: args[0], d: args[1] });
-    else if (word === "look") caption.textContent = say(this.program, args[3], { u: args[0], i: args[1], v: args[2] });
-    else if (word === "done") caption.textContent = say(this.program, "done", { u: args[0] });
-  }
-}
-
-// The forest as SVG: each tree with its root on top and the children of a vertex
-// below it in ascending order, trees side by side in rows; each link an arrow from
-// child up to parent. Roots are shaded with a thick ring; the links the walks
-// followed are dashed and marked "walk", the link just made bold and marked "new".
-function forestSvg(n, parents, walks, links, current, roots) {
-  const children = Array.from({ length: n + 1 }, () => []);
-  for (let i = 1; i <= n; i++) if (parents[i]) children[parents[i]].push(i);
-  const place = {};
-  const R = 13;
-  const W = 34;
-  const H = 46;
-  let width = 0;
-  let rowTop = 0;
-  let rowHeight = 0;
-  let x = 0;
-  const perRow = 12; // leaves a row holds
-  function size(v) {
-    return children[v].length ? children[v].reduce((s, c) => s + size(c), 0) : 1;
-  }
-  function depth(v) {
-    return 1 + Math.max(0, ...children[v].map(depth));
-  }
-  function lay(v, left, level) {
-    let at = left;
-    for (const c of children[v]) {
-      lay(c, at, level + 1);
-      at += size(c);
-    }
-    place[v] = [left * W + (size(v) * W) / 2, rowTop + level * H + R + 4];
-  }
-  for (let r = 1; r <= n; r++) {
-    if (parents[r]) continue;
-    const s = size(r);
-    if (x > 0 && x + s > perRow) {
-      rowTop += rowHeight;
-      x = 0;
-      rowHeight = 0;
-    }
-    lay(r, x, 0);
-    x += s;
-    width = Math.max(width, x * W);
-    rowHeight = Math.max(rowHeight, depth(r) * H + 6);
-  }
-  const height = rowTop + rowHeight;
-  const box = [Math.max(width, W) + 26, Math.max(height, H)]; // room for the words at the right
-  const root = svg("svg", { viewBox: `0 0 ${box[0]} ${box[1]}`, width: box[0], height: box[1], class: "forest", role: "img" });
-  const defs = svg("defs");
-  for (const [id, colour] of [["ink", "#222"], ["walk", "#0072b2"], ["new", "#d55e00"]]) {
-    const marker = svg("marker", { id: "arrow-" + id, viewBox: "0 0 10 10", refX: 10, refY: 5, markerWidth: 8, markerHeight: 8, markerUnits: "userSpaceOnUse", orient: "auto-start-reverse" });
-    marker.append(svg("path", { d: "M0,0 L10,5 L0,10 z", fill: colour }));
-    defs.append(marker);
-  }
-  root.append(defs);
-  const walked = new Set();
-  for (const w of walks) for (let j = 0; j + 1 < w.length; j++) walked.add(w[j] + ">" + w[j + 1]);
-  const made = new Set(links.map(([a, b]) => a + ">" + b));
-  for (let i = 1; i <= n; i++) {
-    if (!parents[i]) continue;
-    const [x1, y1] = place[i];
-    const [x2, y2] = place[parents[i]];
-    const len = Math.hypot(x2 - x1, y2 - y1) || 1;
-    const kind = made.has(i + ">" + parents[i]) ? "new" : walked.has(i + ">" + parents[i]) ? "walk" : "ink";
-    const colour = { ink: "#222", walk: "#0072b2", new: "#d55e00" }[kind];
-    const line = svg("line", {
-      x1: x1.toFixed(1), y1: (y1 - ((y1 - y2) * R) / len).toFixed(1),
-      x2: (x2 - ((x2 - x1) * (R + 2)) / len).toFixed(1), y2: (y2 - ((y2 - y1) * (R + 2)) / len).toFixed(1),
-      stroke: colour, "stroke-width": kind === "new" ? 3 : kind === "walk" ? 2.2 : 1.2,
-      "marker-end": `url(#arrow-${kind})`, class: "link " + kind, "data-child": i, "data-parent": parents[i],
-    });
-    if (kind === "walk") line.setAttribute("stroke-dasharray", "5,3");
-    root.append(line);
-  }
-  for (let i = 1; i <= n; i++) {
-    const [cx, cy] = place[i];
-    const isRoot = !parents[i];
-    const ring = (roots && roots.includes(i)) || i === current;
-    root.append(svg("circle", {
-      cx: cx.toFixed(1), cy: cy.toFixed(1), r: R, "data-v": i,
-      fill: isRoot ? "#cfe3f1" : "white", stroke: ring ? "#0072b2" : "#222",
-      "stroke-width": ring ? 4 : isRoot ? 2 : 1, class: "vertex" + (i === current ? " at" : ""),
-    }));
-    root.append(svg("text", { x: cx.toFixed(1), y: (cy + 4).toFixed(1), "text-anchor": "middle", "font-size": 12 }, String(i)));
-  }
-  return root;
 }
 
 function activate(program) {
@@ -805,7 +533,8 @@ async function runAll() {
 document.addEventListener("keydown", (event) => {
   const target = event.target;
   if (target.matches && target.matches("textarea, input[type=number], select")) return;
-  if (event.key >= "1" && event.key <= "3") return activate(data.order[Number(event.key) - 1]);
+  const number = Number(event.key);
+  if (/^[1-9]$/.test(event.key) && number <= data.order.length) return activate(data.order[number - 1]);
   const panel = panels[active];
   const keys = {
     ArrowRight: () => panel.go(panel.at + 1),
@@ -841,6 +570,16 @@ function shared() {
   return { graph: parts.get("graph"), program: parts.get("program"), edge: Number(parts.get("edge")) || null };
 }
 
+// Loads a script of the page's folder; its table entries are then in METHODS.
+function script(src) {
+  return new Promise((resolve, reject) => {
+    const node = el("script", { src });
+    node.onload = resolve;
+    node.onerror = () => reject(new Error(`${src} did not load`));
+    document.head.append(node);
+  });
+}
+
 async function start() {
   if (location.protocol === "file:") {
     const status = $("#status");
@@ -858,10 +597,14 @@ async function start() {
     $("#graph").value = data.examples[select.value];
     runAll();
   });
-  for (const program of data.order) {
+  await Promise.all(data.order.map((program) => script(`method/${program}.js`)));
+  for (const [k, program] of data.order.entries()) {
     panels[program] = new Panel(program);
     $("#methods").append(panels[program].root);
+    $("#tabs").append(el("button", { type: "button", "data-program": program, "aria-pressed": String(k === 0) }, program));
   }
+  $("#method-keys").textContent = data.order.map((_, k) => k + 1).join(" ");
+  active = data.order[0];
   const number = (id) => Number($(id).value);
   $("#gen-random").addEventListener("click", () => {
     $("#graph").value = randomGraph(Math.max(1, Math.min(127, number("#gen-n"))), Math.max(0, number("#gen-m")), number("#gen-seed"));

@@ -1,0 +1,96 @@
+// comp_dfs on the page (web/page/page.js loads it into each panel of it): its
+// drawing of a step, the lists and the searches, and what its graph shows.
+"use strict";
+
+METHODS.comp_dfs = {
+  how: "adjacency lists, depth-first search",
+  // what its graph shows, under it
+  legend: "Shaded, thick border: marked (visited). Bold blue: the path of searches running, from the vertex main started at; bold: the list entry looked at now (or the edge appended); blue ring: the search running now.",
+  prepare(trace) {
+    // Where each list entry was appended and looked at, each vertex marked, and
+    // which search found each vertex: the marks and the path at a step follow.
+    const d = { appended: {}, looked: {}, marked: {}, caller: {}, top: new Int32Array(trace.length), lookNumber: {} };
+    // One @list per vertex; input refused before them shows the lists appended to.
+    d.vertices = trace.filter(([w]) => w === "list").length || trace.reduce((most, [w, a]) => (w === "append" ? Math.max(most, a[1]) : most), 0);
+    const stack = [];
+    let looks = 0;
+    trace.forEach(([word, args], k) => {
+      if (word === "append") d.appended[args[1] + "," + args[2]] = [k, args[3], args[0]];
+      if (word === "mark") {
+        d.marked[args[0]] = k;
+        d.caller[args[0]] = stack.length ? stack[stack.length - 1] : 0;
+        stack.push(args[0]);
+      }
+      if (word === "look") {
+        d.looked[args[0] + "," + args[1]] = k;
+        d.lookNumber[args[0] + "," + args[1]] = ++looks;
+      }
+      if (word === "done") stack.pop();
+      d.top[k] = stack.length ? stack[stack.length - 1] : 0;
+    });
+    return d;
+  },
+  // comp_dfs: the lists as the appends built them, then the searches: the entries
+  // looked at so far (numbered), the one looked at now, the marks, and the path of
+  // searches running.
+  draw(panel, k, drawing) {
+    const trace = panel.run.trace;
+    const d = panel.prepared;
+    const listAt = panel.lastOf("list", k);
+    const step = trace[k];
+    const box = el("div", { class: "lists" });
+    const vertices = d.vertices;
+    for (let u = 1; u <= vertices; u++) {
+      const row = el("div", { class: "list", "data-u": u }, el("span", { class: "u" }, `a[${u}]`));
+      for (let i = 0; ; i++) {
+        const key = u + "," + i;
+        const entry = d.appended[key];
+        if (!entry || entry[0] > k) break;
+        const cell = el("span", { class: "entry", "data-u": u, "data-i": i }, String(entry[1]), el("small", {}, d.looked[key] !== undefined && d.looked[key] <= k ? `#${d.lookNumber[key]}` : `e${entry[2]}`));
+        if (d.looked[key] !== undefined && d.looked[key] <= k) cell.classList.add("looked");
+        if ((step[0] === "look" && step[1][0] === u && step[1][1] === i) || (step[0] === "append" && entry[0] === k)) cell.classList.add("now");
+        row.append(cell);
+      }
+      if (row.children.length === 1) row.append(el("span", { class: "entry empty" }, "(empty)"));
+      box.append(row);
+    }
+    drawing.append(box);
+    const now = $(".entry.now", box);
+    if (now) box.scrollTop = Math.max(0, now.offsetTop - box.offsetTop - box.clientHeight / 2);
+    const visited = el("div", { class: "cells visited" });
+    for (let i = 1; i <= vertices; i++) {
+      const on = d.marked[i] !== undefined && d.marked[i] <= k;
+      const cell = el("div", { class: "cell", "data-i": i, "data-visited": on ? 1 : 0 }, el("span", { class: "i" }, `visited[${i}]`), el("span", { class: "v" }, on ? "1" : "0"));
+      if (step[0] === "mark" && step[1][0] === i) cell.classList.add("rewritten");
+      visited.append(cell);
+    }
+    drawing.append(visited);
+    const path = [];
+    const tree = [];
+    for (let u = d.top[k]; u; u = d.caller[u]) {
+      path.unshift(`dfs(${u})`);
+      if (d.caller[u]) tree.push([d.caller[u], u]);
+    }
+    const lastAppend = panel.lastOf("append", k);
+    panel.view = {
+      read: listAt >= 0 ? Infinity : lastAppend >= 0 ? trace[lastAppend][1][0] : 0,
+      current: step[0] === "look" ? [step[1][0], step[1][2]] : step[0] === "append" ? [step[1][1], step[1][3]] : null,
+      fill: Array.from({ length: vertices + 1 }, (_, i) => (d.marked[i] !== undefined && d.marked[i] <= k ? "#cfe3f1" : "white")),
+      strong: Array.from({ length: vertices }, (_, i) => i + 1).filter((i) => d.marked[i] !== undefined && d.marked[i] <= k),
+      ring: d.top[k] ? [d.top[k]] : [],
+      path: tree,
+    };
+    drawing.append(el("p", { class: "path" }, path.length ? "running: " + path.join(" → ") : listAt >= 0 ? "no search running" : "reading the edges into the lists"));
+    const searches = Reader.totals(data.programs[panel.program].tally, trace, k + 1).searches;
+    const [word, args] = step;
+    const caption = $(".caption", panel.root);
+    if (word === "append") {
+      $(".edge", panel.root).textContent = `edge ${args[0]}`;
+      caption.textContent = say(panel.program, "append", { e: args[0], u: args[1], i: args[2], v: args[3] });
+    } else if (word === "list") caption.textContent = say(panel.program, "list", { u: args[0], count: args.length - 1 });
+    else if (word === "search") caption.textContent = say(panel.program, "search", { u: args[0], s: searches });
+    else if (word === "mark") caption.textContent = say(panel.program, "mark", { u: args[0], d: args[1] });
+    else if (word === "look") caption.textContent = say(panel.program, args[3], { u: args[0], i: args[1], v: args[2] });
+    else if (word === "done") caption.textContent = say(panel.program, "done", { u: args[0] });
+  },
+};
