@@ -5,7 +5,7 @@
 // the step wrote; nothing here runs a method of its own.
 "use strict";
 
-// Each method's part of the page, from its own folder (<method>/page.js, served as
+// Each method's part of the page, from its own folder (<method>/web.js, served as
 // method/comp_<method>.js and loaded before the panels are made):
 //   how      what it keeps, beside its name
 //   legend   what its graph shows, under it
