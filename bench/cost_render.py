@@ -113,12 +113,10 @@ def readme_cells(rows):
     return out
 
 
-CSV_FIELDS = ["series", "input", "n", "m", "program", "answer", "last_join", *COUNT_FIELDS]
-CSV_FIELDS += ["steps", "steps_per_edge", "steps_x2", "broken"]
-CSV_FIELDS += [f"{k}_{q}" for k in ["time_x2", "floor_x2"] for q in ["median", "q1", "q3"]]
-
-CSV_FIELDS = ["series", "input", "n", "m", "program", "answer", "last_join", *COUNT_FIELDS]
-CSV_FIELDS += ["steps", "steps_per_edge", "steps_x2", "broken"]
+# cost.csv's columns: a row's own values as they are, then the figures worked out
+AS_THEY_ARE = ["series", "input", "n", "m", "program", "answer", "last_join", *COUNT_FIELDS]
+AS_THEY_ARE += ["steps"]
+CSV_FIELDS = AS_THEY_ARE + ["steps_per_edge", "steps_x2", "broken"]
 CSV_FIELDS += [f"{k}_{q}" for k in ["time_x2", "floor_x2"] for q in ["median", "q1", "q3"]]
 
 
@@ -127,7 +125,7 @@ def write_csv(path, rows):
         w = csv.writer(f)
         w.writerow(CSV_FIELDS)
         for r in rows:
-            line = [r[k] for k in CSV_FIELDS[:16]]
+            line = [r[k] for k in AS_THEY_ARE]
             line += [f"{per_edge(r):.6g}", "" if r["steps_x2"] is None else f"{r['steps_x2']:.6g}"]
             line.append(r["broken"])
             for k in ["time_x2", "floor_x2"]:

@@ -16,6 +16,7 @@ import argparse
 import os
 import statistics
 import sys
+import tempfile
 
 # Run as python3 bench/render.py too, not only with -m: the tree's packages from its root.
 if not __package__:
@@ -59,8 +60,18 @@ def cost_rows(rec):
 
 
 def render(rec, out):
-    """Writes every document of the record into the folder out."""
+    """Writes every document of the record into the folder out: all of them or, if
+    one cannot be written, none. They are written into a folder of their own in out
+    first, so that a render that fails halfway leaves out's documents as they were."""
     os.makedirs(out, exist_ok=True)
+    with tempfile.TemporaryDirectory(dir=out, prefix=".render-") as tmp:
+        write(rec, tmp)
+        for name in DOCUMENTS:
+            os.replace(os.path.join(tmp, name), os.path.join(out, name))
+
+
+def write(rec, out):
+    """Writes every document of the record into the folder out, one after another."""
     info = dict(record.need(rec, "machine"))
     verdicts = rec["verdicts"]
     report.write_all(

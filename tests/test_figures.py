@@ -15,7 +15,8 @@ are known by hand, without running any program:
 
 - Rendered: every document of the committed full run in docs/ (benchmark.md, the
   CSVs, the plots) is byte for byte what bench/render.py renders from its record,
-  docs/record.json, and the record keeps what the regression check reads from it.
+  docs/record.json, and the record keeps what the regression check reads from it; a
+  render that fails on a record part-way through changes none of the documents.
 - Quoted: every figure that the README, docs/benchmarking.md and the manual pages
   quote from the committed run is the record's, to the digits shown
   (bench/quotes.py), and what they say holds for every run holds for it.
@@ -29,6 +30,7 @@ smallest values: each figure below can be read off its sorted rounds.
 import csv
 import os
 import re
+import shutil
 import sys
 import tempfile
 import unittest
@@ -335,6 +337,23 @@ class Rendered(unittest.TestCase):
                         "never edited by hand; render it again (python3 -m bench.render), or "
                         f"see the first difference: {first_difference(got, want)}",
                     )
+
+    def test_a_render_that_fails_leaves_the_documents(self):
+        # a record without its counted work: the documents of the timings are written
+        # before the cost's are found missing, and must not replace the committed ones
+        rec = {k: v for k, v in record.load().items() if k != "cost"}
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in render.DOCUMENTS:
+                shutil.copy(os.path.join(REPO, "docs", name), tmp)
+            with self.assertRaises(record.Missing):
+                render.render(rec, tmp)
+            self.assertEqual(sorted(os.listdir(tmp)), sorted(render.DOCUMENTS))
+            for name in render.DOCUMENTS:
+                with self.subTest(name):
+                    with open(os.path.join(tmp, name), "rb") as f:
+                        got = f.read()
+                    with open(os.path.join(REPO, "docs", name), "rb") as f:
+                        self.assertTrue(got == f.read(), f"{name} was changed by a failed render")
 
     def test_the_record_names_what_it_measured(self):
         # the regression check builds its reference from the commit, and refuses a

@@ -27,11 +27,12 @@ import time
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
+from tools import methods
 from web import cdp
 
 
 CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
-PROGRAMS = ["comp_relabel", "comp_forest", "comp_dfs"]
+PROGRAMS = methods.PROGRAMS
 
 
 def serve(page):
@@ -133,13 +134,13 @@ def measure(url, times):
     line = (
         lambda xs: f"{statistics.median(xs):8.1f} ms  [{min(xs):.1f}, {max(xs):.1f}]"
     )  # noqa: E731
-    print(f"page load to the example's three runs done ({times} loads): {line(loads)}")
+    print(f"page load to the example's runs done ({times} loads): {line(loads)}")
     for graph in graphs:
         for p in PROGRAMS:
             print(f"{graph:18} {p:13} {line(runs[graph][p])}")
         if whole[graph]:
             print(
-                f"{graph:18} {'all three':13} {line(whole[graph])}  from the click to every panel drawn"
+                f"{graph:18} {'all':13} {line(whole[graph])}  from the click to every panel drawn"
             )
 
 
