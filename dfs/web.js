@@ -33,7 +33,7 @@ METHODS.comp_dfs = {
   // comp_dfs: the lists as the appends built them, then the searches: the entries
   // looked at so far (numbered), the one looked at now, the marks, and the path of
   // searches running.
-  draw(panel, k, drawing) {
+  draw(panel, k, drawing, refused) {
     const trace = panel.run.trace;
     const d = panel.prepared;
     const listAt = panel.lastOf("list", k);
@@ -48,7 +48,7 @@ METHODS.comp_dfs = {
         if (!entry || entry[0] > k) break;
         const cell = el("span", { class: "entry", "data-u": u, "data-i": i }, String(entry[1]), el("small", {}, d.looked[key] !== undefined && d.looked[key] <= k ? `#${d.lookNumber[key]}` : `e${entry[2]}`));
         if (d.looked[key] !== undefined && d.looked[key] <= k) cell.classList.add("looked");
-        if ((step[0] === "look" && step[1][0] === u && step[1][1] === i) || (step[0] === "append" && entry[0] === k)) cell.classList.add("now");
+        if ((step[0] === "look" && step[1][0] === u && step[1][1] === i) || (!refused && step[0] === "append" && entry[0] === k)) cell.classList.add("now");
         row.append(cell);
       }
       if (row.children.length === 1) row.append(el("span", { class: "entry empty" }, "(empty)"));
@@ -74,7 +74,7 @@ METHODS.comp_dfs = {
     const lastAppend = panel.lastOf("append", k);
     panel.view = {
       read: listAt >= 0 ? Infinity : lastAppend >= 0 ? trace[lastAppend][1][0] : 0,
-      current: step[0] === "look" ? [step[1][0], step[1][2]] : step[0] === "append" ? [step[1][1], step[1][3]] : null,
+      current: refused ? null : step[0] === "look" ? [step[1][0], step[1][2]] : step[0] === "append" ? [step[1][1], step[1][3]] : null,
       fill: Array.from({ length: vertices + 1 }, (_, i) => (d.marked[i] !== undefined && d.marked[i] <= k ? "#cfe3f1" : "white")),
       strong: Array.from({ length: vertices }, (_, i) => i + 1).filter((i) => d.marked[i] !== undefined && d.marked[i] <= k),
       ring: d.top[k] ? [d.top[k]] : [],

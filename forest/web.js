@@ -8,14 +8,14 @@ METHODS.comp_forest = {
   legend: "Shaded, thick border: a root, one per tree of the forest so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: where a walk is. Below, the forest of parent links: dashed blue, the links the walks followed; bold vermilion, the link just made.",
   // comp_forest: the forest as the last @parents wrote it; the walks of the edge
   // being handled (dashed), its roots, and the link it added (bold).
-  draw(panel, k, drawing) {
+  draw(panel, k, drawing, refused) {
     const trace = panel.run.trace;
     const at = panel.lastOf("parents", k);
     const parents = [0].concat(trace[at][1]);
     const n = parents.length - 1;
     const edgeAt = panel.lastOf("edge", k);
-    const inEdge = edgeAt > at;
-    const after = edgeAt >= 0 && !inEdge && at === k;
+    const inEdge = !refused && edgeAt > at;
+    const after = !refused && edgeAt >= 0 && !inEdge && at === k;
     const walks = { 1: [], 2: [] };
     let roots = null;
     let links = [];

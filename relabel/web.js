@@ -8,13 +8,13 @@ METHODS.comp_relabel = {
   legend: "Each vertex coloured by its label: one colour, one component so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: the slot the scan looks at.",
   // comp_relabel: the label table as the last @labels wrote it; at an edge its x and
   // y, the slots labelled y, the scan so far; after an edge the slots it rewrote.
-  draw(panel, k, drawing) {
+  draw(panel, k, drawing, refused) {
     const trace = panel.run.trace;
     const at = panel.lastOf("labels", k);
     const labels = trace[at][1];
     const edgeAt = panel.lastOf("edge", k);
-    const inEdge = edgeAt > at; // the edge is read, its table not yet written
-    const after = at === k && edgeAt >= 0 && edgeAt < at; // the table the edge just wrote
+    const inEdge = !refused && edgeAt > at; // the edge is read, its table not yet written
+    const after = !refused && at === k && edgeAt >= 0 && edgeAt < at; // the table the edge just wrote
     const edge = inEdge || after ? trace[edgeAt][1] : null;
     const before = at > 0 ? trace[panel.lastOf("labels", at - 1)][1] : null;
     const scanAt = trace[k][0] === "scan" ? trace[k][1][0] : 0;

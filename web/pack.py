@@ -34,12 +34,16 @@ PLACEHOLDER = {"K": r"\d+", "V": r"-?\d+", "n": r"\d+"}
 
 def plain(line):
     """A line of mdoc as text: a macro's name dropped, Ns joining its neighbours,
-    a lone punctuation mark put after the word before it."""
+    a lone punctuation mark put after the word before it; a placeholder (.Ar K) as
+    {K}, for the page to fill in with the message's own number."""
     if not line.startswith("."):
         return line
+    words = line.split()
     out = ""
     join = True
-    for token in line.split()[1:]:
+    for token in words[1:]:
+        if words[0] == ".Ar" and token in PLACEHOLDER:
+            token = "{" + token + "}"
         if token == "Ns":
             join = True
         elif join or token in {",", ";", ".", ":"}:
@@ -50,15 +54,17 @@ def plain(line):
 
 
 def diagnostics(page, program):
-    """[(pattern, what it means)]: each message of the manual page's DIAGNOSTICS
-    list, the program's name and ": " taken off, as a pattern of the whole message,
-    and the manual's explanation of it (shared by the messages listed together)."""
+    """[(pattern, what it means, placeholders)]: each message of the manual page's
+    DIAGNOSTICS list, the program's name and ": " taken off, as a pattern of the whole
+    message with a group for each placeholder, the manual's explanation of it (shared
+    by the messages listed together, its placeholders written {K}), and the
+    placeholders of the groups in order."""
     body = page.split(".Sh DIAGNOSTICS", 1)[1].split(".Bl -diag", 1)[1]
     found, items, words = [], [], []
     for line in body.splitlines():
         if line.startswith(".It ") or line.startswith(".El"):
             if words:
-                found += [(item, " ".join(words)) for item in items]
+                found += [(item, " ".join(words), names) for item, names in items]
                 items, words = [], []
             if line.startswith(".El"):
                 break
@@ -68,9 +74,10 @@ def diagnostics(page, program):
                 raise ValueError(f"{program}'s manual: a message not of {program}: {line}")
             parts = re.split(r"\b([KVn])\b", message[len(prefix) :])
             pattern = "".join(
-                PLACEHOLDER[part] if k % 2 else re.escape(part) for k, part in enumerate(parts)
+                f"({PLACEHOLDER[part]})" if k % 2 else re.escape(part)
+                for k, part in enumerate(parts)
             )
-            items.append("^" + pattern + "$")
+            items.append(("^" + pattern + "$", parts[1::2]))
         elif line.strip():
             words.append(plain(line))
     return found

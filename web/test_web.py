@@ -49,7 +49,6 @@ if not __package__:
 
 from tests import fixtures
 from tools import manifest, methods, steps
-from web import pack
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -803,11 +802,32 @@ class Browser(unittest.TestCase):
     def test_bad_input_marks_the_check_that_refused(self):
         """At the end of a run the programs refuse, the line marked is the check that
         failed, as the trace's last step says, and the caption gives the message and
-        what it means."""
-        for text, means in (
-            ("3 1  1 4\n", "is outside 1 to n"),
-            ("200 0\n", "is outside 0 to 127"),
-            ("3 2\n1 2\n", "The input ends before the Kth pair is complete"),
+        what it means: the manual page's explanation with the message's own numbers,
+        written out here by hand. The graph marks the edge refused, the endpoints of it
+        that are vertices, and nothing of the edge before it."""
+        for text, means, ends in (
+            (
+                "3 1  1 4\n",
+                "An endpoint of the 1st pair is outside 1 to 3; where both are, the first is named.",
+                [1],
+            ),
+            (
+                "4 3  1 2  2 3  3 -7\n",
+                "An endpoint of the 3rd pair is outside 1 to 4; where both are, the first is named.",
+                [3],
+            ),
+            ("200 0\n", "or is outside 0 to 127.", None),
+            (
+                "3 2\n1 2\n",
+                "The input ends before the 2nd pair is complete, or one of its tokens is not a "
+                "number.",
+                None,
+            ),
+            (
+                "30 12" + " 1 2" * 10 + " 2 99999999999 1 1\n",
+                "A token of the 11th pair is a number that does not fit in an int.",
+                [2],
+            ),
         ):
             self.run_page(text)
             for program in PROGRAMS:
@@ -823,17 +843,32 @@ class Browser(unittest.TestCase):
                         program, "p.querySelector('.source .current').textContent"
                     )
                     self.assertRegex(marked, r"^\s*if \(", "the line marked is not a check")
+                    count = self.panel_value(program, "p.querySelector('.count').textContent")
+                    steps_said = "1 step" if len(trace) == 1 else f"{len(trace)} steps"
+                    self.assertEqual(count, f"end, after {steps_said}:")
+                    # every vertex drawn is drawn in its state: a colour, not undefined
+                    fills = self.panel_value(
+                        program,
+                        "[...p.querySelectorAll('.graph .vertex')].map(c => c.getAttribute('fill'))",
+                    )
+                    self.assertFalse(
+                        [f for f in fills if not f or f == "undefined"], f"fills: {fills}"
+                    )
                     self.browser.key("ArrowLeft")
                     caption = self.panel_value(program, "p.querySelector('.caption').textContent")
                     message = native(TRACED[program], text)["stderr"].splitlines()[-1]
-                    self.assertIn(message, caption)
-                    # what it means is the manual page's explanation of the message, whole
-                    with open(os.path.join(ARGS.build, "man", "man1", program + ".1")) as f:
-                        manual = pack.diagnostics(f.read(), program)
-                    said = [w for p, w in manual if re.search(p, message.split(": ", 1)[1])]
-                    self.assertEqual(len(said), 1, f"{program}'s manual on {message!r}")
-                    self.assertIn(means, said[0])
-                    self.assertIn(said[0], caption)
+                    self.assertIn(f'"{message}"', caption)
+                    self.assertIn(f"stops here: {means}" if means[0].isupper() else means, caption)
+                    self.assertNotRegex(caption, r"\b(K|Kth|n|V)\b|[{}]", "a placeholder left")
+                    graph = self.graph_state(program)
+                    self.assertEqual(graph["current"], [], "a pair marked as read now")
+                    self.assertEqual(graph["ends"], ends or [], "the endpoints ringed")
+                    stale = (
+                        "p.querySelectorAll('.drawing .rewritten, .drawing .new, .drawing .now')"
+                    )
+                    self.assertEqual(
+                        self.panel_value(program, stale + ".length"), 0, "marks of the edge before"
+                    )
 
     def test_enter_jumps_and_past_the_last_edge_says_so(self):
         text = examples()["three-components.txt"]

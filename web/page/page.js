@@ -11,9 +11,10 @@
 //   legend   what its graph shows, under it
 //   prepare  optional: prepare(trace), what its drawing needs of the whole trace
 //            (kept as the panel's prepared)
-//   draw     draw(panel, k, drawing): the state at step k into drawing, the
-//            panel's caption and edge lines, and the graph's marks as panel.view
-//            (GraphView.show's)
+//   draw     draw(panel, k, drawing, refused): the state at step k into drawing,
+//            the panel's caption and edge lines, and the graph's marks as
+//            panel.view (GraphView.show's); refused: the step after k refused the
+//            input, and the state is drawn without the marks of the edge before
 // The page knows no method but by this table.
 const METHODS = {};
 
@@ -177,18 +178,37 @@ class GraphView {
     const ends = new Set(current || []);
     for (let v = 1; v <= this.n; v++) {
       const dot = this.vertices[v];
-      dot.setAttribute("fill", fill ? fill[v] : "white");
+      // a vertex the drawing gave no colour, as dfs's before its lists: unmarked
+      dot.setAttribute("fill", fill && fill[v] ? fill[v] : "white");
       const cls = "vertex" + (ends.has(v) ? " end" : "") + (rings.has(v) ? " at" : "") + (strongs.has(v) ? " strong" : "");
       if (dot.getAttribute("class") !== cls) dot.setAttribute("class", cls);
     }
   }
 }
 // What a refusal means: the check at the line marked failed, and the program's
-// manual page says what its message means (its DIAGNOSTICS, in data.json).
+// manual page says what its message means (its DIAGNOSTICS, in data.json), its
+// placeholders filled in with the message's own numbers: {K}th the 2nd, {n} 3.
+// Also the message's numbers by placeholder: {K: "2", V: "4", n: "3"}.
 function refusal(program, run) {
   const message = ((run.other || [])[0] || "").slice(program.length + 2);
-  const known = data.programs[program].diagnostics.find(([pattern]) => new RegExp(pattern).test(message));
-  return `The check at the marked line failed, so the program stops here: ${known ? known[1] : ""} It writes one line on standard error, "${program}: ${message}", nothing on standard output, and exits with status ${run.status}.`;
+  let means = "";
+  let value = {};
+  for (const [pattern, meaning, names] of data.programs[program].diagnostics) {
+    const found = new RegExp(pattern).exec(message);
+    if (!found) continue;
+    value = Object.fromEntries(names.map((name, k) => [name, found[k + 1]]));
+    means = meaning.replace(/\{(\w+)\}(th)?/g, (_, name, th) => (name in value ? (th ? ordinal(value[name]) : value[name]) : name + (th || "")));
+    break;
+  }
+  const said = `The check at the marked line failed, so the program stops here: ${means} It writes one line on standard error, "${program}: ${message}", nothing on standard output, and exits with status ${run.status}.`;
+  return [said, value];
+}
+// 1st, 2nd, 3rd, 4th, ..., 11th, 12th, 13th, ..., 21st
+function ordinal(number) {
+  const n = Number(number);
+  const tens = Math.floor(n / 10) % 10;
+  const last = n % 10;
+  return number + (tens !== 1 && last >= 1 && last <= 3 ? ["st", "nd", "rd"][last - 1] : "th");
 }
 
 // The words of a step, the method's own (WORDS of <method>/rules.py, in data.json),
@@ -289,6 +309,7 @@ class Panel {
       read = null; // input the programs refuse before its last edge: no graph to draw
     }
     this.graph = read && read[0] >= 0 && read[0] < 128 ? new GraphView(read[0], read[1]) : null;
+    this.edges = read ? read[1] : [];
     $(".graph", this.root).replaceChildren(...(this.graph ? [this.graph.svg] : []));
     $(".legend", this.root).textContent = this.graph ? METHODS[this.program].legend : "";
     const trace = run.trace || [];
@@ -380,7 +401,7 @@ class Panel {
     this.root.dataset.step = String(k);
     this.root.dataset.steps = String(trace.length);
     $(".slider", this.root).value = String(k);
-    $(".count", this.root).textContent = atEnd ? `end, after ${trace.length} steps:` : `step ${k + 1} of ${trace.length}:`;
+    $(".count", this.root).textContent = atEnd ? `end, after ${trace.length} step${trace.length === 1 ? "" : "s"}:` : `step ${k + 1} of ${trace.length}:`;
     $(".line", this.root).textContent = atEnd ? (run.status === 0 ? "answer" : "exit " + run.status) : "@" + [trace[k][0]].concat(trace[k][1]).join(" ");
     const units = Reader.totals(data.programs[this.program].tally, trace, atEnd ? trace.length : k + 1);
     $(".units", this.root).textContent = "unit steps so far: " + data.programs[this.program].counted.map((w) => `${w} ${units[w]}`).join(" · ");
@@ -390,12 +411,17 @@ class Panel {
     $(".edge", this.root).textContent = "";
     this.view = {};
     const word = shown >= 0 ? trace[shown][0] : null;
-    // A refusal changes nothing: the state drawn is the one it refused from.
-    const state = word === "refused" ? shown - 1 : shown;
-    if (state >= 0) METHODS[this.program].draw(this, state, drawing);
-    if (word === "refused") {
-      $(".edge", this.root).textContent = "";
-      $(".caption", this.root).textContent = refusal(this.program, run);
+    // A refusal changes nothing: the state drawn is the one it refused from, and
+    // the edge marked is the one refused, its endpoints that are vertices ringed.
+    const refused = word === "refused";
+    const state = refused ? shown - 1 : shown;
+    if (state >= 0) METHODS[this.program].draw(this, state, drawing, refused);
+    if (refused) {
+      const [said, value] = refusal(this.program, run);
+      const pair = value.K ? this.edges[Number(value.K) - 1] : undefined;
+      $(".edge", this.root).textContent = pair ? `edge ${value.K}: (${pair[0]}, ${pair[1]}), refused` : "";
+      $(".caption", this.root).textContent = said;
+      this.view.current = pair || null;
     }
     if (this.graph) this.graph.show(this.view);
     if (shown >= 0 && trace[shown][0] === "answer") {
