@@ -25,7 +25,7 @@
   end the example's captions are the committed pictures' words; a trace too long to
   step through is measured and its panel refused; bad input marks the check that
   refused it; Enter jumps, a jump past the last edge says so, an edit marks the run
-  stale, the address carries the graph and the edge, and the page opened as a file
+  stale, the address carries the graph and the step shown, and the page opened as a file
   says how to serve it; at 1280 and 390 px no source line is cut at the box's
   edge, no number of the trace line is split, no two texts of a drawing overprint;
   every step's caption is one of its method's WORDS, and a refusal's the manual's words.
@@ -906,24 +906,55 @@ class Browser(unittest.TestCase):
         self.run_page(text)
         self.assertEqual(self.browser.value(stale), 0)
 
-    def test_the_address_carries_the_graph_and_the_edge(self):
+    def test_the_address_carries_the_graph_and_the_step(self):
+        """The address follows what is shown: a link opens the graph run, on the method
+        last clicked, at the step it showed; an older link's edge opens that edge; a
+        graph too long for an address leaves no other graph's link in its place."""
+        b = self.browser
         text = "6 5\n1 2\n3 4\n2 3\n5 6\n1 4\n"
+        trace, _ = traced("comp_forest", text)
         self.run_page(text)
-        self.browser.value(
-            "document.querySelector('article[data-program=comp_forest] .edge-number').value = '4'"
+        forest = "article[data-program=comp_forest]"
+        b.value(f"document.querySelector('{forest} .edge-number').value = '4'")
+        b.click(f"{forest} .jump")
+        for _ in range(2):
+            b.key("ArrowRight")
+        at = int(b.value(f"document.querySelector('{forest}').dataset.step"))
+        self.assertEqual(trace[at - 2][0], "edge", "two steps past edge 4's first")
+        b.wait(f"location.hash.endsWith('&program=comp_forest&step={at + 1}')")
+        # the graph box edited after the run: the link still carries the graph run
+        b.value("document.querySelector('#graph').value = '1 0'; 0")
+        b.key("ArrowLeft")
+        b.wait(f"location.hash.endsWith('&step={at}')")
+        link = b.value("location.href")
+
+        def opened(address):
+            # a page of its own first, so that the link is a load, not a change of hash
+            b.go("about:blank")
+            b.go(address)
+            b.wait("window.pageReady === true")
+            got = steps.read(b.value("document.querySelector('#graph').value"))
+            self.assertEqual(got, steps.read(text))
+            return int(b.value(f"document.querySelector('{forest}').dataset.step"))
+
+        self.assertEqual(opened(link), at - 1)
+        self.assertEqual(
+            b.value(f"document.querySelector('{forest}').classList.contains('active')"), True
         )
-        self.browser.click("article[data-program=comp_forest] .jump")
-        link = self.browser.value("location.href")
-        # a page of its own first, so that the link is a load, not a change of the hash
-        self.browser.go("about:blank")
-        self.browser.go(link)
-        self.browser.wait("window.pageReady === true")
-        got_n, edges = steps.read(self.browser.value("document.querySelector('#graph').value"))
-        self.assertEqual((got_n, edges), steps.read(text))
-        self.browser.wait(
-            "document.querySelector('article[data-program=comp_forest] .line').textContent"
-            ".startsWith('@edge 4 ')"
-        )
+        want = "@" + " ".join([trace[at - 1][0]] + [str(x) for x in trace[at - 1][1]])
+        self.assertEqual(b.value(f"document.querySelector('{forest} .line').textContent"), want)
+        older = link.split("&program=")[0] + "&program=comp_forest&edge=4"
+        first = next(k for k, (w, a) in enumerate(trace) if w == "edge" and a[0] == 4)
+        self.assertEqual(opened(older), first)
+        # 2,000 edges of 127 vertices: longer than any address the page writes
+        edges = "".join(f"{1 + k % 127} {1 + (k * 7) % 127}\n" for k in range(2000))
+        self.run_page(f"127 2000\n{edges}")
+        b.wait("document.querySelector('#too-long').textContent !== ''")
+        self.assertIn("too long", b.value("document.querySelector('#too-long').textContent"))
+        self.assertEqual(b.value("location.hash"), "")
+        self.run_page(text)
+        b.wait("location.hash.startsWith('#graph=6+5+1+2')")
+        self.assertEqual(b.value("document.querySelector('#too-long').textContent"), "")
 
     def test_each_method_explained_in_its_own_words(self):
         """Above each panel its method's idea, and each counted word with what it

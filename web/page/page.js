@@ -342,6 +342,7 @@ class Panel {
     this.at = Math.max(0, Math.min(this.end(), k));
     if (this.at === this.end()) this.stop();
     this.draw();
+    if (this.program === active) share();
   }
 
   // The first step of edge e; past the last edge (or before the first) the nearest,
@@ -357,7 +358,6 @@ class Panel {
     said.textContent = to !== e ? `there is no edge ${e}: the edges are 1 to ${count}; shown: edge ${to}` : "";
     $(".edge-number", this.root).value = String(to);
     this.go(this.edgeSteps[to - 1]);
-    share({ program: this.program, edge: to });
   }
 
   // The step that starts the edge after (or before) the one shown.
@@ -491,6 +491,7 @@ class Panel {
 
 function activate(program) {
   active = program;
+  share();
   for (const [name, panel] of Object.entries(panels)) {
     panel.root.classList.toggle("active", name === program);
     panel.root.classList.toggle("shown", name === program);
@@ -504,8 +505,11 @@ function layout() {
   $("#tabs").hidden = !one;
 }
 
+let ran = ""; // the graph the panels ran, which the box may no longer hold
+
 async function runAll() {
   const text = $("#graph").value;
+  ran = text;
   const status = $("#status");
   status.className = "";
   status.textContent = "running…";
@@ -578,22 +582,36 @@ document.addEventListener("keydown", (event) => {
   }
 });
 
-// The address carries the graph and where a panel stands, so that a link opens the
-// same graph at the same edge: #graph=<the text>&program=comp_forest&edge=4.
-function share({ program = null, edge = null } = {}) {
-  const text = $("#graph").value;
-  const parts = new URLSearchParams();
-  parts.set("graph", text.trim().replace(/\s+/g, " "));
-  if (program && edge) {
-    parts.set("program", program);
-    parts.set("edge", String(edge));
-  }
-  // A graph too long for an address stays out of it.
-  if (parts.toString().length < 8000) history.replaceState(null, "", "#" + parts.toString());
+// The address carries the graph run and what is shown of it, the method last
+// clicked and its step, so that a link opens the same graph at the same step:
+// #graph=<the text>&program=comp_forest&step=21 (step 21 of its trace, as the panel
+// counts; past the last, the end). An older link's &edge=4 opens edge 4's first step.
+// It follows each step, a moment after the last (a browser refuses an address
+// rewritten hundreds of times a second, as playing would).
+let sharing = null;
+const LONGEST = 8000; // characters of an address, well inside what browsers take
+function share() {
+  clearTimeout(sharing);
+  sharing = setTimeout(() => {
+    const parts = new URLSearchParams();
+    parts.set("graph", ran.trim().replace(/\s+/g, " "));
+    const panel = panels[active];
+    if (panel && panel.run) {
+      parts.set("program", active);
+      parts.set("step", String(panel.at + 1));
+    }
+    const address = location.pathname + location.search;
+    // A graph too long for an address leaves it out, and no other graph's link
+    // stays in its place.
+    const fits = parts.toString().length < LONGEST;
+    history.replaceState(null, "", fits ? address + "#" + parts.toString() : address);
+    $("#too-long").textContent = fits ? "" : `This graph is too long for the page's address (${LONGEST.toLocaleString("en")} characters): a link to this page does not carry it.`;
+  }, 150);
 }
 function shared() {
   const parts = new URLSearchParams(location.hash.slice(1));
-  return { graph: parts.get("graph"), program: parts.get("program"), edge: Number(parts.get("edge")) || null };
+  const number = (name) => Number(parts.get(name)) || null;
+  return { graph: parts.get("graph"), program: parts.get("program"), step: number("step"), edge: number("edge") };
 }
 
 // Loads a script of the page's folder; its table entries are then in METHODS.
@@ -659,9 +677,10 @@ async function start() {
     $("#status").textContent = "The graph was edited: the panels show the graph before until the programs run again.";
   });
   await runAll();
-  if (link.graph && link.edge && panels[link.program]) {
+  if (link.graph && panels[link.program]) {
     activate(link.program);
-    panels[link.program].jump(link.edge);
+    if (link.step) panels[link.program].go(link.step - 1);
+    else if (link.edge) panels[link.program].jump(link.edge);
   }
 }
 
