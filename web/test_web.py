@@ -782,11 +782,12 @@ class Browser(unittest.TestCase):
         live = "[...p.querySelectorAll('.controls button, .controls input, .slider')].filter(c => !c.disabled).length"
         self.assertEqual(self.panel_value(p, live), 0, "a refused panel's controls are live")
         self.browser.value("window.scrollTo(0, 0)")
-        self.browser.click(f"article[data-program={p}] h2")
+        self.browser.click(f"article[data-program={p}] h2")  # which scrolls it into view
+        before = self.browser.value("window.scrollY")
         for _ in range(3):
             self.browser.key("ArrowRight")
             self.browser.key(" ")
-        self.assertEqual(self.browser.value("window.scrollY"), 0, "the keys scrolled the page")
+        self.assertEqual(self.browser.value("window.scrollY"), before, "the keys scrolled the page")
         # 10^4 random edges: each trace fits, and is stepped
         text = self.browser.value("randomGraph(127, 10000, 3)")
         runs = self.run_page(text)
