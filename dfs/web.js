@@ -30,6 +30,28 @@ METHODS.comp_dfs = {
     });
     return d;
   },
+  // The lists' elements, every entry the run appends, all hidden: d.lists.
+  lists(d) {
+    const box = el("div", { class: "lists", "data-kept": "" });
+    const rows = [null];
+    const entries = [];
+    for (let u = 1; u <= d.vertices; u++) {
+      const row = el("div", { class: "list", "data-u": u }, el("span", { class: "u" }, `a[${u}]`));
+      for (let i = 0; d.appended[u + "," + i]; i++) {
+        const key = u + "," + i;
+        const small = el("small");
+        const cell = el("span", { class: "entry", "data-u": u, "data-i": i }, String(d.appended[key][1]), small);
+        cell.hidden = true;
+        row.append(cell);
+        entries.push({ u, i, appended: d.appended[key], lookedAt: d.looked[key], number: d.lookNumber[key], cell, small, state: "" });
+      }
+      row.empty = el("span", { class: "entry empty" }, "(empty)");
+      row.append(row.empty);
+      rows.push(row);
+      box.append(row);
+    }
+    d.lists = { box, rows, entries };
+  },
   // comp_dfs: the lists as the appends built them, then the searches: the entries
   // looked at so far (numbered), the one looked at now, the marks, and the path of
   // searches running.
@@ -38,23 +60,28 @@ METHODS.comp_dfs = {
     const d = panel.prepared;
     const listAt = panel.lastOf("list", k);
     const step = trace[k];
-    const box = el("div", { class: "lists" });
     const vertices = d.vertices;
-    for (let u = 1; u <= vertices; u++) {
-      const row = el("div", { class: "list", "data-u": u }, el("span", { class: "u" }, `a[${u}]`));
-      for (let i = 0; ; i++) {
-        const key = u + "," + i;
-        const entry = d.appended[key];
-        if (!entry || entry[0] > k) break;
-        const cell = el("span", { class: "entry", "data-u": u, "data-i": i }, String(entry[1]), el("small", {}, d.looked[key] !== undefined && d.looked[key] <= k ? `#${d.lookNumber[key]}` : `e${entry[2]}`));
-        if (d.looked[key] !== undefined && d.looked[key] <= k) cell.classList.add("looked");
-        if ((step[0] === "look" && step[1][0] === u && step[1][1] === i) || (!refused && step[0] === "append" && entry[0] === k)) cell.classList.add("now");
-        row.append(cell);
-      }
-      if (row.children.length === 1) row.append(el("span", { class: "entry empty" }, "(empty)"));
-      box.append(row);
+    // Every entry the run appends is made once, at the first step drawn, and each
+    // step sets only what changed: at 10^4 edges, 2 * 10^4 entries made again at
+    // every key took most of a second.
+    if (!d.lists) this.lists(d);
+    const { box, rows } = d.lists;
+    if (box.parentNode !== drawing) drawing.prepend(box);
+    const shown = new Int32Array(vertices + 1);
+    for (const entry of d.lists.entries) {
+      const { u, i, appended, lookedAt, cell, small } = entry;
+      const looked = lookedAt !== undefined && lookedAt <= k;
+      const now = (step[0] === "look" && step[1][0] === u && step[1][1] === i) || (!refused && step[0] === "append" && appended[0] === k);
+      const state = appended[0] > k ? "" : "entry" + (looked ? " looked" : "") + (now ? " now" : "");
+      if (state) shown[u]++;
+      if (state === entry.state) continue;
+      entry.state = state;
+      cell.hidden = !state;
+      cell.className = state || "entry";
+      if (!state) continue;
+      small.textContent = looked ? `#${entry.number}` : `e${appended[2]}`;
     }
-    drawing.append(box);
+    for (let u = 1; u <= vertices; u++) rows[u].empty.hidden = shown[u] > 0;
     const now = $(".entry.now", box);
     if (now) box.scrollTop = Math.max(0, now.offsetTop - box.offsetTop - box.clientHeight / 2);
     const visited = el("div", { class: "cells visited" });
@@ -81,7 +108,7 @@ METHODS.comp_dfs = {
       path: tree,
     };
     drawing.append(el("p", { class: "path" }, path.length ? "running: " + path.join(" → ") : listAt >= 0 ? "no search running" : "reading the edges into the lists"));
-    const searches = Reader.totals(data.programs[panel.program].tally, trace, k + 1).searches;
+    const searches = panel.totals.searches[k + 1];
     const [word, args] = step;
     const caption = $(".caption", panel.root);
     if (word === "append") {

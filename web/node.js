@@ -1,8 +1,9 @@
 // The page's parts under node, for web/test_web.py: a JSON list of cases on
 // standard input, a JSON list of results on standard output.
 //
-//   node node.js read PAGE     [{program, stderr}] -> [{trace, other, totals}],
-//                              reader.js's reading: each step [word, args, line]
+//   node node.js read PAGE     [{program, stderr}] -> [{trace, other, totals, running}],
+//                              reader.js's reading: each step [word, args, line],
+//                              the totals and the totals after each number of steps
 //   node node.js run PAGE      [{program, input}] -> [{stdout, stderr, status}], the
 //                              page's programs run as its worker runs them
 "use strict";
@@ -18,7 +19,9 @@ const data = JSON.parse(fs.readFileSync(path.join(page, "data.json"), "utf8"));
 
 function read({ program, stderr }) {
   const [trace, other] = Reader.parse(stderr);
-  return { trace, other, totals: Reader.totals(data.programs[program].tally, trace) };
+  const tally = data.programs[program].tally;
+  const running = Object.entries(Reader.running(tally, trace)).map(([word, counts]) => [word, Array.from(counts)]);
+  return { trace, other, totals: Reader.totals(tally, trace), running: Object.fromEntries(running) };
 }
 
 const compiled = {};

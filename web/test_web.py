@@ -8,7 +8,9 @@
   build makes now, and is not older than it; the source the page shows is the
   program's own source as it is; the page's files are web/page's as they are.
 - Reader: reader.js reads every trace as tools/steps.py does: the same steps, each
-  with the same line of the source, the same other lines and the same unit steps,
+  with the same line of the source, the same other lines and the same unit steps
+  (in all, and after numbers of steps spread over the trace, as the panels show
+  them),
   on every fixture of the Method tests (tests/fixtures.py), for the traced copies
   and for every planted method. It checks no rule: the page's programs write the
   native traced copies' bytes (Node, Browser), which the Method tests check.
@@ -163,13 +165,17 @@ def node(mode, cases):
 
 def python_reading(program, stderr):
     """What reader.js must read of stderr: each step [word, args, line], the other
-    lines and the unit steps."""
+    lines and the unit steps, in all and after each number of steps."""
     trace, other = steps.parse(stderr)
     lines = steps.lines(stderr)
+    totals = steps.totals(program, trace)
+    # after k steps for 17 k spread over the trace, its ends among them
+    ks = sorted({len(trace) * i // 16 for i in range(17)})
     return {
         "trace": [[word, args, at] for (word, args), at in zip(trace, lines)],
         "other": other,
-        "totals": steps.totals(program, trace),
+        "totals": totals,
+        "running": {k: steps.totals(program, trace[:k]) for k in ks},
     }
 
 
@@ -237,6 +243,10 @@ class Reader(unittest.TestCase):
                 )
         for (name, want), got in zip(wants, node("read", cases)):
             with self.subTest(name):
+                got["running"] = {
+                    k: {word: counts[k] for word, counts in got["running"].items()}
+                    for k in want["running"]
+                }
                 self.assertEqual(got, want, name)
         print(f"{len(cases)} traces read alike")
 
@@ -344,7 +354,7 @@ class Browser(unittest.TestCase):
                 +l.getAttribute('x1'), +l.getAttribute('y1'), +l.getAttribute('x2'), +l.getAttribute('y2')]),
               centre,
               visited: at('.cells.visited .cell').map(c => +c.dataset.visited),
-              entries: at('.list').map(r => [...r.querySelectorAll('.entry[data-i]')].length),
+              entries: at('.list').map(r => [...r.querySelectorAll('.entry[data-i]:not([hidden])')].length),
               source: p.querySelector('.source').dataset.line,
               units: p.querySelector('.units').textContent,
             }}; }})()"""

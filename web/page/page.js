@@ -14,7 +14,10 @@
 //   draw     draw(panel, k, drawing, refused): the state at step k into drawing,
 //            the panel's caption and edge lines, and the graph's marks as
 //            panel.view (GraphView.show's); refused: the step after k refused the
-//            input, and the state is drawn without the marks of the edge before
+//            input, and the state is drawn without the marks of the edge before;
+//            a child of drawing marked data-kept stays there from step to step (one
+//            too big to make again at each step, which the draw updates), until
+//            the next run
 // The page knows no method but by this table.
 const METHODS = {};
 
@@ -300,6 +303,7 @@ class Panel {
   load(run, text) {
     this.stop();
     this.run = run;
+    $(".drawing", this.root).replaceChildren(); // what the run before kept too
     this.root.classList.remove("refused-panel");
     for (const control of this.root.querySelectorAll(".controls button, .controls input, .controls select, .slider")) control.disabled = false;
     let read = null;
@@ -325,6 +329,8 @@ class Panel {
       for (const w of words) last[w][k] = seen[w];
     });
     this.last = last;
+    // the unit steps so far at every step: this.totals[word][k] after k steps
+    this.totals = Reader.running(data.programs[this.program].tally, trace);
     this.edgeSteps = [];
     trace.forEach(([word, args], k) => {
       if (word === "edge" || (word === "append" && (k === 0 || trace[k - 1][1][0] !== args[0]))) this.edgeSteps.push(k);
@@ -403,10 +409,10 @@ class Panel {
     $(".slider", this.root).value = String(k);
     $(".count", this.root).textContent = atEnd ? `end, after ${trace.length} step${trace.length === 1 ? "" : "s"}:` : `step ${k + 1} of ${trace.length}:`;
     $(".line", this.root).textContent = atEnd ? (run.status === 0 ? "answer" : "exit " + run.status) : "@" + [trace[k][0]].concat(trace[k][1]).join(" ");
-    const units = Reader.totals(data.programs[this.program].tally, trace, atEnd ? trace.length : k + 1);
-    $(".units", this.root).textContent = "unit steps so far: " + data.programs[this.program].counted.map((w) => `${w} ${units[w]}`).join(" · ");
+    const upto = atEnd ? trace.length : k + 1;
+    $(".units", this.root).textContent = "unit steps so far: " + data.programs[this.program].counted.map((w) => `${w} ${this.totals[w][upto]}`).join(" · ");
     const drawing = $(".drawing", this.root);
-    drawing.replaceChildren();
+    for (const child of [...drawing.children]) if (!child.hasAttribute("data-kept")) child.remove();
     $(".caption", this.root).textContent = "";
     $(".edge", this.root).textContent = "";
     this.view = {};

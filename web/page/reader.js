@@ -73,20 +73,34 @@ var Reader = (function () {
     const got = {};
     for (const [word, how] of Object.entries(tally)) {
       let n = 0;
-      for (let k = 0; k < end; k++) {
-        const [w, args] = trace[k];
-        if (w !== how.step) continue;
-        if ("most" in how) n = Math.max(n, args[how.most]);
-        else if ("differ" in how && args[how.differ[0]] === args[how.differ[1]]) continue;
-        else if ("nonzero" in how && args[how.nonzero] === 0) continue;
-        else n += "times" in how ? how.times : 1;
-      }
+      for (let k = 0; k < end; k++) n = tallied(how, n, trace[k]);
       got[word] = n;
     }
     return got;
   }
+  // The count n of one unit step (how, its TALLY entry) after the step [w, args].
+  function tallied(how, n, [w, args]) {
+    if (w !== how.step) return n;
+    if ("most" in how) return Math.max(n, args[how.most]);
+    if ("differ" in how && args[how.differ[0]] === args[how.differ[1]]) return n;
+    if ("nonzero" in how && args[how.nonzero] === 0) return n;
+    return n + ("times" in how ? how.times : 1);
+  }
+  // totals at every length at once: running(tally, trace)[word][k] is
+  // totals(tally, trace, k)[word], for k from 0 to the trace's length; one pass, so
+  // that a step shown never counts again from the first step.
+  function running(tally, trace) {
+    const got = {};
+    for (const [word, how] of Object.entries(tally)) {
+      const counts = new Int32Array(trace.length + 1);
+      let n = 0;
+      for (let k = 0; k < trace.length; k++) counts[k + 1] = n = tallied(how, n, trace[k]);
+      got[word] = counts;
+    }
+    return got;
+  }
 
-  return { parse, read, totals };
+  return { parse, read, totals, running };
 })();
 
 if (typeof module !== "undefined") module.exports = Reader;
