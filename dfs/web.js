@@ -30,27 +30,45 @@ METHODS.comp_dfs = {
     });
     return d;
   },
-  // The lists' elements, every entry the run appends, all hidden: d.lists.
+  // The lists' elements, every entry the run appends, all hidden: d.lists, with the
+  // entries in the order of the steps that append them and that look at them.
   lists(d) {
     const box = el("div", { class: "lists", "data-kept": "" });
     const rows = [null];
     const entries = [];
+    const at = {};
     for (let u = 1; u <= d.vertices; u++) {
       const row = el("div", { class: "list", "data-u": u }, el("span", { class: "u" }, `a[${u}]`));
       for (let i = 0; d.appended[u + "," + i]; i++) {
         const key = u + "," + i;
+        const [appendedAt, v, e] = d.appended[key];
         const small = el("small");
-        const cell = el("span", { class: "entry", "data-u": u, "data-i": i }, String(d.appended[key][1]), small);
+        const cell = el("span", { class: "entry", "data-u": u, "data-i": i }, String(v), small);
         cell.hidden = true;
         row.append(cell);
-        entries.push({ u, i, appended: d.appended[key], lookedAt: d.looked[key], number: d.lookNumber[key], cell, small, state: "" });
+        at[key] = { u, i, appendedAt, e, lookedAt: d.looked[key], number: d.lookNumber[key], cell, small, state: "" };
+        entries.push(at[key]);
       }
       row.empty = el("span", { class: "entry empty" }, "(empty)");
+      row.shown = 0;
       row.append(row.empty);
       rows.push(row);
       box.append(row);
     }
-    d.lists = { box, rows, entries };
+    const byAppend = [...entries].sort((x, y) => x.appendedAt - y.appendedAt);
+    const byLook = entries.filter((x) => x.lookedAt !== undefined).sort((x, y) => x.lookedAt - y.lookedAt);
+    d.lists = { box, rows, entries, at, byAppend, byLook, drawnAt: -1, now: [] };
+  },
+  // The entries of sorted (by field) whose field is in (lo, hi].
+  *between(sorted, field, lo, hi) {
+    let a = 0;
+    let b = sorted.length;
+    while (a < b) {
+      const mid = (a + b) >> 1;
+      if (sorted[mid][field] <= lo) a = mid + 1;
+      else b = mid;
+    }
+    for (let j = a; j < sorted.length && sorted[j][field] <= hi; j++) yield sorted[j];
   },
   // comp_dfs: the lists as the appends built them, then the searches: the entries
   // looked at so far (numbered), the one looked at now, the marks, and the path of
@@ -67,23 +85,35 @@ METHODS.comp_dfs = {
     if (!d.lists) this.lists(d);
     const { box, rows } = d.lists;
     if (box.parentNode !== drawing) drawing.prepend(box);
-    const shown = new Int32Array(vertices + 1);
-    for (const entry of d.lists.entries) {
-      const { u, i, appended, lookedAt, cell, small } = entry;
-      const looked = lookedAt !== undefined && lookedAt <= k;
-      const now = (step[0] === "look" && step[1][0] === u && step[1][1] === i) || (!refused && step[0] === "append" && appended[0] === k);
-      const state = appended[0] > k ? "" : "entry" + (looked ? " looked" : "") + (now ? " now" : "");
-      if (state) shown[u]++;
-      if (state === entry.state) continue;
-      entry.state = state;
-      cell.hidden = !state;
-      cell.className = state || "entry";
-      if (!state) continue;
-      small.textContent = looked ? `#${entry.number}` : `e${appended[2]}`;
+    // The entries whose state can differ from the step drawn last: those appended or
+    // looked at between the two, and the ones looked at or appended now and then.
+    const lists = d.lists;
+    const now = [];
+    if (step[0] === "look") now.push(lists.at[step[1][0] + "," + step[1][1]]);
+    if (step[0] === "append" && !refused) now.push(lists.at[step[1][1] + "," + step[1][2]]);
+    let touched = lists.entries;
+    // past as many steps as there are entries, every entry is looked at once instead
+    if (lists.drawnAt >= 0 && Math.abs(k - lists.drawnAt) < lists.entries.length) {
+      const lo = Math.min(lists.drawnAt, k);
+      const hi = Math.max(lists.drawnAt, k);
+      touched = new Set([...this.between(lists.byAppend, "appendedAt", lo, hi), ...this.between(lists.byLook, "lookedAt", lo, hi), ...lists.now, ...now]);
     }
-    for (let u = 1; u <= vertices; u++) rows[u].empty.hidden = shown[u] > 0;
-    const now = $(".entry.now", box);
-    if (now) box.scrollTop = Math.max(0, now.offsetTop - box.offsetTop - box.clientHeight / 2);
+    for (const entry of touched) {
+      const looked = entry.lookedAt !== undefined && entry.lookedAt <= k;
+      const state = entry.appendedAt > k ? "" : "entry" + (looked ? " looked" : "") + (now.includes(entry) ? " now" : "");
+      if (state === entry.state) continue;
+      const row = rows[entry.u];
+      row.shown += (state ? 1 : 0) - (entry.state ? 1 : 0);
+      row.empty.hidden = row.shown > 0;
+      entry.state = state;
+      entry.cell.hidden = !state;
+      entry.cell.className = state || "entry";
+      if (state) entry.small.textContent = looked ? `#${entry.number}` : `e${entry.e}`;
+    }
+    lists.drawnAt = k;
+    lists.now = now;
+    // the entry of this step scrolled to the middle of the lists' box
+    if (now.length) box.scrollTop = Math.max(0, now[0].cell.offsetTop - box.offsetTop - box.clientHeight / 2);
     const visited = el("div", { class: "cells visited" });
     for (let i = 1; i <= vertices; i++) {
       const on = d.marked[i] !== undefined && d.marked[i] <= k;

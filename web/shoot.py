@@ -3,6 +3,7 @@
 
     python3 -m web.shoot --page build/web/page --out build/web/shots [--readme docs/web.png]
     python3 -m web.shoot --page build/web/page --measure 10
+    python3 -m web.shoot --page build/web/page --steps 6 [--graph 'randomGraph(127, 10000, 1)']
 
 Screenshots: each method at the middle step of its trace, on the example, on
 forest-worst at 127 vertices and 1000 edges, on 1000 random edges over 127 vertices
@@ -13,6 +14,11 @@ and each program's run time in the page's worker (from its WebAssembly module
 compiled to its exit) on the example, on 10^3 and 10^4 random edges over 127
 vertices and on forest-worst at 10^3 edges, and on each the time from the click on
 Run to the three traces read and drawn, K times each: the median and the range.
+--steps K: what a key costs, on the graph --graph makes (one of the page's
+generators): in each of K fresh browsers, each panel goes to the middle of its
+trace, then 20 single steps forward and 5 jumps (to a tenth, nine tenths, three,
+seven and five tenths), each timed from the call to the layout done: the median and
+the range of all.
 """
 
 import argparse
@@ -144,12 +150,59 @@ def measure(url, times):
             )
 
 
+# Each panel's key costs on the graph run: {program: {"step": [ms], "jump": [ms]}};
+# a panel refused, nothing.
+STEPPING = """(() => {
+  const out = {};
+  for (const [program, panel] of Object.entries(panels)) {
+    if (!panel.run) continue;
+    activate(program);
+    const n = panel.end();
+    const step = [], jump = [];
+    const time = (k, into) => {
+      const t = performance.now();
+      panel.go(k);
+      document.body.offsetHeight;
+      into.push(performance.now() - t);
+    };
+    time(Math.floor(n / 2), []);
+    for (let j = 1; j <= 20; j++) time(Math.floor(n / 2) + j, step);
+    for (const f of [0.1, 0.9, 0.3, 0.7, 0.5]) time(Math.floor(n * f), jump);
+    out[program] = { step, jump };
+  }
+  return out;
+})()"""
+
+
+def stepping(url, times, graph):
+    got = {p: {"step": [], "jump": []} for p in PROGRAMS}
+    for _ in range(times):
+        with cdp.Browser(CHROMIUM, width=1280, height=900) as b:
+            load(b, url)
+            run_page(b, b.value(graph))
+            for program, kinds in b.value(STEPPING).items():
+                for kind, ms in kinds.items():
+                    got[program][kind] += ms
+    print(f"{graph}, {times} browsers; load average {os.getloadavg()[0]:.1f} at the end")
+    for program in PROGRAMS:
+        for kind, ms in got[program].items():
+            if ms:
+                print(
+                    f"{program:13} {kind:5} {statistics.median(ms):7.1f} ms  "
+                    f"[{min(ms):.1f}, {max(ms):.1f}]  ({len(ms)} keys)"
+                )
+            else:
+                print(f"{program:13} {kind:5} refused: not stepped")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", required=True)
     parser.add_argument("--out")
     parser.add_argument("--readme")
     parser.add_argument("--measure", type=int, default=0)
+    parser.add_argument("--steps", type=int, default=0)
+    parser.add_argument("--graph", default="randomGraph(127, 10000, 1)")
     args = parser.parse_args()
     server, url = serve(args.page)
     try:
@@ -160,6 +213,8 @@ def main():
                 shots(b, url, args.out, args.readme)
         if args.measure:
             measure(url, args.measure)
+        if args.steps:
+            stepping(url, args.steps, args.graph)
     finally:
         server.terminate()
         server.wait()

@@ -777,7 +777,7 @@ class Browser(unittest.TestCase):
         native_steps = native(TRACED["comp_forest"], text)["stderr"].count("\n")
         self.assertEqual(got["steps"], native_steps, "the measured length of the trace")
         self.assertIn(f"{native_steps:,} steps", got["refused"])
-        self.assertIn("at most 500,000", got["refused"])
+        self.assertIn("at most 1,000,000", got["refused"])
         self.assertIn(
             "comp_forest ran and printed 0",
             self.browser.value("document.querySelector('#status').textContent"),
@@ -798,8 +798,9 @@ class Browser(unittest.TestCase):
             self.browser.key("ArrowRight")
             self.browser.key(" ")
         self.assertEqual(self.browser.value("window.scrollY"), before, "the keys scrolled the page")
-        # 10^4 random edges: each trace fits, and is stepped
-        text = self.browser.value("randomGraph(127, 10000, 3)")
+        # 10^4 random edges from the page's generator at its own seed, 1: each trace
+        # fits (comp_forest's 527,056 steps among them), and is stepped
+        text = self.browser.value("randomGraph(127, 10000, 1)")
         runs = self.run_page(text)
         for program in PROGRAMS:
             with self.subTest(f"{program} on 10^4 random edges"):

@@ -25,7 +25,7 @@ const METHODS = {};
 // memory with all its numbers, and forest-worst
 // at 10^5 edges writes 25 million. The worker counts the real trace's steps as the
 // program writes them and keeps none past this many.
-const LIMIT = 500000;
+const LIMIT = 1000000;
 const SVGNS = "http://www.w3.org/2000/svg";
 
 let data = null; // data.json: the programs' sources, their counted words, the examples
