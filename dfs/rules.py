@@ -39,12 +39,14 @@ IDEA = (
 WORDS = {
     "append": "Edge {e} puts {v} in the list of {u}'s neighbours, at a[{u}][{i}].",
     "list": "The list of {u}'s neighbours is complete: {count} long.",
-    "search": "main: no earlier search reached {u}, so search {s} starts there, in a new "
-    "component",
+    "search": "main: no earlier search reached {u}, so search number {s} starts at {u}: a "
+    "new component",
     "mark": "dfs({u}) marks {u} visited, {d} deep in the search.",
     "new": "dfs({u}) looks at a[{u}][{i}] = {v}: not visited yet, so it searches {v} at once",
     "marked": "dfs({u}) looks at a[{u}][{i}] = {v}: visited already, so it passes by",
-    "done": "dfs({u}) has looked at its whole list: it returns to the search that called it.",
+    "done": "dfs({u}) has looked at its whole list: it returns to dfs({c}), which called it.",
+    "finished": "dfs({u}) has looked at its whole list: it returns to main, which goes on to "
+    "the vertices after {u}.",
 }
 
 # The rules of the method, as the failure messages name them.

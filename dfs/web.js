@@ -5,7 +5,7 @@
 METHODS.comp_dfs = {
   how: "adjacency lists, depth-first search",
   // what its graph shows, under it
-  legend: "Shaded, thick border: marked (visited). Bold blue: the path of searches running, from the vertex main started at; bold: the list entry looked at now (or the edge appended); blue ring: the search running now.",
+  legend: "Shaded, thick border: marked (visited). Bold blue: the path of searches running, from the vertex main started at; bold: the list entry looked at now (or the edge appended); blue ring: the search running now. In the lists, an entry's small tag is eK, the edge K that put it there, until a search looks at it; then #k: the kth entry the searches looked at.",
   prepare(trace) {
     // Where each list entry was appended and looked at, each vertex marked, and
     // which search found each vertex: the marks and the path at a step follow.
@@ -137,7 +137,8 @@ METHODS.comp_dfs = {
       ring: d.top[k] ? [d.top[k]] : [],
       path: tree,
     };
-    drawing.append(el("p", { class: "path" }, path.length ? "running: " + path.join(" → ") : listAt >= 0 ? "no search running" : "reading the edges into the lists"));
+    // first, above the lists, where a long list cannot push it out of the box
+    drawing.prepend(el("p", { class: "path" }, path.length ? "running: " + path.join(" → ") : listAt >= 0 ? "no search running" : "reading the edges into the lists"));
     const searches = panel.totals.searches[k + 1];
     const [word, args] = step;
     const caption = $(".caption", panel.root);
@@ -148,6 +149,6 @@ METHODS.comp_dfs = {
     else if (word === "search") caption.textContent = say(panel.program, "search", { u: args[0], s: searches });
     else if (word === "mark") caption.textContent = say(panel.program, "mark", { u: args[0], d: args[1] });
     else if (word === "look") caption.textContent = say(panel.program, args[3], { u: args[0], i: args[1], v: args[2] });
-    else if (word === "done") caption.textContent = say(panel.program, "done", { u: args[0] });
+    else if (word === "done") caption.textContent = say(panel.program, d.caller[args[0]] ? "done" : "finished", { u: args[0], c: d.caller[args[0]] });
   },
 };

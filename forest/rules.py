@@ -39,6 +39,8 @@ WORDS = {
     "a tree, a component, of its own.",
     "edge": "Edge {e} joins {u} and {v}: to find their components the program walks from "
     "each up the parent links to its tree's root.",
+    "loop": "Edge {e} is a loop at {u}: the program still walks from {u} up to its tree's "
+    "root, once for each end.",
     "up": "The walk from {from} is at {w}, whose parent is {pw}: it goes up one link.",
     "root": "The walk from {from} is at {w}, which has no parent: {w} is the root of the tree "
     "of {from}.",

@@ -51,7 +51,7 @@ METHODS.comp_forest = {
         const [end, w, pw] = trace[k][1];
         $(".caption", panel.root).textContent = say(panel.program, pw === 0 ? "root" : "up", { from: end === 1 ? u : v, w, pw });
       } else {
-        $(".caption", panel.root).textContent = say(panel.program, "edge", { e, u, v });
+        $(".caption", panel.root).textContent = say(panel.program, u === v ? "loop" : "edge", { e, u, v });
       }
     } else {
       $(".caption", panel.root).textContent = say(panel.program, "start", {});

@@ -722,13 +722,31 @@ class Browser(unittest.TestCase):
       }
       return found; })()"""
 
+    # The marks of the graph (the edge handled, its endpoints, where a walk or search
+    # is) and dfs's line of the searches running that lie outside their scrolled box.
+    HIDDEN = """(() => {
+      const out = [];
+      const outside = (e, box) => {
+        const r = e.getBoundingClientRect(), b = box.getBoundingClientRect();
+        return r.right < b.left || r.left > b.right || r.bottom < b.top || r.top > b.bottom;
+      };
+      const graph = p.querySelector('.graph');
+      for (const e of graph.querySelectorAll('.pair.current, .vertex.end, .vertex.at'))
+        if (outside(e, graph)) out.push(e.dataset.pair || 'vertex ' + e.dataset.v);
+      for (const e of p.querySelectorAll('.drawing .path'))
+        if (outside(e, p.querySelector('.drawing'))) out.push(e.textContent);
+      return out; })()"""
+
     def test_readable_at_both_widths(self):
-        """At 1280 and at 390 px, on the example and on forest-worst with n = 127 and
-        1000 edges, at every edge's end: no source line cut at the box's edge, no
-        number of the trace line split, no two texts of a drawing overprinting."""
+        """At 1280 and at 390 px, on the example, on forest-worst with n = 127 and
+        1000 edges and on a chain of 127 vertices, at every edge's end: no source line
+        cut at the box's edge, no number of the trace line split, no two texts of a
+        drawing overprinting, and the graph's marks and the searches running in view."""
         b = self.browser
         graphs = [("the example", examples()["three-components.txt"])]
         graphs.append(("forest-worst", b.value("forestWorst(127, 1000)")))
+        chain = "".join(f"{i + 1} {i}\n" for i in range(1, 127))
+        graphs.append(("a chain of 127", f"127 126\n{chain}"))
         try:
             for width, mobile in ((1280, False), (390, True)):
                 b.call(
@@ -756,6 +774,8 @@ class Browser(unittest.TestCase):
                             with self.subTest(f"{program} at {width} px on {name}, step {k + 1}"):
                                 found = self.panel_value(program, self.UNREADABLE)
                                 self.assertEqual(found, {"cut": [], "split": [], "overprint": []})
+                                hidden = self.panel_value(program, self.HIDDEN)
+                                self.assertEqual(hidden, [], "out of their boxes' view")
         finally:
             b.call(
                 "Emulation.setDeviceMetricsOverride",
@@ -967,6 +987,43 @@ class Browser(unittest.TestCase):
         self.run_page(text)
         b.wait("location.hash.startsWith('#graph=6+5+1+2')")
         self.assertEqual(b.value("document.querySelector('#too-long').textContent"), "")
+
+    def test_the_words_say_who_called_and_what_a_loop_does(self):
+        """On a path and a loop, the captions written out here by hand: a search that
+        main started returns to main, one that a search started to that search, a
+        search is named by its number and its vertex, and a loop is a loop."""
+        text = "3 2\n1 2\n3 3\n"
+        self.run_page(text)
+        want = {
+            "comp_dfs": [
+                "main: no earlier search reached 1, so search number 1 starts at 1: a new "
+                "component",
+                "dfs(2) has looked at its whole list: it returns to dfs(1), which called it.",
+                "dfs(1) has looked at its whole list: it returns to main, which goes on to the "
+                "vertices after 1.",
+                "main: no earlier search reached 3, so search number 2 starts at 3: a new "
+                "component",
+                "dfs(3) has looked at its whole list: it returns to main, which goes on to the "
+                "vertices after 3.",
+            ],
+            "comp_forest": [
+                "Edge 2 is a loop at 3: the program still walks from 3 up to its tree's root, "
+                "once for each end."
+            ],
+        }
+        for program, sentences in want.items():
+            with self.subTest(program):
+                captions = self.browser.value(
+                    f"""(() => {{ const panel = panels[{json.dumps(program)}]; const out = [];
+                    for (let k = 0; k < panel.end(); k++) {{
+                      panel.go(k); out.push(panel.root.querySelector('.caption').textContent); }}
+                    return out; }})()"""
+                )
+                said = [c for c in captions if c in sentences]
+                self.assertEqual(said, sentences, captions)
+        legend = self.panel_value("comp_dfs", "p.querySelector('.legend').textContent")
+        self.assertIn("eK, the edge K that put it there", legend)
+        self.assertIn("#k: the kth entry the searches looked at", legend)
 
     def test_each_method_explained_in_its_own_words(self):
         """Above each panel its method's idea, and each counted word with what it

@@ -166,6 +166,23 @@ class GraphView {
     this.svg.append(dots);
   }
 
+  // A graph larger than its box (past 100 vertices) scrolls within it to the
+  // step's marks, the edge handled, its endpoints and the vertex a walk or search is
+  // at, centred where they are not all in view.
+  reveal(box) {
+    if (box.scrollWidth <= box.clientWidth && box.scrollHeight <= box.clientHeight) return;
+    const marks = [...this.svg.querySelectorAll(".pair.current, .vertex.end, .vertex.at")];
+    if (!marks.length) return;
+    const at = box.getBoundingClientRect();
+    const rects = marks.map((mark) => mark.getBoundingClientRect());
+    const left = Math.min(...rects.map((r) => r.left)) - at.left + box.scrollLeft;
+    const right = Math.max(...rects.map((r) => r.right)) - at.left + box.scrollLeft;
+    const top = Math.min(...rects.map((r) => r.top)) - at.top + box.scrollTop;
+    const bottom = Math.max(...rects.map((r) => r.bottom)) - at.top + box.scrollTop;
+    if (left < box.scrollLeft || right > box.scrollLeft + box.clientWidth) box.scrollLeft = (left + right - box.clientWidth) / 2;
+    if (top < box.scrollTop || bottom > box.scrollTop + box.clientHeight) box.scrollTop = (top + bottom - box.clientHeight) / 2;
+  }
+
   // The marks of one step: read, the edge number up to which the edges count as
   // read (the others faint); current, the pair [u, v] handled now; fill, a colour
   // per vertex; ring, vertices ringed; path, pairs drawn bold (a search's path).
@@ -429,7 +446,10 @@ class Panel {
       $(".caption", this.root).textContent = said;
       this.view.current = pair || null;
     }
-    if (this.graph) this.graph.show(this.view);
+    if (this.graph) {
+      this.graph.show(this.view);
+      this.graph.reveal($(".graph", this.root));
+    }
     if (shown >= 0 && trace[shown][0] === "answer") {
       const answer = trace[shown][1][0];
       $(".edge", this.root).textContent = "";
