@@ -238,6 +238,13 @@ class Browser:
     def screenshot(self, path, full=True):
         params = {"format": "png"}
         if full:
+            # what the page lays out only near the window (content-visibility: auto,
+            # as comp_dfs's long lists) laid out too, for the picture of the whole
+            self.value(
+                "(() => { const s = document.createElement('style'); s.id = 'shot-all';"
+                " s.textContent = '* { content-visibility: visible !important; }';"
+                " document.head.append(s); })()"
+            )
             size = self.value(
                 # the whole page is laid out at once, with no scroll bar: the window's width
                 "[window.innerWidth, document.documentElement.scrollHeight]"
@@ -245,5 +252,7 @@ class Browser:
             params["clip"] = {"x": 0, "y": 0, "width": size[0], "height": size[1], "scale": 1}
             params["captureBeyondViewport"] = True
         data = self.call("Page.captureScreenshot", **params)["data"]
+        if full:
+            self.value("document.getElementById('shot-all').remove()")
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
