@@ -27,6 +27,9 @@ static bool step_roots(int, int u, int v) {
     return true;
 }
 
+// a link made is counted as its edge's join already
+static void step_link(int, int, int) {}
+
 static void step_answer(int, int) {}
 
 static bool step_refused(int) { return true; }

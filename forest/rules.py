@@ -48,6 +48,7 @@ WORDS = {
     "hung below {ru}, joining them.",
     "same": "Both walks reached root {ru}: {u} and {v} are in one tree already, so nothing "
     "changes.",
+    "link": "p[{rv}] = {ru}: root {rv} now hangs below {ru}, and its tree is part of {ru}'s.",
     "joined": "roots {ru} and {rv} differ: {rv} now hangs below {ru}",
     "unchanged": "both reached root {ru}: nothing changed",
 }
@@ -99,6 +100,12 @@ def check(n, edges, steps, fixture=None):
                 raise Broken(steps.k, R_WALK, f"a walk from endpoint {end}")
             walks[end].append((steps.k, w, pw))
         roots = steps.take("roots", R_WALK)
+        # a link is made, at its assignment, exactly when the roots differ: the second
+        # root below the first
+        linked = steps.take("link", R_LINK) if steps.peek() == "link" else None
+        if (linked is not None) != (roots[0] != roots[1]) or linked not in (None, roots[::-1]):
+            rule = R_LINK if roots[0] != roots[1] else R_SAME_ROOT
+            raise Broken(steps.k, rule, f"roots {roots[0]} and {roots[1]}: link {linked}")
         after = [0] + steps.take("parents", R_ORDER)
         # A link that was there and is not the same after the edge: a walk changed it.
         for i in range(1, n + 1):

@@ -3,11 +3,13 @@
 // calls into a copy of forest/comp_forest.cpp and includes this file after MAX.
 // Each line is the step's word, a colon and the line of comp_forest.cpp the step
 // stands for (the page marks it), then its numbers:
-//   @parents:L p[1] .. p[n]  before the first edge, and after each edge
+//   @parents:L p[1] .. p[n]  before the first edge (L: where p is zeroed), and after
+//                            each edge
 //   @edge:L e u v            edge e read
 //   @walk:L k w p[w]         the walk from the k-th endpoint (1 or 2) is at w and tests
 //                            its link; p[w] = 0: w is its root
 //   @roots:L u v             the two roots the walks reached, at the test of them
+//   @link:L v u              root v hung below root u, at the assignment p[v] = u
 //   @answer:L a              the answer printed, components minus one
 //   @refused:L               a check of the input or output refused it, the line before
 //                            its message
@@ -34,6 +36,10 @@ static bool step_walk(int at, int k, int w, int pw) {
 static bool step_roots(int at, int u, int v) {
     std::clog << "@roots:" << at << ' ' << u << ' ' << v << '\n';
     return true;
+}
+
+static void step_link(int at, int v, int u) {
+    std::clog << "@link:" << at << ' ' << v << ' ' << u << '\n';
 }
 
 static void step_answer(int at, int a) { std::clog << "@answer:" << at << ' ' << a << '\n'; }

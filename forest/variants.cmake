@@ -4,10 +4,15 @@
 # The steps, each with the line of comp_forest.cpp it stands for (@LINE@, the
 # anchor's first line): the hooks header after MAX; the parents before the first
 # edge and after each edge, the edge, each vertex a walk is at (the test of its link),
-# the two roots the walks reached, in the test that decides on them, and the answer.
+# the two roots the walks reached, in the test that decides on them, the link made,
+# at its assignment, and the answer. The parents before the first edge are written
+# once n is read, with the line that zeroed them.
 macro(comp_steps)
   comp_edit("const int MAX = 128;\n" "const int MAX = 128;\n\n#include \"@HOOKS@\"\n")
-  comp_edit("    for (e = 0; e < m;) {\n" "    step_parents(@LINE@, p, n);\n    for (e = 0; e < m;) {\n")
+  comp_edit("    std::memset(p, 0, sizeof p);\n"
+            "    std::memset(p, 0, sizeof p);\n    const int zeroed_at = @LINE@;\n")
+  comp_edit("    for (e = 0; e < m;) {\n" "    step_parents(zeroed_at, p, n);\n    for (e = 0; e < m;) {\n")
+  comp_edit("        if (u != v)\n            p[" "        if (u != v)\n            step_link(@LINE1@, v, u), p[")
   comp_edit("        while (p[u] != 0)"
             "        step_edge(@LINE@, e, u, v);\n        while (step_walk(@LINE@, 1, u, p[u]) && p[u] != 0)")
   comp_edit("        while (p[v] != 0)" "        while (step_walk(@LINE@, 2, v, p[v]) && p[v] != 0)")

@@ -6,8 +6,9 @@ METHODS.comp_forest = {
   how: "a forest of parent links",
   // what its graph shows, under it
   legend: "Shaded, thick border: a root, one per tree of the forest so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: where a walk is. Below, the forest of parent links: dashed blue, the links the walks followed; bold vermilion, the link just made.",
-  // comp_forest: the forest as the last @parents wrote it; the walks of the edge
-  // being handled (dashed), its roots, and the link it added (bold).
+  // comp_forest: the forest as the last @parents wrote it, with the link made since;
+  // the walks of the edge being handled (dashed), its roots, and the link it added
+  // (bold), from the step that made it.
   draw(panel, k, drawing, refused) {
     const trace = panel.run.trace;
     const at = panel.lastOf("parents", k);
@@ -24,6 +25,10 @@ METHODS.comp_forest = {
         const [word, args] = trace[j];
         if (word === "walk") walks[args[0]].push(args[1]);
         if (word === "roots") roots = args;
+        if (word === "link") {
+          parents[args[0]] = args[1];
+          links = [args];
+        }
       }
       if (after) {
         const before = [0].concat(trace[panel.lastOf("parents", at - 1)][1]);
@@ -45,6 +50,8 @@ METHODS.comp_forest = {
       const [ru, rv] = roots || [0, 0];
       if (after) {
         $(".caption", panel.root).textContent = say(panel.program, links.length ? "joined" : "unchanged", { ru, rv });
+      } else if (trace[k][0] === "link") {
+        $(".caption", panel.root).textContent = say(panel.program, "link", { ru, rv });
       } else if (roots) {
         $(".caption", panel.root).textContent = say(panel.program, ru !== rv ? "differ" : "same", { ru, rv, u, v });
       } else if (current !== null) {

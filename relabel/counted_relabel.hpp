@@ -24,6 +24,9 @@ static bool step_scan(int, int) {
     return true;
 }
 
+// a rewrite is counted as its scan's slot already
+static void step_rewrite(int, int) {}
+
 static void step_answer(int, int) {}
 
 static bool step_refused(int) { return true; }

@@ -41,8 +41,9 @@ WORDS = {
     "same": "Edge {e} joins {u} and {v}, both labelled {x}: they are in one component already, "
     "so nothing changes.",
     "loop": "Edge {e} joins {u} to itself: a loop joins nothing, so nothing changes.",
-    "becomes": "Slot {i}: vertex {i} is labelled {y}, in the second component: its label "
-    "becomes {x}.",
+    "becomes": "Slot {i}: vertex {i} is labelled {y}, in the second component, so it is "
+    "rewritten.",
+    "rewrite": "c[{i}] = {x}: vertex {i} now carries label {x}, the label of {u}'s component.",
     "keeps": "Slot {i}: vertex {i} is labelled {label}, not {y}: it keeps its label.",
     "joined": "label {y} became {x} ({count} rewritten): one component fewer",
     "unchanged": "same label {x}: nothing changed",
@@ -99,6 +100,14 @@ def check(n, edges, steps, fixture=None):
                 raise Broken(steps.k, R_SCAN, f"slots scanned so far: {scanned}")
             if x == y:
                 raise Broken(steps.k, R_NO_SCAN, f"x = y = {x}, and slot {scanned[-1]} scanned")
+            # the slot just scanned is rewritten, at its assignment, if it is labelled y
+            i = scanned[-1]
+            rewritten = steps.peek() == "rewrite"
+            if rewritten and steps.take("rewrite", R_REWRITE) != [i]:
+                raise Broken(steps.k, R_REWRITE, f"slot {i} scanned, another rewritten")
+            if rewritten != (1 <= i <= n and c[i] == y):
+                said = "rewritten" if rewritten else "not rewritten"
+                raise Broken(steps.k, R_REWRITE, f"x = {x}, y = {y}: slot {i} {said}")
         if x != y and scanned != list(range(1, n + 1)):
             raise Broken(steps.k, R_SCAN, f"slots scanned: {scanned}")
         after = [0] + steps.take("labels", R_ORDER)

@@ -6,6 +6,7 @@
 //   @labels:L c[1] .. c[n]  after the labels are set, and after each edge
 //   @edge:L e u v x y       edge e read, and the labels it compares, at the test of them
 //   @scan:L i               slot i looked at by a scan, before it is rewritten
+//   @rewrite:L i            slot i rewritten by the scan, at its assignment
 //   @answer:L a             the answer printed, components minus one
 //   @refused:L              a check of the input or output refused it, the line before
 //                           its message
@@ -29,6 +30,8 @@ static bool step_scan(int at, int i) {
     std::clog << "@scan:" << at << ' ' << i << '\n';
     return true;
 }
+
+static void step_rewrite(int at, int i) { std::clog << "@rewrite:" << at << ' ' << i << '\n'; }
 
 static void step_answer(int at, int a) { std::clog << "@answer:" << at << ' ' << a << '\n'; }
 

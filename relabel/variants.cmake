@@ -5,7 +5,8 @@
 # anchor's first line; @LINE1@, its second): the hooks header after MAX; the labels
 # at the start and after each edge, the edge with the labels it compares, in the test
 # that decides on them (so that a plant's other test is still the one stepped), each
-# slot a scan looks at, before it is rewritten, and the answer.
+# slot a scan looks at, before it is rewritten, each slot rewritten, at its
+# assignment, and the answer.
 macro(comp_steps)
   comp_edit("const int MAX = 128;\n" "const int MAX = 128;\n\n#include \"@HOOKS@\"\n")
   comp_edit("    for (i = 1; i <= n; i++)\n        c[i] = i;\n"
@@ -13,6 +14,7 @@ macro(comp_steps)
   comp_edit("        y = c[v];\n        if ("
             "        y = c[v];\n        if (step_edge(@LINE1@, e, u, v, x, y) && ")
   comp_edit("                if (c[i] ==" "                if (step_scan(@LINE@, i) && c[i] ==")
+  comp_edit("\n                    c[i] =" "\n                    step_rewrite(@LINE1@, i), c[i] =")
   comp_edit("    }\n\n    std::memset(s, 0, sizeof s);"
             "        step_labels(@LINE@, c, n);\n    }\n\n    std::memset(s, 0, sizeof s);")
   comp_edit("    std::cout << cnt - 1 << std::endl;\n"

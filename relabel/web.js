@@ -6,14 +6,17 @@ METHODS.comp_relabel = {
   how: "relabels: a label per vertex",
   // what its graph shows, under it
   legend: "Each vertex coloured by its label: one colour, one component so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: the slot the scan looks at.",
-  // comp_relabel: the label table as the last @labels wrote it; at an edge its x and
-  // y, the slots labelled y, the scan so far; after an edge the slots it rewrote.
+  // comp_relabel: the label table as the last @labels wrote it, with the slots the
+  // scan has rewritten since; at an edge its x and y, the slots labelled y, the scan
+  // so far and the slot rewritten now; after an edge the slots it rewrote.
   draw(panel, k, drawing, refused) {
     const trace = panel.run.trace;
     const at = panel.lastOf("labels", k);
-    const labels = trace[at][1];
     const edgeAt = panel.lastOf("edge", k);
     const inEdge = !refused && edgeAt > at; // the edge is read, its table not yet written
+    const labels = [...trace[at][1]];
+    if (inEdge) for (let j = edgeAt + 1; j <= k; j++) if (trace[j][0] === "rewrite") labels[trace[j][1][0] - 1] = trace[edgeAt][1][3];
+    const rewriteAt = trace[k][0] === "rewrite" ? trace[k][1][0] : 0;
     const after = !refused && at === k && edgeAt >= 0 && edgeAt < at; // the table the edge just wrote
     const edge = inEdge || after ? trace[edgeAt][1] : null;
     const before = at > 0 ? trace[panel.lastOf("labels", at - 1)][1] : null;
@@ -25,7 +28,7 @@ METHODS.comp_relabel = {
       if (inEdge && label === edge[4] && edge[3] !== edge[4]) cell.classList.add("y");
       if (inEdge && scanAt && i < scanAt) cell.classList.add("scanned");
       if (i === scanAt) cell.classList.add("at");
-      if (after && before && before[index] !== label) cell.classList.add("rewritten");
+      if ((after && before && before[index] !== label) || i === rewriteAt) cell.classList.add("rewritten");
       cells.append(cell);
     });
     drawing.append(cells);
@@ -33,7 +36,7 @@ METHODS.comp_relabel = {
       read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
       current: edge && (inEdge || after) ? [edge[1], edge[2]] : null,
       fill: [null].concat(labels.map((label) => this.colour(label))),
-      ring: scanAt ? [scanAt] : [],
+      ring: scanAt || rewriteAt ? [scanAt || rewriteAt] : [],
     };
     if (edge && (inEdge || after)) {
       const [e, u, v, x, y] = edge;
@@ -42,6 +45,8 @@ METHODS.comp_relabel = {
         const scanned = trace.slice(edgeAt, at).filter(([w]) => w === "scan").length;
         const rewritten = labels.filter((label, index) => before[index] !== label).length;
         $(".caption", panel.root).textContent = scanned ? say(panel.program, "joined", { x, y, count: rewritten }) : u === v ? say(panel.program, "looped", {}) : say(panel.program, "unchanged", { x });
+      } else if (rewriteAt) {
+        $(".caption", panel.root).textContent = say(panel.program, "rewrite", { i: rewriteAt, x, u });
       } else if (scanAt) {
         const label = labels[scanAt - 1];
         $(".caption", panel.root).textContent = say(panel.program, label === y ? "becomes" : "keeps", { i: scanAt, x, y, label });

@@ -372,11 +372,23 @@ class Browser(unittest.TestCase):
         # The line of the program's source that the step itself wrote.
         want["source"] = str(lines[k])
         if program == "comp_relabel":
+            # the last table, and the slots rewritten since, to the edge's x
             at = max(i for i, w in enumerate(words) if w == "labels")
-            want["labels"] = trace[at][1]
+            labels = list(trace[at][1])
+            for w, a in trace[at + 1 : k + 1]:
+                if w == "edge":
+                    x = a[3]
+                elif w == "rewrite":
+                    labels[a[0] - 1] = x
+            want["labels"] = labels
         elif program == "comp_forest":
+            # the last table, and the link made since
             at = max(i for i, w in enumerate(words) if w == "parents")
-            want["links"] = sorted((i, p) for i, p in enumerate(trace[at][1], 1) if p)
+            parents = list(trace[at][1])
+            for w, a in trace[at + 1 : k + 1]:
+                if w == "link":
+                    parents[a[0] - 1] = a[1]
+            want["links"] = sorted((i, p) for i, p in enumerate(parents, 1) if p)
         else:
             marked = {a[0] for w, a in trace[: k + 1] if w == "mark"}
             n = sum(1 for w, _ in trace if w == "list")
@@ -493,7 +505,7 @@ class Browser(unittest.TestCase):
                 b = self.browser
                 b.click(f"article[data-program={program}] .first")
                 labels = parents = None
-                marked, stack, edge = set(), [], None
+                marked, stack, edge, x = set(), [], None, None
                 for k, (word, args) in enumerate(trace):
                     if k:
                         b.key("ArrowRight")
@@ -507,9 +519,13 @@ class Browser(unittest.TestCase):
                             where,
                         )
                     if word == "labels":
-                        labels = args
+                        labels = list(args)
                     elif word == "parents":
-                        parents = args
+                        parents = list(args)
+                    elif word == "rewrite":
+                        labels[args[0] - 1] = x  # the x of the edge being handled
+                    elif word == "link":
+                        parents[args[0] - 1] = args[1]
                     elif word == "mark":
                         marked.add(args[0])
                         stack.append(args[0])
@@ -517,13 +533,23 @@ class Browser(unittest.TestCase):
                         stack.pop()
                     if word == "edge":
                         edge = (args[1], args[2])
+                        x = args[3] if program == "comp_relabel" else None
                     elif word == "look":
                         edge = (args[0], args[2])
                     elif word == "append":
                         edge = (args[1], args[3])
                     elif word in ("labels", "parents", "list", "search", "mark", "done"):
                         edge = None if word != "labels" or k == 0 else edge
-                    if word in ("edge", "look", "append", "walk", "scan", "roots"):
+                    if word in (
+                        "edge",
+                        "look",
+                        "append",
+                        "walk",
+                        "scan",
+                        "roots",
+                        "rewrite",
+                        "link",
+                    ):
                         want = f"{min(edge)},{max(edge)}"
                         self.assertEqual(got["current"], [want], where)
                         self.assertEqual(got["ends"], sorted(set(edge)), where)
