@@ -49,6 +49,12 @@ WORDS = {
     "the vertices after {u}.",
 }
 
+# The statement each step that changes the marks stands for, as the source writes
+# it, and the first step's, if it stands for one (comp_<method>.Method holds each
+# step's line to it): the lists' appends are two statements, one per end.
+STATEMENTS = {"mark": "visited[u] = 1;"}
+START = None
+
 # The rules of the method, as the failure messages name them.
 R_LISTS = "the lists hold every edge twice, in input order, and a loop twice in its own list"
 R_SEARCHES = "the searches start in ascending order at unmarked vertices"

@@ -53,6 +53,11 @@ WORDS = {
     "unchanged": "both reached root {ru}: nothing changed",
 }
 
+# The statement each step that changes the links stands for, as the source writes
+# it, and the first step's (comp_<method>.Method holds each step's line to it).
+STATEMENTS = {"link": "p[v] = u;"}
+START = "std::memset(p, 0, sizeof p);"
+
 # The rules of the method, as the failure messages name them.
 R_START_ROOTS = "every vertex starts as a root"
 R_WALK = "a walk goes up from its endpoint one link at a time, as the links stand, to a root"

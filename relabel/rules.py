@@ -50,6 +50,11 @@ WORDS = {
     "looped": "a loop: nothing changed",
 }
 
+# The statement each step that changes the labels stands for, as the source writes
+# it, and the first step's (comp_<method>.Method holds each step's line to it).
+STATEMENTS = {"rewrite": "c[i] = x;"}
+START = "c[i] = i;"
+
 # The rules of the method, as the failure messages name them.
 R_START_LABELS = "every vertex starts with its own number as label"
 R_XY = "x and y are the labels of u and v before the edge"

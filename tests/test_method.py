@@ -162,6 +162,31 @@ class Method(unittest.TestCase):
                 failure = method_failure(ARGS.program, real, fixture, data, ARGS.counted)
                 self.assertIsNone(failure, failure)
 
+    def test_state_changes_on_their_statements(self):
+        # each step that changes the method's state stands for the line of the very
+        # statement that does it, as the method's STATEMENTS (and START, of its first
+        # step) write it out by hand: the page marks that line
+        program = method_of(name_of(ARGS.program))
+        rules = methods.rules(program)
+        with open(os.path.join(methods.folder(program), program + ".cpp")) as f:
+            source = f.read().splitlines()
+        seen = set()
+        for fixture, data in FIXTURES.items():
+            p = EMULATED.run(
+                [os.path.abspath(ARGS.program)], fixture, input=data.encode(), capture_output=True
+            )
+            stderr = p.stderr.decode().replace("\r\n", "\n")
+            trace, _ = steps.parse(stderr)
+            for k, ((word, _), line) in enumerate(zip(trace, steps.lines(stderr))):
+                want = rules.START if k == 0 and rules.START else rules.STATEMENTS.get(word)
+                if want is None:
+                    continue
+                seen.add("the first step" if k == 0 and rules.START else word)
+                got = source[line - 1].split("//")[0].strip()
+                self.assertEqual(got, want, f"{fixture}, step {k + 1}, @{word}:{line}")
+        want = set(rules.STATEMENTS) | ({"the first step"} if rules.START else set())
+        self.assertEqual(seen, want, "steps of STATEMENTS that no fixture makes")
+
 
 def random_graph(rng):
     n = rng.randint(1, 20)
