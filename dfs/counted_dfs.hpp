@@ -18,6 +18,8 @@ static void step_append(int, int e, int, const std::vector<int> &) {
 
 static void step_lists(int, const std::vector<int> *, int) {}
 
+static bool step_pass(int, int, int) { return true; }
+
 static void step_search(int, int) { step_searches++; }
 
 static void step_mark(int, int) {}

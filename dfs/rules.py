@@ -41,6 +41,7 @@ WORDS = {
     "list": "The list of {u}'s neighbours is complete: {count} long.",
     "search": "main: no earlier search reached {u}, so search number {s} starts at {u}: a "
     "new component",
+    "pass": "main: vertex {u} was marked by an earlier search, so main passes over it.",
     "mark": "dfs({u}) marks {u} visited, {d} deep in the search.",
     "new": "dfs({u}) looks at a[{u}][{i}] = {v}: not visited yet, so it searches {v} at once",
     "marked": "dfs({u}) looks at a[{u}][{i}] = {v}: visited already, so it passes by",
@@ -49,10 +50,10 @@ WORDS = {
     "the vertices after {u}.",
 }
 
-# The statement each step that changes the marks stands for, as the source writes
+# The statement each step that changes the marks or passes over one stands for, as the source writes
 # it, and the first step's, if it stands for one (comp_<method>.Method holds each
 # step's line to it): the lists' appends are two statements, one per end.
-STATEMENTS = {"mark": "visited[u] = 1;"}
+STATEMENTS = {"mark": "visited[u] = 1;", "pass": "if (!visited[u]) {"}
 START = None
 
 # The rules of the method, as the failure messages name them.
@@ -111,6 +112,14 @@ def check(n, edges, steps, fixture=None):
                     steps.k, R_SEARCHES, f"after the search from {last}, marked {sorted(marked)}"
                 )
             last, expect, searches = s, (s, 1), searches + 1
+        elif word == "pass":
+            (s,) = steps.take("pass", R_SEARCHES)
+            skipped = [w for w in range(last + 1, s) if w not in marked]
+            if stack or expect or s <= last or s not in marked or skipped or s > n:
+                raise Broken(
+                    steps.k, R_SEARCHES, f"main passes {s} after {last}, marked {sorted(marked)}"
+                )
+            last = s
         elif word == "mark":
             u, d = steps.take("mark", R_NEW)
             if (u, d) != expect:
@@ -149,7 +158,8 @@ def check(n, edges, steps, fixture=None):
             stack.pop()
         else:
             steps.take("search", R_SEARCHES)
-    if stack or expect or any(w not in marked for w in range(1, n + 1)):
+    # main goes over every vertex, searching from it or passing it
+    if stack or expect or last != n or any(w not in marked for w in range(1, n + 1)):
         raise Broken(steps.k + 1, R_SEARCHES, f"the searches end with {sorted(marked)} marked")
     missed = [(u, i) for u in range(1, n + 1) for i in range(len(a[u])) if not looked[(u, i)]]
     if missed:

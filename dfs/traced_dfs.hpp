@@ -6,6 +6,7 @@
 //   @append:L e u k w         edge e appended w to a[u], at index k
 //   @list:L u a[u][0] ..      each list once the graph is read
 //   @search:L u               main starts a search at u
+//   @pass:L u                 main passes over u, marked by an earlier search
 //   @mark:L u d               u is marked, d searches deep (1 at the start)
 //   @look:L u i v new|marked  the search at u looks at a[u][i] = v, at the test of it
 //   @done:L u                 the search at u returns
@@ -32,6 +33,13 @@ static void step_lists(int at, const std::vector<int> *lists, int n) {
             std::clog << ' ' << v;
         std::clog << '\n';
     }
+}
+
+// main passes over u, marked by an earlier search; an unmarked one is a search
+static bool step_pass(int at, int u, int marked) {
+    if (marked)
+        std::clog << "@pass:" << at << ' ' << u << '\n';
+    return true;
 }
 
 static void step_search(int at, int u) { std::clog << "@search:" << at << ' ' << u << '\n'; }

@@ -3,7 +3,8 @@
 
 # The steps, each with the line of comp_dfs.cpp it stands for (@LINE@, the anchor's
 # first line; @LINE1@, @LINE2@, the next ones): the hooks header after MAX; each
-# append, the lists once read, each search main starts, each vertex marked, each list
+# append, the lists once read, each search main starts and each marked vertex it
+# passes over, in its test, each vertex marked, each list
 # entry looked at, in the test that decides on it, each search that returns, and the
 # answer.
 macro(comp_steps)
@@ -17,6 +18,7 @@ macro(comp_steps)
             "        if (step_look(@LINE@, u, i, v, visited[v]) && !visited[v])\n")
   comp_edit("            dfs(v);\n    }\n}\n" "            dfs(v);\n    }\n    step_done(@LINE2@, u);\n}\n")
   comp_edit("    init();\n" "    init();\n    step_lists(@LINE@, a, n);\n")
+  comp_edit("        if (!visited[u]) {\n" "        if (step_pass(@LINE@, u, visited[u]) && !visited[u]) {\n")
   comp_edit("            cnt++;\n            dfs(u);\n"
             "            cnt++;\n            step_search(@LINE1@, u);\n            dfs(u);\n")
   comp_edit("    std::cout << cnt - 1 << std::endl;\n"

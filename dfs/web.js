@@ -134,7 +134,7 @@ METHODS.comp_dfs = {
       current: refused ? null : step[0] === "look" ? [step[1][0], step[1][2]] : step[0] === "append" ? [step[1][1], step[1][3]] : null,
       fill: Array.from({ length: vertices + 1 }, (_, i) => (d.marked[i] !== undefined && d.marked[i] <= k ? "#cfe3f1" : "white")),
       strong: Array.from({ length: vertices }, (_, i) => i + 1).filter((i) => d.marked[i] !== undefined && d.marked[i] <= k),
-      ring: d.top[k] ? [d.top[k]] : [],
+      ring: step[0] === "pass" ? [step[1][0]] : d.top[k] ? [d.top[k]] : [],
       path: tree,
     };
     // first, above the lists, where a long list cannot push it out of the box
@@ -146,6 +146,7 @@ METHODS.comp_dfs = {
       $(".edge", panel.root).textContent = `edge ${args[0]}`;
       caption.textContent = say(panel.program, "append", { e: args[0], u: args[1], i: args[2], v: args[3] });
     } else if (word === "list") caption.textContent = say(panel.program, "list", { u: args[0], count: args.length - 1 });
+    else if (word === "pass") caption.textContent = say(panel.program, "pass", { u: args[0] });
     else if (word === "search") caption.textContent = say(panel.program, "search", { u: args[0], s: searches });
     else if (word === "mark") caption.textContent = say(panel.program, "mark", { u: args[0], d: args[1] });
     else if (word === "look") caption.textContent = say(panel.program, args[3], { u: args[0], i: args[1], v: args[2] });

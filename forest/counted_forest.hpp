@@ -30,6 +30,8 @@ static bool step_roots(int, int u, int v) {
 // a link made is counted as its edge's join already
 static void step_link(int, int, int) {}
 
+static bool step_root(int, int, int) { return true; }
+
 static void step_answer(int, int) {}
 
 static bool step_refused(int) { return true; }

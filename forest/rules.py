@@ -49,13 +49,15 @@ WORDS = {
     "same": "Both walks reached root {ru}: {u} and {v} are in one tree already, so nothing "
     "changes.",
     "link": "p[{rv}] = {ru}: root {rv} now hangs below {ru}, and its tree is part of {ru}'s.",
+    "count-root": "The count: vertex {i} has no parent, so it is a root: cnt becomes {cnt}.",
+    "count-child": "The count: vertex {i} has parent {pi}, so it is no root: cnt stays {cnt}.",
     "joined": "roots {ru} and {rv} differ: {rv} now hangs below {ru}",
     "unchanged": "both reached root {ru}: nothing changed",
 }
 
-# The statement each step that changes the links stands for, as the source writes
+# The statement each step that changes the links or the count stands for, as the source writes
 # it, and the first step's (comp_<method>.Method holds each step's line to it).
-STATEMENTS = {"link": "p[v] = u;"}
+STATEMENTS = {"link": "p[v] = u;", "count": "if (p[i] == 0)"}
 START = "std::memset(p, 0, sizeof p);"
 
 # The rules of the method, as the failure messages name them.
@@ -64,6 +66,7 @@ R_WALK = "a walk goes up from its endpoint one link at a time, as the links stan
 R_NO_CHANGE = "no walk changes a link"
 R_LINK = "only the second root gets a parent, and it is the first root"
 R_SAME_ROOT = "an edge whose roots are the same changes nothing"
+R_COUNT = "the end looks at every vertex in order, with the link it has, for the roots"
 R_CHAIN = "the chain (2, 1), (3, 2), (4, 3), then (1, 1), walks 3 links twice and changes nothing"
 
 # The cost of the method, in its unit steps, from the input alone.
@@ -146,6 +149,10 @@ def check(n, edges, steps, fixture=None):
         path = {end: [w for _, w, _ in walks[end]] for end in walks}
         record.append((u, v, path[1], path[2], links, after))
         p = after
+    # the count: each vertex in order, with its link as the edges left it
+    for i in range(1, n + 1):
+        if steps.take("count", R_COUNT) != [i, p[i]]:
+            raise Broken(steps.k, R_COUNT, f"vertex {i}, whose parent is {p[i]}")
     steps.end(R_ORDER)
     return sum(1 for i in range(1, n + 1) if p[i] == 0), record
 

@@ -10,6 +10,7 @@
 //                            its link; p[w] = 0: w is its root
 //   @roots:L u v             the two roots the walks reached, at the test of them
 //   @link:L v u              root v hung below root u, at the assignment p[v] = u
+//   @count:L i p[i]          the count of roots looks at vertex i; p[i] = 0: a root
 //   @answer:L a              the answer printed, components minus one
 //   @refused:L               a check of the input or output refused it, the line before
 //                            its message
@@ -40,6 +41,11 @@ static bool step_roots(int at, int u, int v) {
 
 static void step_link(int at, int v, int u) {
     std::clog << "@link:" << at << ' ' << v << ' ' << u << '\n';
+}
+
+static bool step_root(int at, int i, int pi) {
+    std::clog << "@count:" << at << ' ' << i << ' ' << pi << '\n';
+    return true;
 }
 
 static void step_answer(int at, int a) { std::clog << "@answer:" << at << ' ' << a << '\n'; }

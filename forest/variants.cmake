@@ -5,7 +5,7 @@
 # anchor's first line): the hooks header after MAX; the parents before the first
 # edge and after each edge, the edge, each vertex a walk is at (the test of its link),
 # the two roots the walks reached, in the test that decides on them, the link made,
-# at its assignment, and the answer. The parents before the first edge are written
+# at its assignment, each vertex the count of roots looks at, and the answer. The parents before the first edge are written
 # once n is read, with the line that zeroed them.
 macro(comp_steps)
   comp_edit("const int MAX = 128;\n" "const int MAX = 128;\n\n#include \"@HOOKS@\"\n")
@@ -18,6 +18,7 @@ macro(comp_steps)
   comp_edit("        while (p[v] != 0)" "        while (step_walk(@LINE@, 2, v, p[v]) && p[v] != 0)")
   comp_edit("        if (u != v)\n" "        if (step_roots(@LINE@, u, v) && u != v)\n")
   comp_edit("    }\n\n    cnt = 0;" "        step_parents(@LINE@, p, n);\n    }\n\n    cnt = 0;")
+  comp_edit("        if (p[i] == 0)\n" "        if (step_root(@LINE@, i, p[i]) && p[i] == 0)\n")
   comp_edit("    std::cout << cnt - 1 << std::endl;\n"
             "    step_answer(@LINE@, cnt - 1);\n    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
   # The checks of the input and of the output, each a step where it refuses.

@@ -35,7 +35,11 @@ METHODS.comp_forest = {
         links = parents.map((p, i) => [i, p]).filter(([i, p]) => i > 0 && p !== before[i]);
       }
     }
-    const current = trace[k][0] === "walk" ? trace[k][1][1] : null;
+    // the count at the end: the vertex it looks at, and cnt so far
+    const counting = trace[k][0] === "count";
+    let cnt = 0;
+    if (counting) for (let j = at + 1; j <= k; j++) cnt += trace[j][1][1] === 0 ? 1 : 0;
+    const current = trace[k][0] === "walk" ? trace[k][1][1] : counting ? trace[k][1][0] : null;
     panel.view = {
       read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
       current: edgeAt >= 0 && (inEdge || after) ? [trace[edgeAt][1][1], trace[edgeAt][1][2]] : null,
@@ -44,7 +48,10 @@ METHODS.comp_forest = {
       ring: current !== null ? [current] : roots ? roots : [],
     };
     drawing.append(this.forest(n, parents, [walks[1], walks[2]], links, current, roots && !after ? roots : null));
-    if (edgeAt >= 0 && (inEdge || after)) {
+    if (counting) {
+      const [i, pi] = trace[k][1];
+      $(".caption", panel.root).textContent = say(panel.program, pi === 0 ? "count-root" : "count-child", { i, pi, cnt });
+    } else if (edgeAt >= 0 && (inEdge || after)) {
       const [e, u, v] = trace[edgeAt][1];
       $(".edge", panel.root).textContent = `edge ${e}: (${u}, ${v})`;
       const [ru, rv] = roots || [0, 0];

@@ -27,6 +27,8 @@ static bool step_scan(int, int) {
 // a rewrite is counted as its scan's slot already
 static void step_rewrite(int, int) {}
 
+static bool step_count(int, int, int, bool) { return true; }
+
 static void step_answer(int, int) {}
 
 static bool step_refused(int) { return true; }

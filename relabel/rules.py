@@ -45,14 +45,16 @@ WORDS = {
     "rewritten.",
     "rewrite": "c[{i}] = {x}: vertex {i} now carries label {x}, the label of {u}'s component.",
     "keeps": "Slot {i}: vertex {i} is labelled {label}, not {y}: it keeps its label.",
+    "count": "The count: slot {i} carries label {label}, not seen before, so cnt becomes " "{cnt}.",
+    "counted": "The count: slot {i} carries label {label}, counted already: cnt stays {cnt}.",
     "joined": "label {y} became {x} ({count} rewritten): one component fewer",
     "unchanged": "same label {x}: nothing changed",
     "looped": "a loop: nothing changed",
 }
 
-# The statement each step that changes the labels stands for, as the source writes
+# The statement each step that changes the labels or the count stands for, as the source writes
 # it, and the first step's (comp_<method>.Method holds each step's line to it).
-STATEMENTS = {"rewrite": "c[i] = x;"}
+STATEMENTS = {"rewrite": "c[i] = x;", "count": "if (++s[c[i]] == 1)"}
 START = "c[i] = i;"
 
 # The rules of the method, as the failure messages name them.
@@ -61,6 +63,7 @@ R_XY = "x and y are the labels of u and v before the edge"
 R_SCAN = "an edge whose labels differ scans all of 1..n, in order"
 R_REWRITE = "the scan rewrites exactly the slots labelled y, to x"
 R_NO_SCAN = "any other edge scans nothing and changes nothing"
+R_COUNT = "the end counts the slots in order, each label the first time it is seen"
 R_EXAMPLE_3 = "(3, 4), (1, 2), (4, 1) ends with every label 3"
 
 # The cost of the method, in its unit steps, from the input alone.
@@ -130,6 +133,15 @@ def check(n, edges, steps, fixture=None):
         rewritten = {i for i in range(1, n + 1) if after[i] != c[i]}
         record.append((e, u, v, x, y, len(scanned), after[1:], rewritten))
         c = after
+    # the count: each slot in order, its label counted the first time it is seen
+    seen = set()
+    for i in range(1, n + 1):
+        got = steps.take("count", R_COUNT)
+        if got != [i, c[i], int(c[i] not in seen)]:
+            raise Broken(
+                steps.k, R_COUNT, f"slot {i}, labelled {c[i]}, after labels {sorted(seen)}"
+            )
+        seen.add(c[i])
     steps.end(R_ORDER)
     if fixture == "relabel-order" and c[1:] != [3] * n:
         raise Broken(steps.k, R_EXAMPLE_3, f"labels {c[1:]}")

@@ -7,6 +7,8 @@
 //   @edge:L e u v x y       edge e read, and the labels it compares, at the test of them
 //   @scan:L i               slot i looked at by a scan, before it is rewritten
 //   @rewrite:L i            slot i rewritten by the scan, at its assignment
+//   @count:L i l f          the count looks at slot i, labelled l; f = 1: l is counted,
+//                           seen for the first time
 //   @answer:L a             the answer printed, components minus one
 //   @refused:L              a check of the input or output refused it, the line before
 //                           its message
@@ -32,6 +34,11 @@ static bool step_scan(int at, int i) {
 }
 
 static void step_rewrite(int at, int i) { std::clog << "@rewrite:" << at << ' ' << i << '\n'; }
+
+static bool step_count(int at, int i, int label, bool first) {
+    std::clog << "@count:" << at << ' ' << i << ' ' << label << ' ' << first << '\n';
+    return true;
+}
 
 static void step_answer(int at, int a) { std::clog << "@answer:" << at << ' ' << a << '\n'; }
 

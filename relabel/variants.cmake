@@ -6,7 +6,7 @@
 # at the start and after each edge, the edge with the labels it compares, in the test
 # that decides on them (so that a plant's other test is still the one stepped), each
 # slot a scan looks at, before it is rewritten, each slot rewritten, at its
-# assignment, and the answer.
+# assignment, each slot the count of distinct labels looks at, and the answer.
 macro(comp_steps)
   comp_edit("const int MAX = 128;\n" "const int MAX = 128;\n\n#include \"@HOOKS@\"\n")
   comp_edit("    for (i = 1; i <= n; i++)\n        c[i] = i;\n"
@@ -17,6 +17,8 @@ macro(comp_steps)
   comp_edit("\n                    c[i] =" "\n                    step_rewrite(@LINE1@, i), c[i] =")
   comp_edit("    }\n\n    std::memset(s, 0, sizeof s);"
             "        step_labels(@LINE@, c, n);\n    }\n\n    std::memset(s, 0, sizeof s);")
+  comp_edit("        if (++s[c[i]] == 1)\n"
+            "        if (step_count(@LINE@, i, c[i], s[c[i]] == 0) && ++s[c[i]] == 1)\n")
   comp_edit("    std::cout << cnt - 1 << std::endl;\n"
             "    step_answer(@LINE@, cnt - 1);\n    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
   # The checks of the input and of the output, each a step where it refuses.

@@ -17,6 +17,10 @@ METHODS.comp_relabel = {
     const labels = [...trace[at][1]];
     if (inEdge) for (let j = edgeAt + 1; j <= k; j++) if (trace[j][0] === "rewrite") labels[trace[j][1][0] - 1] = trace[edgeAt][1][3];
     const rewriteAt = trace[k][0] === "rewrite" ? trace[k][1][0] : 0;
+    // the count at the end: the slot it looks at, and cnt so far
+    const [countAt, countLabel] = trace[k][0] === "count" ? trace[k][1] : [0, 0];
+    let cnt = 0;
+    if (countAt) for (let j = at + 1; j <= k; j++) cnt += trace[j][1][2];
     const after = !refused && at === k && edgeAt >= 0 && edgeAt < at; // the table the edge just wrote
     const edge = inEdge || after ? trace[edgeAt][1] : null;
     const before = at > 0 ? trace[panel.lastOf("labels", at - 1)][1] : null;
@@ -27,7 +31,7 @@ METHODS.comp_relabel = {
       const cell = el("div", { class: "cell", "data-i": i, "data-label": label }, el("span", { class: "i" }, `c[${i}]`), el("span", { class: "v" }, String(label)));
       if (inEdge && label === edge[4] && edge[3] !== edge[4]) cell.classList.add("y");
       if (inEdge && scanAt && i < scanAt) cell.classList.add("scanned");
-      if (i === scanAt) cell.classList.add("at");
+      if (i === scanAt || i === countAt) cell.classList.add("at");
       if ((after && before && before[index] !== label) || i === rewriteAt) cell.classList.add("rewritten");
       cells.append(cell);
     });
@@ -36,9 +40,11 @@ METHODS.comp_relabel = {
       read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
       current: edge && (inEdge || after) ? [edge[1], edge[2]] : null,
       fill: [null].concat(labels.map((label) => this.colour(label))),
-      ring: scanAt || rewriteAt ? [scanAt || rewriteAt] : [],
+      ring: scanAt || rewriteAt || countAt ? [scanAt || rewriteAt || countAt] : [],
     };
-    if (edge && (inEdge || after)) {
+    if (countAt) {
+      $(".caption", panel.root).textContent = say(panel.program, trace[k][1][2] ? "count" : "counted", { i: countAt, label: countLabel, cnt });
+    } else if (edge && (inEdge || after)) {
       const [e, u, v, x, y] = edge;
       $(".edge", panel.root).textContent = `edge ${e}: (${u}, ${v}), x = c[${u}] = ${x}, y = c[${v}] = ${y}`;
       if (after) {

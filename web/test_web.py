@@ -1017,7 +1017,9 @@ class Browser(unittest.TestCase):
     def test_the_words_say_who_called_and_what_a_loop_does(self):
         """On a path and a loop, the captions written out here by hand: a search that
         main started returns to main, one that a search started to that search, a
-        search is named by its number and its vertex, and a loop is a loop."""
+        search is named by its number and its vertex, main passes over a marked vertex,
+        a loop is a loop, and the count at the end says each slot or vertex it looks
+        at and cnt so far."""
         text = "3 2\n1 2\n3 3\n"
         self.run_page(text)
         want = {
@@ -1027,6 +1029,7 @@ class Browser(unittest.TestCase):
                 "dfs(2) has looked at its whole list: it returns to dfs(1), which called it.",
                 "dfs(1) has looked at its whole list: it returns to main, which goes on to the "
                 "vertices after 1.",
+                "main: vertex 2 was marked by an earlier search, so main passes over it.",
                 "main: no earlier search reached 3, so search number 2 starts at 3: a new "
                 "component",
                 "dfs(3) has looked at its whole list: it returns to main, which goes on to the "
@@ -1034,7 +1037,15 @@ class Browser(unittest.TestCase):
             ],
             "comp_forest": [
                 "Edge 2 is a loop at 3: the program still walks from 3 up to its tree's root, "
-                "once for each end."
+                "once for each end.",
+                "The count: vertex 1 has no parent, so it is a root: cnt becomes 1.",
+                "The count: vertex 2 has parent 1, so it is no root: cnt stays 1.",
+                "The count: vertex 3 has no parent, so it is a root: cnt becomes 2.",
+            ],
+            "comp_relabel": [
+                "The count: slot 1 carries label 1, not seen before, so cnt becomes 1.",
+                "The count: slot 2 carries label 1, counted already: cnt stays 1.",
+                "The count: slot 3 carries label 3, not seen before, so cnt becomes 2.",
             ],
         }
         for program, sentences in want.items():
