@@ -845,7 +845,7 @@ class Browser(unittest.TestCase):
             self.browser.key(" ")
         self.assertEqual(self.browser.value("window.scrollY"), before, "the keys scrolled the page")
         # 10^4 random edges from the page's generator at its own seed, 1: each trace
-        # fits (comp_forest's 527,056 steps among them), and is stepped
+        # fits (comp_forest's 527,309 steps among them), and is stepped
         text = self.browser.value("randomGraph(127, 10000, 1)")
         runs = self.run_page(text)
         for program in PROGRAMS:
