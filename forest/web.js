@@ -48,6 +48,13 @@ METHODS.comp_forest = {
       ring: current !== null ? [current] : roots ? roots : [],
     };
     drawing.append(this.forest(n, parents, [walks[1], walks[2]], links, current, roots && !after ? roots : null));
+    // The forest scrolls within its box to where the walk is, or the link just made.
+    const spot = drawing.querySelector("circle.vertex.at, line.link.new");
+    if (spot) {
+      const box = spot.getBBox();
+      drawing.scrollTop = Math.max(0, box.y - drawing.clientHeight / 2);
+      drawing.scrollLeft = Math.max(0, box.x - drawing.clientWidth / 2);
+    }
     if (counting) {
       const [i, pi] = trace[k][1];
       $(".caption", panel.root).textContent = say(panel.program, pi === 0 ? "count-root" : "count-child", { i, pi, cnt });

@@ -455,13 +455,6 @@ class Panel {
       $(".edge", this.root).textContent = "";
       $(".caption", this.root).textContent = `the method ends with ${answer + 1} component${answer === 0 ? "" : "s"}: the answer printed is ${answer + 1} - 1 = ${answer}, the edges still needed to connect the graph`;
     }
-    // The forest scrolls within its box to where the walk is, or the link just made.
-    const spot = drawing.querySelector("circle.vertex.at, line.link.new");
-    if (spot) {
-      const box = spot.getBBox();
-      drawing.scrollTop = Math.max(0, box.y - drawing.clientHeight / 2);
-      drawing.scrollLeft = Math.max(0, box.x - drawing.clientWidth / 2);
-    }
     // A long table scrolls within itself: to the slot or mark of this step.
     for (const cells of drawing.querySelectorAll(".cells")) {
       const mark = cells.querySelector(".cell.at, .cell.rewritten");
