@@ -5,7 +5,55 @@
 METHODS.comp_relabel = {
   how: "relabels: a label per vertex",
   // what its graph shows, under it
-  legend: "Each vertex coloured by its label: one colour, one component so far. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: the slot the scan looks at.",
+  legend: "Each component of two or more vertices so far in a colour of its own; white: a vertex alone in its component; past 8 such components at once, the ones left grey are named under the graph by their label. Bold: the edge read now, its endpoints ringed; faint: edges not read yet; blue ring: the slot the scan looks at.",
+  // Paul Tol's "light" scheme without its grey: colours told apart by colour-blind
+  // readers too, each light enough for the vertex numbers drawn on it in black.
+  palette: ["#77AADD", "#EE8866", "#44BB99", "#EEDD88", "#FFAABB", "#99DDFF", "#BBCC33", "#AAAA00"],
+  // Which colour each label has while it labels two or more vertices: a label only
+  // grows until the scan that rewrites it away, so it is one stretch of steps, from
+  // the step that gives it a second vertex to the one that takes its last; the
+  // stretches get colours in the order they start, each the first free one, so no
+  // two labels that are there at once share one, and a label keeps its colour.
+  // Past 8 at once, a label starts with none: -1. {label: [from, to, colour]}.
+  prepare(trace) {
+    const size = new Map();
+    const span = new Map();
+    let labels = [];
+    let x = 0;
+    const grow = (label, by, k) => {
+      const now = (size.get(label) || 0) + by;
+      size.set(label, now);
+      if (now >= 2 && !span.has(label)) span.set(label, [k, Infinity, -1]);
+      if (now === 0 && span.has(label)) span.get(label)[1] = k;
+    };
+    trace.forEach(([word, args], k) => {
+      if (word === "labels" && !labels.length) {
+        labels = [...args];
+        for (const label of labels) grow(label, 1, k);
+      } else if (word === "edge") x = args[3];
+      else if (word === "rewrite") {
+        grow(labels[args[0] - 1], -1, k);
+        grow(x, 1, k);
+        labels[args[0] - 1] = x;
+      }
+    });
+    const free = this.palette.map((_, c) => c);
+    const taken = [];
+    for (const got of [...span.values()].sort((a, b) => a[0] - b[0])) {
+      for (let j = taken.length - 1; j >= 0; j--) {
+        if (taken[j][0] <= got[0]) {
+          free.push(taken[j][1]);
+          taken.splice(j, 1);
+        }
+      }
+      free.sort((a, b) => a - b);
+      if (free.length) {
+        got[2] = free.shift();
+        taken.push([got[1], got[2]]);
+      }
+    }
+    return { span };
+  },
   // comp_relabel: the label table as the last @labels wrote it, with the slots the
   // scan has rewritten since; at an edge its x and y, the slots labelled y, the scan
   // so far and the slot rewritten now; after an edge the slots it rewrote.
@@ -36,10 +84,16 @@ METHODS.comp_relabel = {
       cells.append(cell);
     });
     drawing.append(cells);
+    // the components of two or more vertices with no colour left, by their label
+    const grey = [...new Set(labels)].filter((label) => this.colour(panel.prepared, label, k, labels) === "#DDDDDD");
+    if (grey.length) {
+      const named = grey.map((label) => `label ${label} (${labels.flatMap((l, i) => (l === label ? [i + 1] : [])).join(", ")})`);
+      drawing.append(el("p", { class: "names" }, `Grey, as more than ${this.palette.length} components of two or more vertices are here at once: ${named.join("; ")}.`));
+    }
     panel.view = {
       read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
       current: edge && (inEdge || after) ? [edge[1], edge[2]] : null,
-      fill: [null].concat(labels.map((label) => this.colour(label))),
+      fill: [null].concat(labels.map((label) => this.colour(panel.prepared, label, k, labels))),
       ring: scanAt || rewriteAt || countAt ? [scanAt || rewriteAt || countAt] : [],
     };
     if (countAt) {
@@ -63,8 +117,11 @@ METHODS.comp_relabel = {
       $(".caption", panel.root).textContent = say(panel.program, "start", {});
     }
   },
-  // A colour per component label, far apart for labels close together.
-  colour(label) {
-    return `hsl(${(label * 137.508) % 360}, 70%, 78%)`;
+  // The fill of a vertex labelled label at step k: its label's colour, white when it
+  // is alone, grey (and named under the graph) when it has none.
+  colour(prepared, label, k, labels) {
+    const got = prepared.span.get(label);
+    if (got && got[0] <= k && k < got[1]) return got[2] >= 0 ? this.palette[got[2]] : "#DDDDDD";
+    return labels.filter((l) => l === label).length > 1 ? "#DDDDDD" : "white";
   },
 };

@@ -490,10 +490,16 @@ class Browser(unittest.TestCase):
     def test_the_graph_drawn_with_what_each_method_knows(self):
         """Every step of the example and of a random graph: the graph's pairs drawn
         once each, with their counts; the edge handled and its endpoints marked; the
-        relabel colours one per label, the forest's roots, the search's marks and
-        path."""
+        relabel colours told apart (check_colours), the forest's roots, the search's
+        marks and path."""
         repeated = "4 6\n1 2\n2 1\n1 2\n3 3\n3 3\n4 3\n"
-        for text in (examples()["three-components.txt"], random_graphs(41, 1)[0], repeated):
+        # 12 pairs, then two of them joined: more components of two vertices than
+        # colours, and a colour given up for another
+        pairs12 = (
+            "24 14\n" + "".join(f"{2 * i + 1} {2 * i + 2}\n" for i in range(12)) + "1 3\n5 7\n"
+        )
+        graphs = (examples()["three-components.txt"], random_graphs(41, 1)[0], repeated, pairs12)
+        for text in graphs:
             n, edges = steps.read(text)
             pairs = {}
             for u, v in edges:
@@ -506,6 +512,7 @@ class Browser(unittest.TestCase):
                 b.click(f"article[data-program={program}] .first")
                 labels = parents = None
                 marked, stack, edge, x = set(), [], None, None
+                colours = {}  # each label's colour, once it has one
                 for k, (word, args) in enumerate(trace):
                     if k:
                         b.key("ArrowRight")
@@ -554,10 +561,7 @@ class Browser(unittest.TestCase):
                         self.assertEqual(got["current"], [want], where)
                         self.assertEqual(got["ends"], sorted(set(edge)), where)
                     if program == "comp_relabel" and labels:
-                        for i in range(n):
-                            for j in range(n):
-                                same = labels[i] == labels[j]
-                                self.assertEqual(got["fill"][i] == got["fill"][j], same, where)
+                        self.check_colours(labels, got["fill"], colours, where, program)
                     elif program == "comp_forest" and parents:
                         roots = [i for i, p in enumerate(parents, 1) if p == 0]
                         self.assertEqual(got["strong"], roots, where)
@@ -568,6 +572,32 @@ class Browser(unittest.TestCase):
                             self.assertEqual(
                                 got["path"], sorted(set(path) - set(got["current"])), where
                             )
+
+    GREY = "#DDDDDD"
+
+    def check_colours(self, labels, fill, colours, where, program):
+        """Components told apart: one fill a label; a vertex alone in its component
+        white; two components of two or more vertices never the same colour, but for
+        the grey ones, each named under the graph by its label; and a label keeps its
+        colour from step to step, to the step that rewrites its last vertex."""
+        size = {label: labels.count(label) for label in labels}
+        names = self.panel_value(program, "(p.querySelector('.names') || {}).textContent || ''")
+        shown = {}
+        for label, f in zip(labels, fill):
+            self.assertEqual(shown.setdefault(label, f), f, f"{where}: label {label}, two fills")
+        for label, f in shown.items():
+            if label in colours:
+                # kept to the end, though a scan rewriting it away leaves it one vertex
+                self.assertEqual(f, colours[label], f"{where}: label {label} recoloured")
+            elif size[label] == 1:
+                self.assertEqual(f, "white", f"{where}: label {label}, alone")
+            elif f == self.GREY:
+                self.assertIn(f"label {label} (", names, f"{where}: grey label {label} unnamed")
+            else:
+                self.assertNotIn(f, ("white", None), where)
+                colours[label] = f
+        coloured = [f for f in shown.values() if f not in ("white", self.GREY)]
+        self.assertEqual(len(coloured), len(set(coloured)), f"{where}: two components, one colour")
 
     def test_marks_are_the_lines_the_steps_wrote(self):
         """On seeded random graphs, every step of every panel marks the line of the
