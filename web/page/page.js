@@ -555,7 +555,17 @@ async function runAll() {
       notes.push(message);
       continue;
     }
-    panel.load(run, text);
+    try {
+      panel.load(run, text);
+    } catch (error) {
+      // a trace the page cannot draw (one it was never made for): said, and the
+      // other panels still run, rather than a page that stays "running…"
+      const message = `${program}: the page could not draw its trace: ${error}`;
+      panel.refuse(message);
+      notes.push(message);
+      window.pageRuns[program] = { failed: message, stdout: run.stdout, stderr: run.stderr, status: run.status };
+      continue;
+    }
     window.pageRuns[program] = {
       stdout: run.stdout, stderr: run.stderr, status: run.status, steps: run.trace.length,
       ms: run.ms, readMs: run.readMs, roundMs: back - asked, drawMs: performance.now() - back,
@@ -703,4 +713,11 @@ async function start() {
   }
 }
 
-start();
+// A page that cannot start (a script of its folder missing or broken) says so, and
+// counts as ready: it will not become so by waiting.
+start().catch((error) => {
+  const status = $("#status");
+  status.className = "refused";
+  status.textContent = `The page could not start: ${error}`;
+  window.pageReady = true;
+});
