@@ -320,23 +320,28 @@ class Plots(unittest.TestCase):
 
 
 class Rendered(unittest.TestCase):
+    def check_committed(self, folder, why):
+        """Every document in folder, and nothing else, byte for byte the committed one
+        in docs/; why(name, got, committed) says what a difference means."""
+        self.assertEqual(sorted(os.listdir(folder)), sorted(render.DOCUMENTS))
+        for name in render.DOCUMENTS:
+            with self.subTest(name):
+                with open(os.path.join(folder, name), "rb") as f:
+                    got = f.read()
+                with open(os.path.join(REPO, "docs", name), "rb") as f:
+                    committed = f.read()
+                self.assertTrue(got == committed, why(name, got, committed))
+
     def test_documents_are_what_the_record_renders(self):
         rec = record.load()
         with tempfile.TemporaryDirectory() as tmp:
             render.render(rec, tmp)
-            self.assertEqual(sorted(os.listdir(tmp)), sorted(render.DOCUMENTS))
-            for name in render.DOCUMENTS:
-                with self.subTest(name):
-                    with open(os.path.join(tmp, name), "rb") as f:
-                        want = f.read()
-                    with open(os.path.join(REPO, "docs", name), "rb") as f:
-                        got = f.read()
-                    self.assertTrue(
-                        got == want,
-                        f"docs/{name} is not what docs/record.json renders: a document is "
-                        "never edited by hand; render it again (python3 -m bench.render), or "
-                        f"see the first difference: {first_difference(got, want)}",
-                    )
+            self.check_committed(
+                tmp,
+                lambda name, want, got: f"docs/{name} is not what docs/record.json renders: a "
+                "document is never edited by hand; render it again (python3 -m bench.render), "
+                f"or see the first difference: {first_difference(got, want)}",
+            )
 
     def test_a_render_that_fails_leaves_the_documents(self):
         # a record without its counted work: the documents of the timings are written
@@ -347,13 +352,7 @@ class Rendered(unittest.TestCase):
                 shutil.copy(os.path.join(REPO, "docs", name), tmp)
             with self.assertRaises(record.Missing):
                 render.render(rec, tmp)
-            self.assertEqual(sorted(os.listdir(tmp)), sorted(render.DOCUMENTS))
-            for name in render.DOCUMENTS:
-                with self.subTest(name):
-                    with open(os.path.join(tmp, name), "rb") as f:
-                        got = f.read()
-                    with open(os.path.join(REPO, "docs", name), "rb") as f:
-                        self.assertTrue(got == f.read(), f"{name} was changed by a failed render")
+            self.check_committed(tmp, lambda name, *_: f"{name} was changed by a failed render")
 
     def test_the_record_names_what_it_measured(self):
         # the regression check builds its reference from the commit, and refuses a
