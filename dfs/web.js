@@ -28,6 +28,7 @@ METHODS.comp_dfs = {
       if (word === "done") stack.pop();
       d.top[k] = stack.length ? stack[stack.length - 1] : 0;
     });
+    this.lists(d);
     return d;
   },
   // The lists' elements, every entry the run appends, all hidden: d.lists, with the
@@ -79,10 +80,9 @@ METHODS.comp_dfs = {
     const listAt = panel.lastOf("list", k);
     const step = trace[k];
     const vertices = d.vertices;
-    // Every entry the run appends is made once, at the first step drawn, and each
-    // step sets only what changed: at 10^4 edges, 2 * 10^4 entries made again at
-    // every key took most of a second.
-    if (!d.lists) this.lists(d);
+    // Every entry the run appends was made once, by prepare, and each step sets only
+    // what changed: at 10^4 edges, 2 * 10^4 entries made again at every key took
+    // most of a second.
     const { box, rows } = d.lists;
     if (box.parentNode !== drawing) drawing.prepend(box);
     // The entries whose state can differ from the step drawn last: those appended or

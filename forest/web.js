@@ -17,10 +17,11 @@ METHODS.comp_forest = {
     const edgeAt = panel.lastOf("edge", k);
     const inEdge = !refused && edgeAt > at;
     const after = !refused && edgeAt >= 0 && !inEdge && at === k;
+    const handling = edgeAt >= 0 && (inEdge || after); // an edge's steps, or its end
     const walks = { 1: [], 2: [] };
     let roots = null;
-    let links = [];
-    if (edgeAt >= 0 && (inEdge || after)) {
+    let links = []; // the link the edge made, [child, parent], from its @link on
+    if (handling) {
       for (let j = edgeAt + 1; j <= (inEdge ? k : at); j++) {
         const [word, args] = trace[j];
         if (word === "walk") walks[args[0]].push(args[1]);
@@ -30,10 +31,6 @@ METHODS.comp_forest = {
           links = [args];
         }
       }
-      if (after) {
-        const before = [0].concat(trace[panel.lastOf("parents", at - 1)][1]);
-        links = parents.map((p, i) => [i, p]).filter(([i, p]) => i > 0 && p !== before[i]);
-      }
     }
     // the count at the end: the vertex it looks at, and cnt so far
     const counting = trace[k][0] === "count";
@@ -42,7 +39,7 @@ METHODS.comp_forest = {
     const current = trace[k][0] === "walk" ? trace[k][1][1] : counting ? trace[k][1][0] : null;
     panel.view = {
       read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
-      current: edgeAt >= 0 && (inEdge || after) ? [trace[edgeAt][1][1], trace[edgeAt][1][2]] : null,
+      current: handling ? [trace[edgeAt][1][1], trace[edgeAt][1][2]] : null,
       fill: parents.map((p) => (p ? "white" : "#cfe3f1")),
       strong: parents.map((p, i) => (i > 0 && !p ? i : 0)).filter((i) => i),
       ring: current !== null ? [current] : roots ? roots : [],
@@ -58,7 +55,7 @@ METHODS.comp_forest = {
     if (counting) {
       const [i, pi] = trace[k][1];
       $(".caption", panel.root).textContent = say(panel.program, pi === 0 ? "count-root" : "count-child", { i, pi, cnt });
-    } else if (edgeAt >= 0 && (inEdge || after)) {
+    } else if (handling) {
       const [e, u, v] = trace[edgeAt][1];
       $(".edge", panel.root).textContent = `edge ${e}: (${u}, ${v})`;
       const [ru, rv] = roots || [0, 0];

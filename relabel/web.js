@@ -9,6 +9,7 @@ METHODS.comp_relabel = {
   // Paul Tol's "light" scheme without its grey: colours told apart by colour-blind
   // readers too, each light enough for the vertex numbers drawn on it in black.
   palette: ["#77AADD", "#EE8866", "#44BB99", "#EEDD88", "#FFAABB", "#99DDFF", "#BBCC33", "#AAAA00"],
+  grey: "#DDDDDD", // the scheme's grey: a component with no colour left, named
   // Which colour each label has while it labels two or more vertices: a label only
   // grows until the scan that rewrites it away, so it is one stretch of steps, from
   // the step that gives it a second vertex to the one that takes its last; the
@@ -84,8 +85,9 @@ METHODS.comp_relabel = {
       cells.append(cell);
     });
     drawing.append(cells);
+    const fill = labels.map((label) => this.colour(panel.prepared, label, k));
     // the components of two or more vertices with no colour left, by their label
-    const grey = [...new Set(labels)].filter((label) => this.colour(panel.prepared, label, k, labels) === "#DDDDDD");
+    const grey = [...new Set(labels.filter((_, index) => fill[index] === this.grey))];
     if (grey.length) {
       const named = grey.map((label) => `label ${label} (${labels.flatMap((l, i) => (l === label ? [i + 1] : [])).join(", ")})`);
       drawing.append(el("p", { class: "names" }, `Grey, as more than ${this.palette.length} components of two or more vertices are here at once: ${named.join("; ")}.`));
@@ -93,7 +95,7 @@ METHODS.comp_relabel = {
     panel.view = {
       read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
       current: edge && (inEdge || after) ? [edge[1], edge[2]] : null,
-      fill: [null].concat(labels.map((label) => this.colour(panel.prepared, label, k, labels))),
+      fill: [null].concat(fill),
       ring: scanAt || rewriteAt || countAt ? [scanAt || rewriteAt || countAt] : [],
     };
     if (countAt) {
@@ -117,11 +119,12 @@ METHODS.comp_relabel = {
       $(".caption", panel.root).textContent = say(panel.program, "start", {});
     }
   },
-  // The fill of a vertex labelled label at step k: its label's colour, white when it
-  // is alone, grey (and named under the graph) when it has none.
-  colour(prepared, label, k, labels) {
+  // The fill of a vertex labelled label at step k: its label's colour, grey (and
+  // named under the graph) when it has none; white outside its stretch, where the
+  // label is on that vertex alone.
+  colour(prepared, label, k) {
     const got = prepared.span.get(label);
-    if (got && got[0] <= k && k < got[1]) return got[2] >= 0 ? this.palette[got[2]] : "#DDDDDD";
-    return labels.filter((l) => l === label).length > 1 ? "#DDDDDD" : "white";
+    if (got && got[0] <= k && k < got[1]) return got[2] >= 0 ? this.palette[got[2]] : this.grey;
+    return "white";
   },
 };

@@ -671,10 +671,10 @@ async function start() {
     runAll();
   });
   await Promise.all(data.order.map((program) => script(`method/${program}.js`)));
-  for (const [k, program] of data.order.entries()) {
+  for (const program of data.order) {
     panels[program] = new Panel(program);
     $("#methods").append(panels[program].root);
-    $("#tabs").append(el("button", { type: "button", "data-program": program, "aria-pressed": String(k === 0) }, program));
+    $("#tabs").append(el("button", { type: "button", "data-program": program }, program)); // pressed by activate
   }
   $("#method-keys").textContent = data.order.map((_, k) => k + 1).join(" ");
   active = data.order[0];
