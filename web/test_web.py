@@ -2,7 +2,7 @@
 """Checks the page (web/) against the native traced copies of the same build.
 
     test_web.py --build build/web --web build/web/web/web.json --node node
-                [--chromium chromium] Fresh|Reader|Node|Browser
+                [--chromium chromium] Fresh|Reader|Node|Browser|Screen
 
 - Fresh: each of the page's programs was compiled from the traced source that the
   build makes now, and is not older than it; the source the page shows is the
@@ -31,6 +31,12 @@
   says how to serve it; at 1280 and 390 px no source line is cut at the box's
   edge, no number of the trace line is split, no two texts of a drawing overprint;
   every step's caption is one of its method's WORDS, and a refusal's the manual's words.
+- Screen: at every step of the example, of seeded random graphs of several sizes and
+  of bad inputs, each panel shows exactly what web/screen.py (and each method's
+  screen.py) works out from the native traced copy's run and the input, apart from
+  the page's code: every text that changes with the step, every element of the
+  method's drawing with its classes, numbers and paint, in order, and the graph's
+  lines and vertices with their marks and fills.
 """
 
 import argparse
@@ -51,6 +57,7 @@ if not __package__:
 
 from tests import fixtures
 from tools import manifest, methods, steps
+from web import screen
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -287,7 +294,9 @@ def svg_texts(path, bold=False):
 
 
 @unittest.skipUnless(ARGS.chromium, "no chromium")
-class Browser(unittest.TestCase):
+class Page(unittest.TestCase):
+    """The page in headless Chromium, served from a local server: Browser and Screen."""
+
     @classmethod
     def setUpClass(cls):
         from web import cdp
@@ -327,6 +336,9 @@ class Browser(unittest.TestCase):
         b.wait("window.pageReady === true")
         return b.value("window.pageRuns")
 
+
+@unittest.skipUnless(ARGS.chromium, "no chromium")
+class Browser(Page):
     def test_same_bytes_as_native(self):
         for name, text in inputs():
             runs = self.run_page(text)
@@ -1122,6 +1134,98 @@ class Browser(unittest.TestCase):
         finally:
             self.browser.go(self.url)
             self.browser.wait("window.pageReady === true")
+
+
+@unittest.skipUnless(ARGS.chromium, "no chromium")
+class Screen(Page):
+    # What a panel shows at positions a to b - 1, read off the page as a reader sees
+    # it: its texts, the marked line, and every element of its drawing that is not
+    # hidden (tag, classes, data-* and an SVG shape's paint, own text), the classes of
+    # the graph's lines and of its vertices with their fills. web/screen.py works out
+    # the same from the run, apart from the page's code.
+    SCREEN = """((program, a, b) => {
+      const p = document.querySelector(`article[data-program=${program}]`);
+      const text = (s) => p.querySelector(s).textContent;
+      const classes = (e) => [...e.classList].sort().join(' ');
+      const PAINT = ['fill', 'stroke', 'stroke-width', 'stroke-dasharray'];
+      const items = (root, out) => {
+        for (const e of root.children) {
+          if (e.hidden || e.tagName === 'defs') continue;
+          const named = {};
+          for (const a of e.attributes) {
+            if (a.name.startsWith('data-') && a.name !== 'data-kept') named[a.name.slice(5)] = a.value;
+            else if (e instanceof SVGElement && e.tagName !== 'svg' && PAINT.includes(a.name)) named[a.name] = a.value;
+          }
+          const own = [...e.childNodes].filter((t) => t.nodeType === 3).map((t) => t.textContent).join('').trim();
+          out.push([e.tagName.toLowerCase(), classes(e), named, own]);
+          items(e, out);
+        }
+        return out;
+      };
+      const out = [];
+      for (let k = a; k < b; k++) {
+        panels[program].go(k);
+        const pairs = {};
+        for (const e of p.querySelectorAll('.graph [data-pair]')) pairs[e.dataset.pair] = classes(e);
+        out.push({
+          count: text('.count'), line: text('.line'), units: text('.units'),
+          edge: text('.edge'), caption: text('.caption'),
+          source: p.querySelector('.source').dataset.line,
+          outcome: [...p.querySelectorAll('.outcome p')].map((e) => e.textContent),
+          drawing: items(p.querySelector('.drawing'), []),
+          pairs,
+          vertices: [...p.querySelectorAll('.graph circle.vertex')]
+            .sort((x, y) => x.dataset.v - y.dataset.v)
+            .map((e) => [classes(e), e.getAttribute('fill')]),
+        });
+      }
+      return out; })"""
+
+    def test_every_fact_shown_is_the_runs(self):
+        """At every step of the example, of seeded random graphs of several sizes and
+        of bad inputs, each panel shows what web/screen.py works out from the native
+        traced copy's run and the input alone: every text of the panel that changes
+        with the step, every element of its drawing with its classes, numbers and
+        paint, in order, the graph's lines and vertices with their marks and fills, and
+        the line of the source marked."""
+        rng = random.Random(44)
+        graphs = [("the example", examples()["three-components.txt"])]
+        for n, m in ((5, 7), (12, 16), (24, 30), (30, 12), (60, 25)):
+            edges = [(rng.randint(1, n), rng.randint(1, n)) for _ in range(m)]
+            graphs.append(
+                (f"random {n} {m}", f"{n} {m}\n" + "".join(f"{u} {v}\n" for u, v in edges))
+            )
+        # more components of two or more vertices than colours, some grey and named
+        pairs = "".join(f"{2 * i + 1} {2 * i + 2}\n" for i in range(10))
+        graphs.append(("ten pairs", f"21 12\n{pairs}1 3\n21 5\n"))
+        graphs += [
+            (f"bad {t!r}", t)
+            for t in ("3 2\n1 2\n1 4\n", "4 3\n1 2\n2 3\n", "3 2\n1 2\n0 1\n", "200 0\n", "3 x\n")
+        ]
+        for name, text in graphs:
+            self.run_page(text)
+            for program in PROGRAMS:
+                run = native(TRACED[program], text)
+                want = screen.screens(program, text, run, data()["programs"][program])
+                got = []
+                for a in range(0, len(want), 100):
+                    got += self.browser.value(
+                        f"{self.SCREEN}({json.dumps(program)}, {a}, {min(a + 100, len(want))})"
+                    )
+                with self.subTest(f"{program} on {name}"):
+                    for k, (g, w) in enumerate(zip(got, want)):
+                        if g != w:
+                            wrong = {key: (g[key], w[key]) for key in w if g.get(key) != w[key]}
+                            self.fail(
+                                f"{program} on {name}, position {k} of {len(want) - 1} "
+                                f"({w['line']}): shown, then the run's:\n"
+                                + "\n".join(
+                                    f"  {key}: {g_}\n  {' ' * len(key)}  {w_}"
+                                    for key, (g_, w_) in wrong.items()
+                                )
+                                + f"\n{text}"
+                            )
+                    self.assertEqual(len(got), len(want))
 
 
 if __name__ == "__main__":

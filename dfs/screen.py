@@ -1,0 +1,118 @@
+"""What comp_dfs's panel of the page must show at a step, from the trace alone
+(web/screen.py puts it in the panel; the page's Browser test holds the page to it):
+the path of searches running, the lists, the visited marks, the caption and edge
+line, the graph's marks.
+
+An entry of a list is shown from the step that appends it, tagged eK (the edge K
+that put it there) until a search looks at it, then #k (the kth entry the searches
+looked at); the entry of this step is "now". The searches running are a stack: each
+mark pushes its vertex, each done pops it, and the path runs from the vertex main
+started at to the one on top.
+"""
+
+from base.screen import element
+
+SHADE = "#cfe3f1"  # a vertex marked visited
+
+
+def draw(trace, k, refused, words, n):
+    """Step k's facts: {caption, edge, drawing, view} (web/screen.py's)."""
+    say = lambda key, **f: words[key].format(**f)  # noqa: E731
+    word, args = trace[k]
+    lists = [a for w, a in trace if w == "list"]
+    vertices = len(lists) or max((a[1] for w, a in trace if w == "append"), default=0)
+    appended, looked, marked, caller = {}, {}, {}, {}
+    stack, looks, searches = [], 0, 0
+    for j, (w, a) in enumerate(trace[: k + 1]):
+        if w == "append":
+            appended[(a[1], a[2])] = (a[3], a[0])
+        elif w == "look":
+            looks += 1
+            looked[(a[0], a[1])] = looks
+        elif w == "mark":
+            marked[a[0]] = j
+            caller[a[0]] = stack[-1] if stack else 0
+            stack.append(a[0])
+        elif w == "done":
+            stack.pop()
+        elif w == "search":
+            searches += 1
+    now = None
+    if word == "look":
+        now = (args[0], args[1])
+    elif word == "append" and not refused:
+        now = (args[1], args[2])
+    path = []
+    u = stack[-1] if stack else 0
+    while u:
+        path.insert(0, u)
+        u = caller[u]
+    listed = any(w == "list" for w, _ in trace[: k + 1])
+    drawing = [
+        element(
+            "p",
+            "path",
+            "running: " + " → ".join(f"dfs({u})" for u in path)
+            if path
+            else "no search running"
+            if listed
+            else "reading the edges into the lists",
+        ),
+        element("div", "lists"),
+    ]
+    for u in range(1, vertices + 1):
+        drawing.append(element("div", "list", u=u))
+        drawing.append(element("span", "u", f"a[{u}]"))
+        entries = sorted(i for (w, i) in appended if w == u)
+        for i in entries:
+            v, e = appended[(u, i)]
+            state = (
+                "entry"
+                + (" looked" if (u, i) in looked else "")
+                + (" now" if now == (u, i) else "")
+            )
+            drawing.append(element("span", state, str(v), u=u, i=i))
+            drawing.append(
+                element("small", "", f"#{looked[(u, i)]}" if (u, i) in looked else f"e{e}")
+            )
+        if not entries:
+            drawing.append(element("span", "empty entry", "(empty)"))
+    drawing.append(element("div", "cells visited"))
+    for i in range(1, vertices + 1):
+        on = i in marked
+        cell = "cell rewritten" if word == "mark" and args[0] == i else "cell"
+        drawing.append(element("div", cell, i=i, visited=int(on)))
+        drawing.append(element("span", "i", f"visited[{i}]"))
+        drawing.append(element("span", "v", "1" if on else "0"))
+    edge, caption = "", ""
+    if word == "append":
+        edge = f"edge {args[0]}"
+        caption = say("append", e=args[0], u=args[1], i=args[2], v=args[3])
+    elif word == "list":
+        caption = say("list", u=args[0], count=len(args) - 1)
+    elif word == "pass":
+        caption = say("pass", u=args[0])
+    elif word == "search":
+        caption = say("search", u=args[0], s=searches)
+    elif word == "mark":
+        caption = say("mark", u=args[0], d=args[1])
+    elif word == "look":
+        caption = say(args[3], u=args[0], i=args[1], v=args[2])
+    elif word == "done":
+        c = caller[args[0]]
+        caption = say("done", u=args[0], c=c) if c else say("finished", u=args[0])
+    last_append = [a[0] for w, a in trace[: k + 1] if w == "append"]
+    current = None
+    if word == "look":
+        current = (args[0], args[2])
+    elif word == "append" and not refused:
+        current = (args[1], args[3])
+    view = {
+        "read": float("inf") if listed else last_append[-1] if last_append else 0,
+        "current": current,
+        "fill": {i: SHADE if i in marked else "white" for i in range(1, vertices + 1)},
+        "strong": sorted(marked),
+        "ring": [args[0]] if word == "pass" else [stack[-1]] if stack else [],
+        "path": list(zip(path, path[1:])),
+    }
+    return {"caption": caption, "edge": edge, "drawing": drawing, "view": view}
