@@ -18,19 +18,17 @@
   the native traced copy's standard output, standard error and exit status, byte
   for byte, on the examples, bad inputs and seeded random graphs.
 - Browser: headless Chromium loads the page from a local server: the same bytes
-  as Node, run in its worker; stepping by keyboard and by click shows each step's
-  state as the trace gives it (the label table, the forest's links drawn between
-  the right vertices, the marks, the unit steps so far, the line of the source
-  marked, which must be the line the step wrote), on the example and on seeded
-  random graphs; the graph drawn with each method's marks at every step; the
+  as Node, run in its worker; stepping by keyboard and by click shows at each step
+  what Screen holds the page to (the forest's links drawn between the right
+  vertices besides), and on seeded random graphs every step marks the line of the
+  source the step wrote; the graph drawn with each method's marks at every step; the
   generated graphs are the ones asked for (forest-worst's links); at each edge's
   end the example's captions are the committed pictures' words; a trace too long to
   step through is measured and its panel refused; bad input marks the check that
   refused it; Enter jumps, a jump past the last edge says so, an edit marks the run
   stale, the address carries the graph and the step shown, and the page opened as a file
   says how to serve it; at 1280 and 390 px no source line is cut at the box's
-  edge, no number of the trace line is split, no two texts of a drawing overprint;
-  every step's caption is one of its method's WORDS, and a refusal's the manual's words.
+  edge, no number of the trace line is split, no two texts of a drawing overprint.
 - Screen: at every step of the example, of seeded random graphs of several sizes and
   of bad inputs, each panel shows exactly what web/screen.py (and each method's
   screen.py) works out from the native traced copy's run and the input, apart from
@@ -274,16 +272,6 @@ def traced(program, text):
     return steps.parse(stderr)[0], steps.lines(stderr)
 
 
-@functools.lru_cache(maxsize=None)
-def worded(program):
-    """The captions the method's WORDS allow, as patterns: each {name} a number."""
-    patterns = []
-    for template in methods.rules(program).WORDS.values():
-        parts = re.split(r"\{\w+\}", template)
-        patterns.append(re.compile(r"-?\d+".join(map(re.escape, parts))))
-    return patterns
-
-
 def svg_texts(path, bold=False):
     """The texts of a committed picture in order; with bold, whether each is bold."""
     with open(path) as f:
@@ -336,6 +324,71 @@ class Page(unittest.TestCase):
         b.wait("window.pageReady === true")
         return b.value("window.pageRuns")
 
+    # What a panel shows now, read off the page as a reader sees it: its texts, the
+    # marked line, and every element of its drawing that is not hidden (tag, classes,
+    # data-* and an SVG shape's paint, own text), the classes of the graph's lines and
+    # of its vertices with their fills. web/screen.py works out
+    # the same from the run, apart from the page's code.
+    SHOWN = """((program) => {
+      const p = document.querySelector(`article[data-program=${program}]`);
+      const text = (s) => p.querySelector(s).textContent;
+      const classes = (e) => [...e.classList].sort().join(' ');
+      const PAINT = ['fill', 'stroke', 'stroke-width', 'stroke-dasharray'];
+      const items = (root, out) => {
+        for (const e of root.children) {
+          if (e.hidden || e.tagName === 'defs') continue;
+          const named = {};
+          for (const a of e.attributes) {
+            if (a.name.startsWith('data-') && a.name !== 'data-kept') named[a.name.slice(5)] = a.value;
+            else if (e instanceof SVGElement && e.tagName !== 'svg' && PAINT.includes(a.name)) named[a.name] = a.value;
+          }
+          const own = [...e.childNodes].filter((t) => t.nodeType === 3).map((t) => t.textContent).join('').trim();
+          out.push([e.tagName.toLowerCase(), classes(e), named, own]);
+          items(e, out);
+        }
+        return out;
+      };
+      const pairs = {};
+      for (const e of p.querySelectorAll('.graph [data-pair]')) pairs[e.dataset.pair] = classes(e);
+      return {
+        count: text('.count'), line: text('.line'), units: text('.units'),
+        edge: text('.edge'), caption: text('.caption'),
+        source: p.querySelector('.source').dataset.line,
+        outcome: [...p.querySelectorAll('.outcome p')].map((e) => e.textContent),
+        drawing: items(p.querySelector('.drawing'), []),
+        pairs,
+        vertices: [...p.querySelectorAll('.graph circle.vertex')]
+          .sort((x, y) => x.dataset.v - y.dataset.v)
+        .map((e) => [classes(e), e.getAttribute('fill')]),
+      }; })"""
+
+    def screens(self, program, text):
+        """What program's panel must show at each position of its run on text."""
+        run = native(TRACED[program], text)
+        return screen.screens(program, text, run, data()["programs"][program])
+
+    def shown(self, program, a=None, b=None):
+        """What program's panel shows now; or, given a and b, at positions a to b - 1."""
+        if a is None:
+            return self.browser.value(f"{self.SHOWN}({json.dumps(program)})")
+        return self.browser.value(
+            f"(() => {{ const read = {self.SHOWN}; const out = [];"
+            f" for (let k = {a}; k < {b}; k++) {{ panels[{json.dumps(program)}].go(k);"
+            f" out.push(read({json.dumps(program)})); }} return out; }})()"
+        )
+
+    def check_shown(self, got, want, where):
+        """got, a position as shown, is want, as the run has it, or the test fails
+        naming each fact that differs."""
+        if got != want:
+            wrong = {key: (got.get(key), want[key]) for key in want if got.get(key) != want[key]}
+            self.fail(
+                f"{where} ({want['line']}): shown, then the run's:\n"
+                + "\n".join(
+                    f"  {key}: {g}\n  {' ' * len(key)}  {w}" for key, (g, w) in wrong.items()
+                )
+            )
+
 
 @unittest.skipUnless(ARGS.chromium, "no chromium")
 class Browser(Page):
@@ -372,101 +425,45 @@ class Browser(Page):
             }}; }})()"""
         )
 
-    def expected(self, program, trace, lines, k):
-        """The state the trace gives at step k (0-based): the last table written, and
-        lines[k], the line of the source the step wrote."""
-        words = [w for w, _ in trace[: k + 1]]
-        want = {"line": "@" + " ".join([trace[k][0]] + list(map(str, trace[k][1])))}
-        totals = steps.totals(program, trace[: k + 1])
-        want["units"] = "unit steps so far: " + " · ".join(
-            f"{w} {totals[w]}" for w in steps.COUNTED[program]
-        )
-        # The line of the program's source that the step itself wrote.
-        want["source"] = str(lines[k])
-        if program == "comp_relabel":
-            # the last table, and the slots rewritten since, to the edge's x
-            at = max(i for i, w in enumerate(words) if w == "labels")
-            labels = list(trace[at][1])
-            for w, a in trace[at + 1 : k + 1]:
-                if w == "edge":
-                    x = a[3]
-                elif w == "rewrite":
-                    labels[a[0] - 1] = x
-            want["labels"] = labels
-        elif program == "comp_forest":
-            # the last table, and the link made since
-            at = max(i for i, w in enumerate(words) if w == "parents")
-            parents = list(trace[at][1])
-            for w, a in trace[at + 1 : k + 1]:
-                if w == "link":
-                    parents[a[0] - 1] = a[1]
-            want["links"] = sorted((i, p) for i, p in enumerate(parents, 1) if p)
-        else:
-            marked = {a[0] for w, a in trace[: k + 1] if w == "mark"}
-            n = sum(1 for w, _ in trace if w == "list")
-            want["visited"] = [int(i in marked) for i in range(1, n + 1)]
-            entries = [0] * n
-            for w, a in trace[: k + 1]:
-                if w == "append":
-                    entries[a[1] - 1] += 1
-            if "list" in words:
-                entries = [len(a) - 1 for w, a in trace if w == "list"]
-            want["entries"] = entries
-        return want
-
-    def check_state(self, program, trace, lines, k, got):
-        want = self.expected(program, trace, lines, k)
-        where = f"{program}, step {k + 1} ({want['line']})"
+    def check_state(self, program, want, k):
+        """The panel of program shows position k of want, its screens(), and each of
+        the forest's links is drawn from its child's circle towards its parent's."""
+        got = self.state(program)
+        where = f"{program}, step {k + 1}"
         self.assertEqual(got["step"], k, where)
-        self.assertEqual(got["line"], want["line"], where)
-        self.assertEqual(got["units"], want["units"], f"{where}: the unit steps so far")
-        self.assertEqual(got["source"], want["source"], f"{where}: the line of the source marked")
-        # every step's caption is one of the method's own WORDS, filled in with numbers;
-        # the answer and a refusal are said alike for the three
-        if trace[k][0] not in ("answer", "refused"):
+        self.check_shown(self.shown(program), want[k], where)
+        for child, parent, x1, y1, x2, y2 in got["links"]:
+            (cx, cy), (px, py) = got["centre"][str(child)], got["centre"][str(parent)]
+            near = lambda x, y, a, b: ((x - a) ** 2 + (y - b) ** 2) ** 0.5 < 20  # noqa: E731
             self.assertTrue(
-                any(p.fullmatch(got["caption"]) for p in worded(program)),
-                f"{where}: the caption {got['caption']!r} is none of {program}'s WORDS",
+                near(x1, y1, cx, cy) and near(x2, y2, px, py),
+                f"{where}: the link {child} -> {parent} is drawn from ({x1}, {y1}) to "
+                f"({x2}, {y2}), not from {child} at ({cx}, {cy}) to {parent} at ({px}, {py})",
             )
-        if program == "comp_relabel":
-            self.assertEqual(got["labels"], want["labels"], where)
-        elif program == "comp_forest":
-            self.assertEqual(sorted((c, p) for c, p, *_ in got["links"]), want["links"], where)
-            # each link is drawn from its child's circle towards its parent's
-            for child, parent, x1, y1, x2, y2 in got["links"]:
-                (cx, cy), (px, py) = got["centre"][str(child)], got["centre"][str(parent)]
-                near = lambda x, y, a, b: ((x - a) ** 2 + (y - b) ** 2) ** 0.5 < 20  # noqa: E731
-                self.assertTrue(
-                    near(x1, y1, cx, cy) and near(x2, y2, px, py),
-                    f"{where}: the link {child} -> {parent} is drawn from ({x1}, {y1}) to "
-                    f"({x2}, {y2}), not from {child} at ({cx}, {cy}) to {parent} at ({px}, {py})",
-                )
-        else:
-            self.assertEqual(got["visited"], want["visited"], where)
-            self.assertEqual(got["entries"], want["entries"], where)
 
     def test_stepping_by_keyboard_and_click(self):
         text = examples()["three-components.txt"]
         self.run_page(text)
         b = self.browser
         for program in PROGRAMS:
-            trace, lines = traced(program, text)
+            trace, _ = traced(program, text)
+            want = self.screens(program, text)
             with self.subTest(program):
                 b.click(f"article[data-program={program}] .first")
-                self.check_state(program, trace, lines, 0, self.state(program))
+                self.check_state(program, want, 0)
                 for k in range(1, len(trace)):
                     b.key("ArrowRight")
-                    self.check_state(program, trace, lines, k, self.state(program))
+                    self.check_state(program, want, k)
                 b.key("ArrowRight")
                 end = self.state(program)
                 self.assertEqual(end["step"], len(trace), f"{program}: the end is not shown")
                 # back by click, then forward by click, from the end
                 for k in range(len(trace) - 1, len(trace) - 6, -1):
                     b.click(f"article[data-program={program}] .back")
-                    self.check_state(program, trace, lines, k, self.state(program))
+                    self.check_state(program, want, k)
                 for k in range(len(trace) - 4, len(trace)):
                     b.click(f"article[data-program={program}] .forward")
-                    self.check_state(program, trace, lines, k, self.state(program))
+                    self.check_state(program, want, k)
                 b.key("Home")
                 self.assertEqual(self.state(program)["step"], 0)
                 b.key("PageDown")
@@ -694,7 +691,7 @@ class Browser(Page):
         text = examples()["three-components.txt"]
         self.run_page(text)
         for program in PROGRAMS:
-            trace, lines = traced(program, text)
+            want = self.screens(program, text)
             panel = f"article[data-program={program}]"
             with self.subTest(program):
                 b.click(f"{panel} .first")
@@ -706,7 +703,7 @@ class Browser(Page):
                 time.sleep(0.3)
                 got = self.state(program)
                 self.assertEqual(got["step"], k, f"{program}: still playing after the pause")
-                self.check_state(program, trace, lines, k, got)
+                self.check_state(program, want, k)
                 b.value(f"document.querySelector('{panel} .edge-number').value = '3'; 0")
                 b.click(f"{panel} .jump")
                 word = "@append" if program == "comp_dfs" else "@edge"
@@ -1107,8 +1104,6 @@ class Browser(Page):
     def test_each_method_explained_in_its_own_words(self):
         """Above each panel its method's idea, and each counted word with what it
         counts, as the method's rules.py says them; the answer explained."""
-        from tools import methods
-
         self.run_page(examples()["three-components.txt"])
         for program in PROGRAMS:
             rules = methods.rules(program)
@@ -1138,49 +1133,6 @@ class Browser(Page):
 
 @unittest.skipUnless(ARGS.chromium, "no chromium")
 class Screen(Page):
-    # What a panel shows at positions a to b - 1, read off the page as a reader sees
-    # it: its texts, the marked line, and every element of its drawing that is not
-    # hidden (tag, classes, data-* and an SVG shape's paint, own text), the classes of
-    # the graph's lines and of its vertices with their fills. web/screen.py works out
-    # the same from the run, apart from the page's code.
-    SCREEN = """((program, a, b) => {
-      const p = document.querySelector(`article[data-program=${program}]`);
-      const text = (s) => p.querySelector(s).textContent;
-      const classes = (e) => [...e.classList].sort().join(' ');
-      const PAINT = ['fill', 'stroke', 'stroke-width', 'stroke-dasharray'];
-      const items = (root, out) => {
-        for (const e of root.children) {
-          if (e.hidden || e.tagName === 'defs') continue;
-          const named = {};
-          for (const a of e.attributes) {
-            if (a.name.startsWith('data-') && a.name !== 'data-kept') named[a.name.slice(5)] = a.value;
-            else if (e instanceof SVGElement && e.tagName !== 'svg' && PAINT.includes(a.name)) named[a.name] = a.value;
-          }
-          const own = [...e.childNodes].filter((t) => t.nodeType === 3).map((t) => t.textContent).join('').trim();
-          out.push([e.tagName.toLowerCase(), classes(e), named, own]);
-          items(e, out);
-        }
-        return out;
-      };
-      const out = [];
-      for (let k = a; k < b; k++) {
-        panels[program].go(k);
-        const pairs = {};
-        for (const e of p.querySelectorAll('.graph [data-pair]')) pairs[e.dataset.pair] = classes(e);
-        out.push({
-          count: text('.count'), line: text('.line'), units: text('.units'),
-          edge: text('.edge'), caption: text('.caption'),
-          source: p.querySelector('.source').dataset.line,
-          outcome: [...p.querySelectorAll('.outcome p')].map((e) => e.textContent),
-          drawing: items(p.querySelector('.drawing'), []),
-          pairs,
-          vertices: [...p.querySelectorAll('.graph circle.vertex')]
-            .sort((x, y) => x.dataset.v - y.dataset.v)
-            .map((e) => [classes(e), e.getAttribute('fill')]),
-        });
-      }
-      return out; })"""
-
     def test_every_fact_shown_is_the_runs(self):
         """At every step of the example, of seeded random graphs of several sizes and
         of bad inputs, each panel shows what web/screen.py works out from the native
@@ -1205,26 +1157,15 @@ class Screen(Page):
         for name, text in graphs:
             self.run_page(text)
             for program in PROGRAMS:
-                run = native(TRACED[program], text)
-                want = screen.screens(program, text, run, data()["programs"][program])
+                want = self.screens(program, text)
                 got = []
                 for a in range(0, len(want), 100):
-                    got += self.browser.value(
-                        f"{self.SCREEN}({json.dumps(program)}, {a}, {min(a + 100, len(want))})"
-                    )
+                    got += self.shown(program, a, min(a + 100, len(want)))
                 with self.subTest(f"{program} on {name}"):
                     for k, (g, w) in enumerate(zip(got, want)):
-                        if g != w:
-                            wrong = {key: (g[key], w[key]) for key in w if g.get(key) != w[key]}
-                            self.fail(
-                                f"{program} on {name}, position {k} of {len(want) - 1} "
-                                f"({w['line']}): shown, then the run's:\n"
-                                + "\n".join(
-                                    f"  {key}: {g_}\n  {' ' * len(key)}  {w_}"
-                                    for key, (g_, w_) in wrong.items()
-                                )
-                                + f"\n{text}"
-                            )
+                        self.check_shown(
+                            g, w, f"{program} on {name}:\n{text}\nposition {k} of {len(want) - 1}"
+                        )
                     self.assertEqual(len(got), len(want))
 
 
