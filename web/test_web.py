@@ -1134,14 +1134,17 @@ class Browser(Page):
 @unittest.skipUnless(ARGS.chromium, "no chromium")
 class Screen(Page):
     def test_every_fact_shown_is_the_runs(self):
-        """At every step of the example, of seeded random graphs of several sizes and
-        of bad inputs, each panel shows what web/screen.py works out from the native
+        """At every step of the examples, of forest-worst, of seeded random graphs of
+        several sizes and of bad inputs, each panel shows what web/screen.py works out from the native
         traced copy's run and the input alone: every text of the panel that changes
         with the step, every element of its drawing with its classes, numbers and
         paint, in order, the graph's lines and vertices with their marks and fills, and
         the line of the source marked."""
         rng = random.Random(44)
-        graphs = [("the example", examples()["three-components.txt"])]
+        graphs = [(f"examples/{k}", v) for k, v in sorted(examples().items())]
+        # forest-worst: a chain hung root below root, each walk then the chain's length
+        chain = "".join(f"{i + 1} {i}\n" for i in range(1, 12)) + "1 1\n" * 9
+        graphs.append(("forest-worst 12 20", f"12 20\n{chain}"))
         for n, m in ((5, 7), (12, 16), (24, 30), (30, 12), (60, 25)):
             edges = [(rng.randint(1, n), rng.randint(1, n)) for _ in range(m)]
             graphs.append(
