@@ -22,11 +22,15 @@ manifest is the real build's with that program's path changed:
   HEAD with a committed slowdown), references built otherwise than their programs,
   programs built with other flags than the record's, a record of a tree with
   uncommitted changes, and a machine without valgrind.
+- Counted: the counts read from cachegrind against answers known from outside the
+  reader: a hand-written output file (tests/cachegrind.out) through its parser, and a
+  program of x86-64 assembly (tests/known_counts.s) whose instructions and simulated
+  data misses its comment counts by hand, counted as the gate counts.
 
 Whatever needs valgrind is left out, with the reason, where the build found none
 (tests/CMakeLists.txt), but in CI.
 
-    test_bench.py --build build/release [WrongAnswer | Gate | Regression]
+    test_bench.py --build build/release [WrongAnswer | Gate | Regression | Counted]
 """
 
 import argparse
@@ -709,6 +713,66 @@ class Regression(Bench):
                     self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
                     self.assertEqual(p.stdout, "")
                     self.assertRegex(p.stderr, rf"^run.py: {refusal}")
+
+
+class Counted(unittest.TestCase):
+    """The counts the gate and the regression check read from cachegrind, against
+    answers known from outside bench/instructions.py: an output file written by hand,
+    read by its parser, and a program whose every instruction and data miss is
+    counted by hand in its source, counted as the gate counts."""
+
+    # An output file as valgrind 3.19's cachegrind writes one, every count in it
+    # different: three functions in two files, and their summary.
+    FIXTURE = os.path.join(HERE, "cachegrind.out")
+    # The summary's counts, each the sum of its column's four lines, worked out by
+    # hand: Ir 1000 + 200 + 17 + 30 = 1247; D1mr 20 + 4 + 1 + 5 = 30, D1mw 11 + 3 + 2
+    # + 6 = 22; DLmr 7 + 2 + 1 + 3 = 13, DLmw 5 + 1 + 2 + 4 = 12. Any other column
+    # read, or any other pair added, makes another figure (ILmr + DLmw 20, D1mr + DLmr
+    # 43, I1mr + D1mw 32).
+    READ = {"instructions": 1247, "D1 misses": 30 + 22, "LL misses": 13 + 12}
+    # The program, x86-64 assembly, whose counts its comment works out, on its
+    # "known:" line.
+    KNOWN = os.path.join(HERE, "known_counts.s")
+
+    def test_fixture(self):
+        with open(self.FIXTURE) as f:
+            text = f.read()
+        cut = text[: text.index("summary:")]
+        short = text.replace(" 22 12\n", " 22\n")
+        # (name, the file, its cache simulated, the figures read or the error raised)
+        for name, given, cached, want in [
+            ("cache simulated", text, True, self.READ),
+            ("instructions alone", text, False, {"instructions": self.READ["instructions"]}),
+            # a run killed while its file was written: nothing to read, not a zero
+            ("no summary", cut, True, ValueError),
+            ("a count short", short, True, ValueError),
+        ]:
+            with self.subTest(name):
+                if want is ValueError:
+                    with self.assertRaises(ValueError):
+                        instructions.parse(given)
+                else:
+                    self.assertEqual(instructions.figures(instructions.parse(given), cached), want)
+
+    def test_known_program(self):
+        with open(self.KNOWN) as f:
+            known = re.search(r"^# known: (.*)$", f.read(), re.M)[1]
+        want = {what: int(n) for what, n in (x.rsplit(" ", 1) for x in known.split(", "))}
+        with tempfile.TemporaryDirectory() as tmp:
+            program = os.path.join(tmp, "known_counts")
+            build = [REAL.compiler, "-nostdlib", "-static", "-no-pie", "-o", program, self.KNOWN]
+            c = subprocess.run(build, capture_output=True, text=True)
+            self.assertEqual(c.returncode, 0, c.stdout + c.stderr)
+            # it reads nothing; the guard of its run is set from the m its input names
+            graph = os.path.join(tmp, "graph.txt")
+            with open(graph, "w") as f:
+                f.write("1 0\n")
+            # counted twice, with and without the cache simulated; its answer is not
+            # checked, as a floor's is not: it prints none, and only has to succeed
+            programs = {"cached": [program], "uncached": [program]}
+            got = instructions.count(programs, [("none", graph, None)], ["cached"], programs)
+        self.assertEqual(got[("cached", "none")], want)
+        self.assertEqual(got[("uncached", "none")], {"instructions": want["instructions"]})
 
 
 if __name__ == "__main__":
