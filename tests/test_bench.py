@@ -4,7 +4,9 @@ manifest is the real build's with that program's path changed:
 
 - WrongAnswer: a comp_forest that prints a wrong answer, the right one and fails, or
   never ends (it spins, and is stopped by its processor-time guard); the --quick run
-  must stop, naming it and the input, and write no results. And one that leaves a child holding its output open: the child must go
+  must stop, naming it and the input, and write no results; so must a peer wrong
+  where the others are right (comp_bgl on the inputs or on a small graph alone,
+  comp_bgl_sets on forest-worst alone). And one that leaves a child holding its output open: the child must go
   with the run, and the run must not wait for it.
 - Gate: the faults the build plants from the real sources (bench/planted_relabel_rescan,
   planted_dfs_copy, planted_dfs_twice, planted_forest_loops, whose memory grows on
@@ -171,51 +173,102 @@ class Bench(unittest.TestCase):
 
 
 class WrongAnswer(Bench):
-    # (name, the script that stands in for comp_forest, how the run stopped)
+    # (name, the program replaced, the script that stands in for it, how the run
+    # stopped, the first lines of the input it kept); {real} in a script is the real
+    # program's path
     PLANTED = [
         (
             "prints-a-wrong-answer",
+            "comp_forest",
             "echo 7",
             r"wrong answer from comp_forest on random m=100: expected '\d+\\n', got '7\\n' "
             r"\(status 0\); input too long to show, kept in (\S+); no results written",
+            "127 100\n",
         ),
         (
             "right-answer-but-fails",
+            "comp_forest",
             'read n m; echo "$((n - 1))"; exit 1',
             r"wrong answer from comp_forest on random m=100: expected '\d+\\n', got '\d+\\n' "
             r"\(status 1\); input too long to show, kept in (\S+); no results written",
+            "127 100\n",
         ),
         # it spins until its processor-time guard stops it; sleep is its child: the
         # whole process group must go, or its end of the pipe stays open
         (
             "never-ends",
+            "comp_forest",
             "sleep 600 & while :; do :; done",
             r"comp_forest on random m=100 did not end: past its guard of 10 s of processor "
             r"time \(10 s plus 10 us an edge\); killed it; no results written",
+            None,
+        ),
+    ]
+    # The peers answer as the programs must: Boost's connected_components (comp_bgl),
+    # run on the random inputs and on small graphs, and its disjoint_sets
+    # (comp_bgl_sets), timed beside comp_forest on both families. Each wrong where the
+    # others are right: the answers are checked wherever a peer runs.
+    PEERS = [
+        (
+            "peer-prints-a-wrong-answer",
+            "comp_bgl",
+            "echo 7",
+            r"wrong answer from comp_bgl on random m=100: expected '\d+\\n', got '7\\n' "
+            r"\(status 0\); input too long to show, kept in (\S+); no results written",
+            "127 100\n",
+        ),
+        # right on the benchmark's inputs, all of 127 vertices, wrong on a small graph
+        (
+            "peer-wrong-on-a-small-graph",
+            "comp_bgl",
+            'read n m; [ "$n" = 127 ] || { echo 7; exit 0; }; { echo "$n $m"; cat; } | {real}',
+            r"wrong answer from comp_bgl on a small graph: expected '\d+\\n', got '7\\n'; no "
+            r"results written",
+            None,
+        ),
+        # right on random edges, wrong on forest-worst, whose first edge is (2, 1) and
+        # whose answer is 0: the chain joins every vertex
+        (
+            "sets-wrong-on-forest-worst",
+            "comp_bgl_sets",
+            'read n m; read u v; [ "$u $v" != "2 1" ] || { echo 7; exit 0; }\n'
+            '{ echo "$n $m"; echo "$u $v"; cat; } | {real}',
+            r"wrong answer from comp_bgl_sets on forest-worst m=1000: expected '0\\n', got "
+            r"'7\\n' \(status 0\); input too long to show, kept in (\S+); no results written",
+            "127 1000\n2 1\n",
         ),
     ]
 
     def test_planted(self):
-        # the runs at once, each in a folder of its own; then each judged
+        self.stopped(self.PLANTED)
+
+    def test_peers(self):
+        self.stopped(self.PEERS)
+
+    def stopped(self, cases):
+        """Runs --quick with each case's stand-in, all at once, each in a folder of its
+        own; then judges each: the run stopped with its line alone, and wrote nothing."""
         with contextlib.ExitStack() as stack:
-            tmps = [stack.enter_context(tempfile.TemporaryDirectory()) for _ in self.PLANTED]
+            tmps = [stack.enter_context(tempfile.TemporaryDirectory()) for _ in cases]
 
             def quick(case):
-                (_, script, _), tmp = case
-                build = planted(tmp, "comp_forest", script=script)
+                (_, program, script, _, _), tmp = case
+                script = script.replace("{real}", shlex.quote(REAL.path(program)))
+                build = planted(tmp, program, script=script)
                 return bench("--quick", "--build", build, "--out", os.path.join(tmp, "out"))
 
-            done = runner.at_once(quick, zip(self.PLANTED, tmps))
-            for (name, _, stopped), tmp, p in zip(self.PLANTED, tmps, done):
+            done = runner.at_once(quick, zip(cases, tmps))
+            for (name, _, _, stopped, kept), tmp, p in zip(cases, tmps, done):
                 with self.subTest(name):
                     self.assertNotEqual(p.returncode, 0)
-                    # the first input, random m = 100, too long to show in full
+                    # an input of the benchmark's is too long to show in full
                     match = re.fullmatch(rf"run.py: {stopped}\n", p.stderr)
                     self.assertTrue(match, p.stderr)
                     self.assertFalse(os.path.exists(os.path.join(tmp, "out")))
+                    self.assertEqual(bool(match.groups()), kept is not None)
                     if match.groups():
                         with open(match[1]) as f:
-                            self.assertTrue(f.read().startswith("127 100\n"))
+                            self.assertTrue(f.read().startswith(kept))
                         os.remove(match[1])
 
     def test_slow_is_not_hung(self):
