@@ -12,7 +12,8 @@ manifest is the real build's with that program's path changed:
   planted_dfs_copy, planted_dfs_twice, planted_forest_loops, whose memory grows on
   forest-worst alone) and a comp_forest that never ends, counted or in the memory
   runs; --gate must fail, naming the planted program and no other, by its counts or
-  its memory, or for the one that never ends by its processor-time guard, never by a
+  its memory, a plant missing each verdict its method's rules.py names for it
+  (BENCH_PLANTED) on those very inputs, or for the one that never ends by its processor-time guard, never by a
   time on the clock. And builds the gate must refuse before it
   counts anything: unoptimised, sanitized, not the build its limits hold for, without
   a manifest, or with a program older than its sources or its flags.
@@ -55,7 +56,7 @@ if not __package__:
 
 from bench import inputs, instructions, measure, record, regression, run
 from tests import emulator, runner
-from tools import manifest
+from tools import manifest, methods
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -78,12 +79,32 @@ BUILD = os.path.abspath(ARGS.build)
 
 
 REAL = manifest.load(BUILD)
+
+
+def bench_plants(check):
+    """The benchmark's plants that check ("gate" or "regression") must fail, as each
+    method's rules.py declares them: [(the planted program, the program it stands in
+    for, [(figure, family) of each verdict it must miss])]."""
+    return [
+        (f"planted_{methods.method(program)}_{name}", program, misses)
+        for program in methods.PROGRAMS
+        for name, (by, misses) in methods.rules(program).BENCH_PLANTED.items()
+        if by == check
+    ]
+
+
+def missed(program, out):
+    """{(figure, family)} of each verdict on program that out gives as MISSED."""
+    verdict = rf"(?:^|: |; ){program} ([\w ]+?) at ([\w-]+) m = \d+: [^;\n]*: MISSED"
+    return set(re.findall(verdict, out, re.M))
+
+
 # what the tests run: the gate's programs, the call workload's and the faults planted
 USED = run.COUNTERS + run.FLOORS + [p for p in run.LINKED if p not in run.COUNTERS]
-USED += ["planted_relabel_rescan", "planted_dfs_copy", "planted_dfs_twice"]
+USED += [plant for plant, _, _ in bench_plants("gate") + bench_plants("regression")]
 # the references of the programs the committed run measured: one added since has none
 MEASURED, _ = regression.measured(record.load(record.PATH))
-USED += ["planted_forest_loops", "planted_dfs_tied"] + [run.REFERENCE[p] for p in MEASURED]
+USED += [run.REFERENCE[p] for p in MEASURED]
 
 
 def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
@@ -329,15 +350,32 @@ class Gate(Bench):
         "{child} echo $! >{tmp}/sleeping; while :; do :; done"
     )
     # (name, the program replaced, its stand-in in the build's bench folder or a
-    # script)
-    PLANTED = [
-        ("rescanning-relabel", "comp_relabel", "planted_relabel_rescan"),
-        ("edges-kept-twice-dfs", "comp_dfs", "planted_dfs_twice"),
-        ("list-copying-dfs", "comp_dfs", "planted_dfs_copy"),
-        ("loop-edges-kept-forest", "comp_forest", "planted_forest_loops"),
-        ("forest-never-ends-counted", "comp_forest", HANGS.replace("{runs}", "0")),
-        ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "2")),
+    # script, the verdicts it must miss: (figure, family) each): the build's plants,
+    # each on the inputs its method's rules.py names, and two that never end
+    PLANTED = [(plant, program, plant, misses) for plant, program, misses in bench_plants("gate")]
+    PLANTED += [
+        ("forest-never-ends-counted", "comp_forest", HANGS.replace("{runs}", "0"), None),
+        ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "2"), None),
     ]
+
+    def test_plants_declared(self):
+        # every plant of a variants.cmake is declared in its rules.py, and only those,
+        # each to miss verdicts the gate or the regression check gives
+        for program in methods.PROGRAMS:
+            method = methods.method(program)
+            with self.subTest(program):
+                with open(os.path.join(methods.folder(program), "variants.cmake")) as f:
+                    made = re.findall(rf"^macro\(plant_bench_{method}_([a-z_]+)\)", f.read(), re.M)
+                declared = methods.rules(program).BENCH_PLANTED
+                self.assertEqual(sorted(made), sorted(declared))
+                figures = {"gate": [x[0] for x in run.GATE_COUNTS + run.GATE if x[1] == program]}
+                figures["regression"] = [w for w, p, _, _ in regression.LIMITS if p == program]
+                for name, (by, misses) in declared.items():
+                    self.assertIn(by, figures, name)
+                    self.assertTrue(misses, name)
+                    for figure, family in misses:
+                        self.assertIn(figure, figures[by], name)
+                        self.assertIn(family, inputs.FAMILIES, name)
 
     def test_planted(self):
         # the gates at once, each in a folder of its own; then each judged
@@ -345,7 +383,7 @@ class Gate(Bench):
             tmps = [stack.enter_context(tempfile.TemporaryDirectory()) for _ in self.PLANTED]
 
             def gate(case):
-                (name, program, stand_in), tmp = case
+                (name, program, stand_in, _), tmp = case
                 if stand_in in REAL.programs:
                     build = planted(tmp, program, REAL.path(stand_in))
                 else:
@@ -357,11 +395,11 @@ class Gate(Bench):
                 return bench("--gate", "--build", build, env=SCALED if hangs else None)
 
             done = runner.at_once(gate, zip(self.PLANTED, tmps))
-            for (name, program, _), tmp, p in zip(self.PLANTED, tmps, done):
+            for (name, program, _, misses), tmp, p in zip(self.PLANTED, tmps, done):
                 with self.subTest(name):
-                    self.judge_planted(name, program, tmp, p)
+                    self.judge_planted(name, program, tmp, p, misses)
 
-    def judge_planted(self, name, program, tmp, p):
+    def judge_planted(self, name, program, tmp, p, misses):
         # verdicts that failed, counted or of memory, or for the programs that never
         # end a run past its processor-time guard, set by the input's size alone
         # (shortened here, SCALE); either way the planted program's alone: another
@@ -390,6 +428,9 @@ class Gate(Bench):
             self.assertRegex(p.stderr, rf"^run.py: {timeout}\n$")
         else:
             self.assertRegex(p.stderr, rf"^run.py: gate failed: {verdict}(; {verdict})*\n$")
+            # on the very inputs it is made for: a plant that fails elsewhere alone no
+            # longer holds the gate to them
+            self.assertLessEqual(set(misses), missed(program, p.stderr), p.stderr)
         if os.path.exists(os.path.join(tmp, "sleeping")):
             with open(os.path.join(tmp, "sleeping")) as f:
                 self.assertEqual(living([int(f.read())], tmp), [], "the hung run's child lives on")
@@ -617,22 +658,35 @@ class Regression(Bench):
         )
 
     def test_planted(self):
-        # comp_dfs with std::cin tied to std::cout again, in the place of comp_dfs
-        with tempfile.TemporaryDirectory() as tmp:
-            build = planted(tmp, "comp_dfs", REAL.path("planted_dfs_tied"))
-            p = bench("--regression", "--build", build)
-        self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
-        missed = [v for v in self.verdicts(p.stdout) if v[-1] == "MISSED"]
-        self.assertEqual({v[0] for v in missed}, {"comp_dfs"}, p.stdout)
-        self.assertIn(("instructions", "random"), {v[1:3] for v in missed})
-        verdict = self.VERDICT.replace("(comp_\\w+)", "comp_dfs").replace("(met|MISSED)", "MISSED")
-        self.assertRegex(
-            p.stderr,
-            rf"^run.py: regression failed: {verdict}(; {verdict})*; each is counted against its "
-            r"own source at commit [0-9a-f]{40}, which docs/record.json's full run measured: a "
-            r"change of speed that is meant moves the reference: commit a new full run "
-            r"\(python3 -m bench.run --out docs\)\n$",
-        )
+        # each plant the regression check must fail, in the place of its program (comp_dfs
+        # with std::cin tied to std::cout again), at once; then each judged
+        plants = bench_plants("regression")
+        self.assertTrue(plants)
+        with contextlib.ExitStack() as stack:
+            tmps = [stack.enter_context(tempfile.TemporaryDirectory()) for _ in plants]
+
+            def regress(case):
+                (plant, program, _), tmp = case
+                return bench("--regression", "--build", planted(tmp, program, REAL.path(plant)))
+
+            done = runner.at_once(regress, zip(plants, tmps))
+        for (plant, program, misses), p in zip(plants, done):
+            with self.subTest(plant):
+                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+                verdicts = [v for v in self.verdicts(p.stdout) if v[-1] == "MISSED"]
+                self.assertEqual({v[0] for v in verdicts}, {program}, p.stdout)
+                # on the very inputs it is made for, said in the failure too
+                self.assertLessEqual(set(misses), {v[1:3] for v in verdicts}, p.stdout)
+                self.assertLessEqual(set(misses), missed(program, p.stderr), p.stderr)
+                verdict = self.VERDICT.replace("(comp_\\w+)", program)
+                verdict = verdict.replace("(met|MISSED)", "MISSED")
+                self.assertRegex(
+                    p.stderr,
+                    rf"^run.py: regression failed: {verdict}(; {verdict})*; each is counted "
+                    r"against its own source at commit [0-9a-f]{40}, which docs/record.json's "
+                    r"full run measured: a change of speed that is meant moves the reference: "
+                    r"commit a new full run \(python3 -m bench.run --out docs\)\n$",
+                )
 
     def test_refused(self):
         def without(data):
