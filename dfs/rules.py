@@ -78,6 +78,16 @@ PLANTED = {
     "loop_once": (R_LISTS, COST),
 }
 
+# The benchmark's plants of it (plant_bench_dfs_<name> in variants.cmake): the check
+# of bench/run.py that must fail each, "gate" or "regression", and the verdicts it
+# must miss there, each (figure, input family): the inputs it is made to fail on. It
+# may miss others besides.
+BENCH_PLANTED = {
+    "copy": ("gate", [("instructions", "random"), ("instructions", "forest-worst")]),
+    "twice": ("gate", [("D1 misses", "random"), ("D1 misses", "forest-worst")]),
+    "tied": ("regression", [("instructions", "random"), ("instructions", "forest-worst")]),
+}
+
 
 # The check reads the whole trace, raises Broken at the first step that breaks a
 # rule, and returns the number of components the method ends with and what the

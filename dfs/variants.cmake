@@ -75,7 +75,8 @@ macro(plant_dfs_loop_once)
 endmacro()
 
 # The benchmark's plants, for the gate and the regression check (bench/CMakeLists.txt):
-# each the real program but for one fault.
+# each the real program but for one fault. The verdicts each must miss, and on which
+# inputs, are in rules.py (BENCH_PLANTED).
 
 # comp_dfs copying both endpoints' lists on every edge: time grows as m squared.
 macro(plant_bench_dfs_copy)
@@ -92,7 +93,7 @@ macro(plant_bench_dfs_twice)
 endmacro()
 
 # comp_dfs with its input tied to its output again, as the library leaves it: every
-# read flushes std::cout first, about a fifth slower. For the regression check.
+# read flushes std::cout first, about a fifth slower.
 macro(plant_bench_dfs_tied)
   comp_edit("    std::cin.tie(nullptr);\n" "")
 endmacro()

@@ -83,6 +83,14 @@ PLANTED = {
     "skipping": (R_WALK, COST),
 }
 
+# The benchmark's plants of it (plant_bench_forest_<name> in variants.cmake): the check
+# of bench/run.py that must fail each, "gate" or "regression", and the verdicts it
+# must miss there, each (figure, input family): the inputs it is made to fail on. It
+# may miss others besides.
+BENCH_PLANTED = {
+    "loops": ("gate", [("memory", "forest-worst")]),
+}
+
 
 # The check reads the whole trace, raises Broken at the first step that breaks a
 # rule, and returns the number of components the method ends with and what the

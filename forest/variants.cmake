@@ -63,10 +63,11 @@ macro(plant_forest_skipping)
 endmacro()
 
 # The benchmark's plants, for the gate and the regression check (bench/CMakeLists.txt):
-# each the real program but for one fault.
+# each the real program but for one fault. The verdicts each must miss, and on which
+# inputs, are in rules.py (BENCH_PLANTED).
 
 # comp_forest keeping the number of each loop edge: 4 bytes an edge of forest-worst,
-# a hundredth of that on random edges. For the gate's memory on forest-worst.
+# a hundredth of that on random edges.
 macro(plant_bench_forest_loops)
   comp_edit("        if (u < 1 || u > n || v < 1 || v > n) {" [==[        static std::string kept;
         if (u == v)

@@ -63,7 +63,8 @@ macro(plant_relabel_stopping)
 endmacro()
 
 # The benchmark's plants, for the gate and the regression check (bench/CMakeLists.txt):
-# each the real program but for one fault.
+# each the real program but for one fault. The verdicts each must miss, and on which
+# inputs, are in rules.py (BENCH_PLANTED).
 
 # comp_relabel rescanning all vertices on every edge: n slots an edge.
 macro(plant_bench_relabel_rescan)

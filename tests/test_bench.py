@@ -4,13 +4,16 @@ manifest is the real build's with that program's path changed:
 
 - WrongAnswer: a comp_forest that prints a wrong answer, the right one and fails, or
   never ends (it spins, and is stopped by its processor-time guard); the --quick run
-  must stop, naming it and the input, and write no results. And one that leaves a child holding its output open: the child must go
+  must stop, naming it and the input, and write no results; so must a peer wrong
+  where the others are right (comp_bgl on the inputs or on a small graph alone,
+  comp_bgl_sets on forest-worst alone). And one that leaves a child holding its output open: the child must go
   with the run, and the run must not wait for it.
 - Gate: the faults the build plants from the real sources (bench/planted_relabel_rescan,
   planted_dfs_copy, planted_dfs_twice, planted_forest_loops, whose memory grows on
   forest-worst alone) and a comp_forest that never ends, counted or in the memory
   runs; --gate must fail, naming the planted program and no other, by its counts or
-  its memory, or for the one that never ends by its processor-time guard, never by a
+  its memory, a plant missing each verdict its method's rules.py names for it
+  (BENCH_PLANTED) on those very inputs, or for the one that never ends by its processor-time guard, never by a
   time on the clock. And builds the gate must refuse before it
   counts anything: unoptimised, sanitized, not the build its limits hold for, without
   a manifest, or with a program older than its sources or its flags.
@@ -22,11 +25,15 @@ manifest is the real build's with that program's path changed:
   HEAD with a committed slowdown), references built otherwise than their programs,
   programs built with other flags than the record's, a record of a tree with
   uncommitted changes, and a machine without valgrind.
+- Counted: the counts read from cachegrind against answers known from outside the
+  reader: a hand-written output file (tests/cachegrind.out) through its parser, and a
+  program of x86-64 assembly (tests/known_counts.s) whose instructions and simulated
+  data misses its comment counts by hand, counted as the gate counts.
 
 Whatever needs valgrind is left out, with the reason, where the build found none
 (tests/CMakeLists.txt), but in CI.
 
-    test_bench.py --build build/release [WrongAnswer | Gate | Regression]
+    test_bench.py --build build/release [WrongAnswer | Gate | Regression | Counted]
 """
 
 import argparse
@@ -49,7 +56,7 @@ if not __package__:
 
 from bench import inputs, instructions, measure, record, regression, run
 from tests import emulator, runner
-from tools import manifest
+from tools import manifest, methods
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -72,12 +79,32 @@ BUILD = os.path.abspath(ARGS.build)
 
 
 REAL = manifest.load(BUILD)
+
+
+def bench_plants(check):
+    """The benchmark's plants that check ("gate" or "regression") must fail, as each
+    method's rules.py declares them: [(the planted program, the program it stands in
+    for, [(figure, family) of each verdict it must miss])]."""
+    return [
+        (f"planted_{methods.method(program)}_{name}", program, misses)
+        for program in methods.PROGRAMS
+        for name, (by, misses) in methods.rules(program).BENCH_PLANTED.items()
+        if by == check
+    ]
+
+
+def missed(program, out):
+    """{(figure, family)} of each verdict on program that out gives as MISSED."""
+    verdict = rf"(?:^|: |; ){program} ([\w ]+?) at ([\w-]+) m = \d+: [^;\n]*: MISSED"
+    return set(re.findall(verdict, out, re.M))
+
+
 # what the tests run: the gate's programs, the call workload's and the faults planted
 USED = run.COUNTERS + run.FLOORS + [p for p in run.LINKED if p not in run.COUNTERS]
-USED += ["planted_relabel_rescan", "planted_dfs_copy", "planted_dfs_twice"]
+USED += [plant for plant, _, _ in bench_plants("gate") + bench_plants("regression")]
 # the references of the programs the committed run measured: one added since has none
 MEASURED, _ = regression.measured(record.load(record.PATH))
-USED += ["planted_forest_loops", "planted_dfs_tied"] + [run.REFERENCE[p] for p in MEASURED]
+USED += [run.REFERENCE[p] for p in MEASURED]
 
 
 def planted(tmp, name=None, target=None, script=None, programs=None, **facts):
@@ -167,51 +194,102 @@ class Bench(unittest.TestCase):
 
 
 class WrongAnswer(Bench):
-    # (name, the script that stands in for comp_forest, how the run stopped)
+    # (name, the program replaced, the script that stands in for it, how the run
+    # stopped, the first lines of the input it kept); {real} in a script is the real
+    # program's path
     PLANTED = [
         (
             "prints-a-wrong-answer",
+            "comp_forest",
             "echo 7",
             r"wrong answer from comp_forest on random m=100: expected '\d+\\n', got '7\\n' "
             r"\(status 0\); input too long to show, kept in (\S+); no results written",
+            "127 100\n",
         ),
         (
             "right-answer-but-fails",
+            "comp_forest",
             'read n m; echo "$((n - 1))"; exit 1',
             r"wrong answer from comp_forest on random m=100: expected '\d+\\n', got '\d+\\n' "
             r"\(status 1\); input too long to show, kept in (\S+); no results written",
+            "127 100\n",
         ),
         # it spins until its processor-time guard stops it; sleep is its child: the
         # whole process group must go, or its end of the pipe stays open
         (
             "never-ends",
+            "comp_forest",
             "sleep 600 & while :; do :; done",
             r"comp_forest on random m=100 did not end: past its guard of 10 s of processor "
             r"time \(10 s plus 10 us an edge\); killed it; no results written",
+            None,
+        ),
+    ]
+    # The peers answer as the programs must: Boost's connected_components (comp_bgl),
+    # run on the random inputs and on small graphs, and its disjoint_sets
+    # (comp_bgl_sets), timed beside comp_forest on both families. Each wrong where the
+    # others are right: the answers are checked wherever a peer runs.
+    PEERS = [
+        (
+            "peer-prints-a-wrong-answer",
+            "comp_bgl",
+            "echo 7",
+            r"wrong answer from comp_bgl on random m=100: expected '\d+\\n', got '7\\n' "
+            r"\(status 0\); input too long to show, kept in (\S+); no results written",
+            "127 100\n",
+        ),
+        # right on the benchmark's inputs, all of 127 vertices, wrong on a small graph
+        (
+            "peer-wrong-on-a-small-graph",
+            "comp_bgl",
+            'read n m; [ "$n" = 127 ] || { echo 7; exit 0; }; { echo "$n $m"; cat; } | {real}',
+            r"wrong answer from comp_bgl on a small graph: expected '\d+\\n', got '7\\n'; no "
+            r"results written",
+            None,
+        ),
+        # right on random edges, wrong on forest-worst, whose first edge is (2, 1) and
+        # whose answer is 0: the chain joins every vertex
+        (
+            "sets-wrong-on-forest-worst",
+            "comp_bgl_sets",
+            'read n m; read u v; [ "$u $v" != "2 1" ] || { echo 7; exit 0; }\n'
+            '{ echo "$n $m"; echo "$u $v"; cat; } | {real}',
+            r"wrong answer from comp_bgl_sets on forest-worst m=1000: expected '0\\n', got "
+            r"'7\\n' \(status 0\); input too long to show, kept in (\S+); no results written",
+            "127 1000\n2 1\n",
         ),
     ]
 
     def test_planted(self):
-        # the runs at once, each in a folder of its own; then each judged
+        self.stopped(self.PLANTED)
+
+    def test_peers(self):
+        self.stopped(self.PEERS)
+
+    def stopped(self, cases):
+        """Runs --quick with each case's stand-in, all at once, each in a folder of its
+        own; then judges each: the run stopped with its line alone, and wrote nothing."""
         with contextlib.ExitStack() as stack:
-            tmps = [stack.enter_context(tempfile.TemporaryDirectory()) for _ in self.PLANTED]
+            tmps = [stack.enter_context(tempfile.TemporaryDirectory()) for _ in cases]
 
             def quick(case):
-                (_, script, _), tmp = case
-                build = planted(tmp, "comp_forest", script=script)
+                (_, program, script, _, _), tmp = case
+                script = script.replace("{real}", shlex.quote(REAL.path(program)))
+                build = planted(tmp, program, script=script)
                 return bench("--quick", "--build", build, "--out", os.path.join(tmp, "out"))
 
-            done = runner.at_once(quick, zip(self.PLANTED, tmps))
-            for (name, _, stopped), tmp, p in zip(self.PLANTED, tmps, done):
+            done = runner.at_once(quick, zip(cases, tmps))
+            for (name, _, _, stopped, kept), tmp, p in zip(cases, tmps, done):
                 with self.subTest(name):
                     self.assertNotEqual(p.returncode, 0)
-                    # the first input, random m = 100, too long to show in full
+                    # an input of the benchmark's is too long to show in full
                     match = re.fullmatch(rf"run.py: {stopped}\n", p.stderr)
                     self.assertTrue(match, p.stderr)
                     self.assertFalse(os.path.exists(os.path.join(tmp, "out")))
+                    self.assertEqual(bool(match.groups()), kept is not None)
                     if match.groups():
                         with open(match[1]) as f:
-                            self.assertTrue(f.read().startswith("127 100\n"))
+                            self.assertTrue(f.read().startswith(kept))
                         os.remove(match[1])
 
     def test_slow_is_not_hung(self):
@@ -272,15 +350,32 @@ class Gate(Bench):
         "{child} echo $! >{tmp}/sleeping; while :; do :; done"
     )
     # (name, the program replaced, its stand-in in the build's bench folder or a
-    # script)
-    PLANTED = [
-        ("rescanning-relabel", "comp_relabel", "planted_relabel_rescan"),
-        ("edges-kept-twice-dfs", "comp_dfs", "planted_dfs_twice"),
-        ("list-copying-dfs", "comp_dfs", "planted_dfs_copy"),
-        ("loop-edges-kept-forest", "comp_forest", "planted_forest_loops"),
-        ("forest-never-ends-counted", "comp_forest", HANGS.replace("{runs}", "0")),
-        ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "2")),
+    # script, the verdicts it must miss: (figure, family) each): the build's plants,
+    # each on the inputs its method's rules.py names, and two that never end
+    PLANTED = [(plant, program, plant, misses) for plant, program, misses in bench_plants("gate")]
+    PLANTED += [
+        ("forest-never-ends-counted", "comp_forest", HANGS.replace("{runs}", "0"), None),
+        ("forest-never-ends-under-gnu-time", "comp_forest", HANGS.replace("{runs}", "2"), None),
     ]
+
+    def test_plants_declared(self):
+        # every plant of a variants.cmake is declared in its rules.py, and only those,
+        # each to miss verdicts the gate or the regression check gives
+        for program in methods.PROGRAMS:
+            method = methods.method(program)
+            with self.subTest(program):
+                with open(os.path.join(methods.folder(program), "variants.cmake")) as f:
+                    made = re.findall(rf"^macro\(plant_bench_{method}_([a-z_]+)\)", f.read(), re.M)
+                declared = methods.rules(program).BENCH_PLANTED
+                self.assertEqual(sorted(made), sorted(declared))
+                figures = {"gate": [x[0] for x in run.GATE_COUNTS + run.GATE if x[1] == program]}
+                figures["regression"] = [w for w, p, _, _ in regression.LIMITS if p == program]
+                for name, (by, misses) in declared.items():
+                    self.assertIn(by, figures, name)
+                    self.assertTrue(misses, name)
+                    for figure, family in misses:
+                        self.assertIn(figure, figures[by], name)
+                        self.assertIn(family, inputs.FAMILIES, name)
 
     def test_planted(self):
         # the gates at once, each in a folder of its own; then each judged
@@ -288,7 +383,7 @@ class Gate(Bench):
             tmps = [stack.enter_context(tempfile.TemporaryDirectory()) for _ in self.PLANTED]
 
             def gate(case):
-                (name, program, stand_in), tmp = case
+                (name, program, stand_in, _), tmp = case
                 if stand_in in REAL.programs:
                     build = planted(tmp, program, REAL.path(stand_in))
                 else:
@@ -300,11 +395,11 @@ class Gate(Bench):
                 return bench("--gate", "--build", build, env=SCALED if hangs else None)
 
             done = runner.at_once(gate, zip(self.PLANTED, tmps))
-            for (name, program, _), tmp, p in zip(self.PLANTED, tmps, done):
+            for (name, program, _, misses), tmp, p in zip(self.PLANTED, tmps, done):
                 with self.subTest(name):
-                    self.judge_planted(name, program, tmp, p)
+                    self.judge_planted(name, program, tmp, p, misses)
 
-    def judge_planted(self, name, program, tmp, p):
+    def judge_planted(self, name, program, tmp, p, misses):
         # verdicts that failed, counted or of memory, or for the programs that never
         # end a run past its processor-time guard, set by the input's size alone
         # (shortened here, SCALE); either way the planted program's alone: another
@@ -333,6 +428,9 @@ class Gate(Bench):
             self.assertRegex(p.stderr, rf"^run.py: {timeout}\n$")
         else:
             self.assertRegex(p.stderr, rf"^run.py: gate failed: {verdict}(; {verdict})*\n$")
+            # on the very inputs it is made for: a plant that fails elsewhere alone no
+            # longer holds the gate to them
+            self.assertLessEqual(set(misses), missed(program, p.stderr), p.stderr)
         if os.path.exists(os.path.join(tmp, "sleeping")):
             with open(os.path.join(tmp, "sleeping")) as f:
                 self.assertEqual(living([int(f.read())], tmp), [], "the hung run's child lives on")
@@ -560,22 +658,35 @@ class Regression(Bench):
         )
 
     def test_planted(self):
-        # comp_dfs with std::cin tied to std::cout again, in the place of comp_dfs
-        with tempfile.TemporaryDirectory() as tmp:
-            build = planted(tmp, "comp_dfs", REAL.path("planted_dfs_tied"))
-            p = bench("--regression", "--build", build)
-        self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
-        missed = [v for v in self.verdicts(p.stdout) if v[-1] == "MISSED"]
-        self.assertEqual({v[0] for v in missed}, {"comp_dfs"}, p.stdout)
-        self.assertIn(("instructions", "random"), {v[1:3] for v in missed})
-        verdict = self.VERDICT.replace("(comp_\\w+)", "comp_dfs").replace("(met|MISSED)", "MISSED")
-        self.assertRegex(
-            p.stderr,
-            rf"^run.py: regression failed: {verdict}(; {verdict})*; each is counted against its "
-            r"own source at commit [0-9a-f]{40}, which docs/record.json's full run measured: a "
-            r"change of speed that is meant moves the reference: commit a new full run "
-            r"\(python3 -m bench.run --out docs\)\n$",
-        )
+        # each plant the regression check must fail, in the place of its program (comp_dfs
+        # with std::cin tied to std::cout again), at once; then each judged
+        plants = bench_plants("regression")
+        self.assertTrue(plants)
+        with contextlib.ExitStack() as stack:
+            tmps = [stack.enter_context(tempfile.TemporaryDirectory()) for _ in plants]
+
+            def regress(case):
+                (plant, program, _), tmp = case
+                return bench("--regression", "--build", planted(tmp, program, REAL.path(plant)))
+
+            done = runner.at_once(regress, zip(plants, tmps))
+        for (plant, program, misses), p in zip(plants, done):
+            with self.subTest(plant):
+                self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+                verdicts = [v for v in self.verdicts(p.stdout) if v[-1] == "MISSED"]
+                self.assertEqual({v[0] for v in verdicts}, {program}, p.stdout)
+                # on the very inputs it is made for, said in the failure too
+                self.assertLessEqual(set(misses), {v[1:3] for v in verdicts}, p.stdout)
+                self.assertLessEqual(set(misses), missed(program, p.stderr), p.stderr)
+                verdict = self.VERDICT.replace("(comp_\\w+)", program)
+                verdict = verdict.replace("(met|MISSED)", "MISSED")
+                self.assertRegex(
+                    p.stderr,
+                    rf"^run.py: regression failed: {verdict}(; {verdict})*; each is counted "
+                    r"against its own source at commit [0-9a-f]{40}, which docs/record.json's "
+                    r"full run measured: a change of speed that is meant moves the reference: "
+                    r"commit a new full run \(python3 -m bench.run --out docs\)\n$",
+                )
 
     def test_refused(self):
         def without(data):
@@ -709,6 +820,66 @@ class Regression(Bench):
                     self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
                     self.assertEqual(p.stdout, "")
                     self.assertRegex(p.stderr, rf"^run.py: {refusal}")
+
+
+class Counted(unittest.TestCase):
+    """The counts the gate and the regression check read from cachegrind, against
+    answers known from outside bench/instructions.py: an output file written by hand,
+    read by its parser, and a program whose every instruction and data miss is
+    counted by hand in its source, counted as the gate counts."""
+
+    # An output file as valgrind 3.19's cachegrind writes one, every count in it
+    # different: three functions in two files, and their summary.
+    FIXTURE = os.path.join(HERE, "cachegrind.out")
+    # The summary's counts, each the sum of its column's four lines, worked out by
+    # hand: Ir 1000 + 200 + 17 + 30 = 1247; D1mr 20 + 4 + 1 + 5 = 30, D1mw 11 + 3 + 2
+    # + 6 = 22; DLmr 7 + 2 + 1 + 3 = 13, DLmw 5 + 1 + 2 + 4 = 12. Any other column
+    # read, or any other pair added, makes another figure (ILmr + DLmw 20, D1mr + DLmr
+    # 43, I1mr + D1mw 32).
+    READ = {"instructions": 1247, "D1 misses": 30 + 22, "LL misses": 13 + 12}
+    # The program, x86-64 assembly, whose counts its comment works out, on its
+    # "known:" line.
+    KNOWN = os.path.join(HERE, "known_counts.s")
+
+    def test_fixture(self):
+        with open(self.FIXTURE) as f:
+            text = f.read()
+        cut = text[: text.index("summary:")]
+        short = text.replace(" 22 12\n", " 22\n")
+        # (name, the file, its cache simulated, the figures read or the error raised)
+        for name, given, cached, want in [
+            ("cache simulated", text, True, self.READ),
+            ("instructions alone", text, False, {"instructions": self.READ["instructions"]}),
+            # a run killed while its file was written: nothing to read, not a zero
+            ("no summary", cut, True, ValueError),
+            ("a count short", short, True, ValueError),
+        ]:
+            with self.subTest(name):
+                if want is ValueError:
+                    with self.assertRaises(ValueError):
+                        instructions.parse(given)
+                else:
+                    self.assertEqual(instructions.figures(instructions.parse(given), cached), want)
+
+    def test_known_program(self):
+        with open(self.KNOWN) as f:
+            known = re.search(r"^# known: (.*)$", f.read(), re.M)[1]
+        want = {what: int(n) for what, n in (x.rsplit(" ", 1) for x in known.split(", "))}
+        with tempfile.TemporaryDirectory() as tmp:
+            program = os.path.join(tmp, "known_counts")
+            build = [REAL.compiler, "-nostdlib", "-static", "-no-pie", "-o", program, self.KNOWN]
+            c = subprocess.run(build, capture_output=True, text=True)
+            self.assertEqual(c.returncode, 0, c.stdout + c.stderr)
+            # it reads nothing; the guard of its run is set from the m its input names
+            graph = os.path.join(tmp, "graph.txt")
+            with open(graph, "w") as f:
+                f.write("1 0\n")
+            # counted twice, with and without the cache simulated; its answer is not
+            # checked, as a floor's is not: it prints none, and only has to succeed
+            programs = {"cached": [program], "uncached": [program]}
+            got = instructions.count(programs, [("none", graph, None)], ["cached"], programs)
+        self.assertEqual(got[("cached", "none")], want)
+        self.assertEqual(got[("uncached", "none")], {"instructions": want["instructions"]})
 
 
 if __name__ == "__main__":

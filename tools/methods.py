@@ -3,7 +3,8 @@ each method, from its own folder: <method>/method.json, its facts (what the
 benchmark holds it to, what it stores, which of its costs are counted, its targets
 and gate limits, its words), and <method>/rules.py, the module of the words of its
 counted copy's line (COUNTED), the check of its traced copy's steps (check), the
-totals of a trace (totals), its cost rule (cost) and its planted methods (PLANTED).
+totals of a trace (totals), its cost rule (cost), its planted methods (PLANTED) and
+the benchmark's plants of it, with the verdicts each must miss (BENCH_PLANTED).
 
     methods.PROGRAMS                 # ["comp_relabel", "comp_forest", "comp_dfs"]
     methods.FLOOR["comp_dfs"]        # "comp_dfs_floor": what the benchmark holds it to
