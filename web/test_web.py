@@ -30,7 +30,8 @@
   stale, the address carries the graph and the step shown, and the page opened as a file
   says how to serve it; at 1280 and 390 px no source line is cut at the box's
   edge, no number of the trace line is split, no two texts of a drawing overprint;
-  every step's caption is one of its method's WORDS, and a refusal's the manual's words.
+  every step's caption is one of its method's WORDS, and a refusal's the manual's words;
+  predicting, each of the native trace's decisions is asked, judged and tallied as it says.
 """
 
 import argparse
@@ -1234,9 +1235,14 @@ class Browser(unittest.TestCase):
                         got = shown()
                         self.assertEqual(got["step"], at + 1, f"{step}: the run's step not shown")
                         self.assertEqual(
-                            got["verdict"].split(":")[0].split(",")[0],
+                            got["verdict"].split()[0].rstrip(":"),
                             "right" if good else "wrong",
                             f"{step}: {got}",
+                        )
+                        said = re.sub(r"^(right|wrong \(you said [^)]*\)): ", "", got["verdict"])
+                        self.assertTrue(
+                            any(p.fullmatch(said) for p in asked_words[program]),
+                            f"{step}: the verdict's {said!r} is none of {program}'s QUESTIONS",
                         )
                         self.assertEqual(got["tally"], f"right {right} of {asked}", step)
                         at += 1

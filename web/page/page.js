@@ -436,7 +436,7 @@ class Panel {
     if (right) this.predict.right += 1;
     this.predict.answered.add(open.k);
     this.go(open.k);
-    this.predict.verdict = { right, said: right ? `right: ${open.said}` : `wrong, not ${words}: ${open.said}` };
+    this.predict.verdict = { right, said: right ? `right: ${open.said}` : `wrong (you said ${words}): ${open.said}` };
     this.showPredict();
   }
 
