@@ -50,6 +50,24 @@ WORDS = {
     "the vertices after {u}.",
 }
 
+# What the page's prediction mode asks before each decision the method makes, the
+# choices it offers and what the run did, filled in as WORDS are: at each look,
+# whether the search searches the entry or passes it by; at the end of each list,
+# whom the search returns to.
+QUESTIONS = {
+    "look": "dfs({u}) looks at a[{u}][{i}] = {v}: does it search {v}, or pass it by?",
+    "search": "search {v}",
+    "pass": "pass it by",
+    "searched": "{v} was not visited yet, so dfs({u}) searched it",
+    "passed": "{v} was visited already, so dfs({u}) passed it by",
+    "done": "dfs({u}) has looked at its whole list: whom does it return to? Click the vertex "
+    "of that search, or main.",
+    "main": "main",
+    "search-of": "dfs({w})",
+    "to-main": "dfs({u}) returned to main, which started it",
+    "to-search": "dfs({u}) returned to dfs({c}), which called it",
+}
+
 # The statement each step that changes the marks or passes over one stands for, as the source writes
 # it, and the first step's, if it stands for one (comp_<method>.Method holds each
 # step's line to it): the lists' appends are two statements, one per end.

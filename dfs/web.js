@@ -71,6 +71,41 @@ METHODS.comp_dfs = {
     }
     for (let j = a; j < sorted.length && sorted[j][field] <= hi; j++) yield sorted[j];
   },
+  // The prediction mode's decisions: at each look, whether the search searches the
+  // entry (the look's own word, new or marked); at each @done, whom the search
+  // returns to, the search that marked the vertex before it (prepare's caller), or
+  // main. The choices: main and the searches running.
+  question(panel, k) {
+    const trace = panel.run.trace;
+    const d = panel.prepared;
+    const [word, args] = trace[k];
+    const words = (key, fields) => say(panel.program, key, fields, "questions");
+    if (word === "look") {
+      const [u, i, v, found] = args;
+      const search = found === "new";
+      return {
+        ask: words("look", { u, i, v }),
+        choices: [["search", words("search", { v })], ["pass", words("pass", {})]],
+        vertices: false,
+        answer: search ? "search" : "pass",
+        said: words(search ? "searched" : "passed", { u, v }),
+      };
+    }
+    if (word === "done") {
+      const u = args[0];
+      const c = d.caller[u];
+      const running = [];
+      for (let w = d.top[k - 1]; w; w = d.caller[w]) if (w !== u) running.unshift(w);
+      return {
+        ask: words("done", { u }),
+        choices: [["main", words("main", {})]].concat(running.map((w) => [String(w), words("search-of", { w })])),
+        vertices: true,
+        answer: c ? String(c) : "main",
+        said: c ? words("to-search", { u, c }) : words("to-main", { u }),
+      };
+    }
+    return null;
+  },
   // comp_dfs: the lists as the appends built them, then the searches: the entries
   // looked at so far (numbered), the one looked at now, the marks, and the path of
   // searches running.

@@ -55,6 +55,21 @@ WORDS = {
     "unchanged": "both reached root {ru}: nothing changed",
 }
 
+# What the page's prediction mode asks before each decision the method makes, the
+# choices it offers and what the run did, filled in as WORDS are: at each edge, the
+# root each walk reaches, then whether the two roots differ, so that the edge joins.
+QUESTIONS = {
+    "walk": "Edge {e}: the walk from {from} goes up the parent links. Which root does it "
+    "reach? Click the vertex, or a root below.",
+    "root": "root {r}",
+    "reached": "the walk from {from} reached root {r}",
+    "join": "The walks reached roots {ru} and {rv}: does edge {e} join two trees?",
+    "joins": "it joins: the roots differ",
+    "stays": "no join: one root",
+    "joined": "roots {ru} and {rv} differ: edge {e} joins two trees",
+    "same": "both walks reached root {ru}: edge {e} joins nothing new",
+}
+
 # The statement each step that changes the links or the count stands for, as the source writes
 # it, and the first step's (comp_<method>.Method holds each step's line to it).
 STATEMENTS = {"link": "p[v] = u;", "count": "if (p[i] == 0)"}

@@ -75,6 +75,46 @@ METHODS.comp_forest = {
       $(".caption", panel.root).textContent = say(panel.program, "start", {});
     }
   },
+  // The prediction mode's decisions: before each walk of an edge, the root it
+  // reaches, which the edge's @roots names (the first for the walk from u, the
+  // second for v's); before that @roots, whether the two differ, so that it joins.
+  question(panel, k) {
+    const trace = panel.run.trace;
+    const [word, args] = trace[k];
+    const edgeAt = panel.lastOf("edge", k);
+    if (edgeAt < 0) return null;
+    const [e, u, v] = trace[edgeAt][1];
+    const words = (key, fields) => say(panel.program, key, fields, "questions");
+    if (word === "walk" && !(trace[k - 1][0] === "walk" && trace[k - 1][1][0] === args[0])) {
+      const end = args[0];
+      let at = k;
+      while (at < trace.length && trace[at][0] !== "roots") at++;
+      if (at === trace.length) return null;
+      const r = trace[at][1][end - 1];
+      const from = end === 1 ? u : v;
+      // the roots as the edge finds them: no link changes during its walks
+      const roots = trace[panel.lastOf("parents", k)][1].flatMap((p, i) => (p ? [] : [i + 1]));
+      return {
+        ask: words("walk", { e, from }),
+        choices: roots.map((w) => [String(w), words("root", { r: w })]),
+        vertices: true,
+        answer: String(r),
+        said: words("reached", { from, r }),
+      };
+    }
+    if (word === "roots") {
+      const [ru, rv] = args;
+      const joins = ru !== rv;
+      return {
+        ask: words("join", { e, ru, rv }),
+        choices: [["joins", words("joins", {})], ["stays", words("stays", {})]],
+        vertices: false,
+        answer: joins ? "joins" : "stays",
+        said: words(joins ? "joined" : "same", { e, ru, rv }),
+      };
+    }
+    return null;
+  },
   // The forest as SVG: each tree with its root on top and the children of a vertex
   // below it in ascending order, trees side by side in rows; each link an arrow from
   // child up to parent. Roots are shaded with a thick ring; the links the walks

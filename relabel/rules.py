@@ -52,6 +52,18 @@ WORDS = {
     "looped": "a loop: nothing changed",
 }
 
+# What the page's prediction mode asks before each decision the method makes, the
+# choices it offers and what the run did, filled in as WORDS are: at each slot a scan
+# reaches, whether it is rewritten.
+QUESTIONS = {
+    "slot": "The scan of edge {e} reaches slot {i}, labelled {label}: is it rewritten to {x}, "
+    "or kept?",
+    "rewritten": "rewritten",
+    "kept": "kept",
+    "was-rewritten": "slot {i} was labelled {y}, so it was rewritten to {x}",
+    "was-kept": "slot {i} was labelled {label}, not {y}, so it kept its label",
+}
+
 # The statement each step that changes the labels or the count stands for, as the source writes
 # it, and the first step's (comp_<method>.Method holds each step's line to it).
 STATEMENTS = {"rewrite": "c[i] = x;", "count": "if (++s[c[i]] == 1)"}

@@ -119,6 +119,26 @@ METHODS.comp_relabel = {
       $(".caption", panel.root).textContent = say(panel.program, "start", {});
     }
   },
+  // The prediction mode's decision: at each slot a scan reaches, whether it is
+  // rewritten, which the run's next step says (its @rewrite of the slot, or none).
+  question(panel, k) {
+    const trace = panel.run.trace;
+    if (trace[k][0] !== "scan") return null;
+    const [e, , , x, y] = trace[panel.lastOf("edge", k)][1];
+    const i = trace[k][1][0];
+    // the scan goes up the slots in order, rewriting none past the one it is at
+    const label = trace[panel.lastOf("labels", k)][1][i - 1];
+    const next = trace[k + 1];
+    const rewritten = next !== undefined && next[0] === "rewrite" && next[1][0] === i;
+    const words = (key) => say(panel.program, key, { e, i, x, y, label }, "questions");
+    return {
+      ask: words("slot"),
+      choices: [["rewritten", words("rewritten")], ["kept", words("kept")]],
+      vertices: false,
+      answer: rewritten ? "rewritten" : "kept",
+      said: words(rewritten ? "was-rewritten" : "was-kept"),
+    };
+  },
   // The fill of a vertex labelled label at step k: its label's colour, grey (and
   // named under the graph) when it has none; white outside its stretch, where the
   // label is on that vertex alone.

@@ -7,7 +7,7 @@ of its counted copy's line, and the shipped examples.
 
 The words the page says of each method, its idea and what each counted word means,
 are the method's own too (IDEA and MEANS of its rules.py), and so are the words of
-each step (WORDS), filled in by the page as the pictures fill them in. What each message means is
+each step (WORDS) and of the prediction mode's questions (QUESTIONS), filled in by the page as the pictures fill them in. What each message means is
 the manual page's words (its DIAGNOSTICS list, --manual). The page marks the line of the source that each step writes itself (the traced
 hooks, <method>/traced_<method>.hpp, with the line their anchor gives in
 <method>/variants.cmake): nothing here works a line out. The counted words are the
@@ -105,6 +105,7 @@ def main():
             "means": dict(methods.rules(name).MEANS),
             "idea": methods.rules(name).IDEA,
             "words": dict(methods.rules(name).WORDS),
+            "questions": dict(methods.rules(name).QUESTIONS),
         }
     for name, path in args.manual:
         with open(path) as f:

@@ -7,7 +7,9 @@
 
 Screenshots: each method at the middle step of its trace, on the example, on
 forest-worst at 127 vertices and 1000 edges, on 1000 random edges over 127 vertices
-(seed 1) and on a bad input, at 1280 px and at a phone's 390 px, in --out; --readme
+(seed 1) and on a bad input, and the example with the prediction mode on (each
+panel stopped at a question past its middle, comp_dfs's answered), at 1280 px and at
+a phone's 390 px, in --out; --readme
 also writes the README's picture (the example, 1280 px). --measure
 K: the time from navigating to the page until its first run of the example is done,
 and each program's run time in the page's worker (from its WebAssembly module
@@ -83,6 +85,19 @@ def middle(b, layout, program=None):
         )
 
 
+def asking(b, program, answer=False):
+    """The panel of program forward from its middle to its next question; with
+    answer, the question answered by its first button."""
+    middle(b, "side", program)
+    b.value(
+        f"(() => {{ const panel = panels[{program!r}];"
+        "for (let j = 0; j < 500 && !panel.predict.open && panel.at < panel.end(); j++) panel.forward();"
+        "})()"
+    )
+    if answer:
+        b.click(f"article[data-program={program}] .answers button")
+
+
 def shots(b, url, out, readme):
     graphs = (
         ("example", None),
@@ -113,6 +128,25 @@ def shots(b, url, out, readme):
                         w.screenshot(path)
                         print("wrote", path)
                     w.click('input[name="layout"][value="side"]')
+            run_page(w, w.value("data.examples['three-components.txt']"))
+            w.click("#predict")
+            for program in PROGRAMS:
+                asking(w, program, answer=program == "comp_dfs")
+            w.value("window.scrollTo(0, 0)")
+            path = os.path.join(out, f"predict-{width}.png")
+            w.screenshot(path)
+            print("wrote", path)
+            if width == 390:
+                w.click('input[name="layout"][value="one"]')
+                for k, program in enumerate(PROGRAMS, 1):
+                    w.key(str(k))
+                    asking(w, program, answer=program == "comp_dfs")
+                    w.value("window.scrollTo(0, 0)")
+                    path = os.path.join(out, f"predict-{width}-{program}.png")
+                    w.screenshot(path)
+                    print("wrote", path)
+                w.click('input[name="layout"][value="side"]')
+            w.click("#predict")
 
 
 def measure(url, times):

@@ -28,7 +28,8 @@
   refused it; Enter jumps, a jump past the last edge says so, an edit marks the run
   stale, the address carries the graph and the step shown, and the page opened as a file
   says how to serve it; at 1280 and 390 px no source line is cut at the box's
-  edge, no number of the trace line is split, no two texts of a drawing overprint.
+  edge, no number of the trace line is split, no two texts of a drawing overprint;
+  predicting, each of the native trace's decisions is asked, judged and tallied as it says.
 - Screen: at every step of the example, of seeded random graphs of several sizes and
   of bad inputs, each panel shows exactly what web/screen.py (and each method's
   screen.py) works out from the native traced copy's run and the input, apart from
@@ -1129,6 +1130,153 @@ class Browser(Page):
         finally:
             self.browser.go(self.url)
             self.browser.wait("window.pageReady === true")
+
+    def decisions(self, program, trace):
+        """{step: the answer's id}: each decision of the method in the native trace, read
+        here from its steps as a learner would predict them: relabel's slots a scan
+        reaches (rewritten when the next step rewrites it), the forest's walks (the
+        vertex the walk ends at, whose parent is 0) and its @roots (joining when the
+        two differ), dfs's looks (searched when new) and the searches' ends (the
+        search below on the stack of marks, or main)."""
+        want = {}
+        stack = []
+        for k, (word, args) in enumerate(trace):
+            if program == "comp_relabel" and word == "scan":
+                after = trace[k + 1] if k + 1 < len(trace) else None
+                want[k] = "rewritten" if after == ("rewrite", [args[0]]) else "kept"
+            elif program == "comp_forest" and word == "walk":
+                if not (trace[k - 1][0] == "walk" and trace[k - 1][1][0] == args[0]):
+                    j = k
+                    while trace[j][1][2] != 0:
+                        j += 1
+                    want[k] = str(trace[j][1][1])
+            elif program == "comp_forest" and word == "roots":
+                want[k] = "joins" if args[0] != args[1] else "stays"
+            elif program == "comp_dfs" and word == "look":
+                want[k] = "search" if args[3] == "new" else "pass"
+            elif program == "comp_dfs" and word == "mark":
+                stack.append(args[0])
+            elif program == "comp_dfs" and word == "done":
+                stack.pop()
+                want[k] = str(stack[-1]) if stack else "main"
+        return want
+
+    PREDICTING = """(() => {
+      const box = p.querySelector('.predict');
+      return {step: +p.dataset.step, hidden: box.hidden, ask: box.querySelector('.ask').textContent,
+        answers: [...box.querySelectorAll('.answers button')].map(b => b.dataset.answer),
+        verdict: box.querySelector('.verdict').textContent,
+        tally: box.querySelector('.tally').textContent}; })()"""
+
+    def test_prediction_mode(self):
+        """With the mode on, on the example and a seeded random graph, every decision of
+        each method in the native trace is asked, before its step and no other, in its
+        method's QUESTIONS; answered right at some and wrong at others, by button or
+        by a click on a vertex, the run's step is shown, the verdict is right or wrong
+        as the trace says, and the tally counts them; stepping back asks nothing, nor
+        does an answered step again; with the mode off nothing asks."""
+        b = self.browser
+        rng = random.Random(23)
+        n = 9
+        edges = [(rng.randint(1, n), rng.randint(1, n)) for _ in range(12)]
+        graphs = [
+            ("the example", examples()["three-components.txt"]),
+            ("random", f"{n} {len(edges)}\n" + "".join(f"{u} {v}\n" for u, v in edges)),
+        ]
+        asked_words = {
+            program: [
+                re.compile(r"-?\d+".join(map(re.escape, re.split(r"\{\w+\}", template))))
+                for template in methods.rules(program).QUESTIONS.values()
+            ]
+            for program in PROGRAMS
+        }
+        b.click("#predict")
+        try:
+            for name, text in graphs:
+                self.run_page(text)
+                for program in PROGRAMS:
+                    trace, _ = traced(program, text)
+                    want = self.decisions(program, trace)
+                    where = f"{program} on {name}"
+                    panel = f"article[data-program={program}]"
+                    shown = lambda: self.panel_value(program, self.PREDICTING)  # noqa: E731
+                    b.click(f"{panel} .first")
+                    right = asked = 0
+                    self.assertEqual(shown()["tally"], "right 0 of 0", where)
+                    at = 0
+                    while at < len(trace):
+                        b.key("ArrowRight")
+                        got = shown()
+                        self.assertFalse(got["hidden"], where)
+                        if at + 1 not in want:
+                            self.assertEqual(got["step"], at + 1, f"{where}: stopped at {at}")
+                            self.assertEqual(got["ask"], "", f"{where}, step {at + 2}: asked")
+                            at += 1
+                            continue
+                        step = f"{where}, before step {at + 2} ({trace[at + 1]})"
+                        self.assertEqual(got["step"], at, f"{step}: not asked")
+                        self.assertTrue(
+                            any(p.fullmatch(got["ask"]) for p in asked_words[program]),
+                            f"{step}: {got['ask']!r} is none of {program}'s QUESTIONS",
+                        )
+                        # the arrow forward waits for the answer
+                        b.key("ArrowRight")
+                        self.assertEqual(shown()["step"], at, f"{step}: went on unanswered")
+                        answer = want[at + 1]
+                        good = rng.random() < 0.6
+                        by_vertex = answer.isdigit() and rng.random() < 0.5
+                        if good and by_vertex:
+                            b.click(f'{panel} .graph circle[data-v="{answer}"]')
+                        elif good:
+                            self.assertIn(answer, got["answers"], step)
+                            b.click(f'{panel} .answers button[data-answer="{answer}"]')
+                        else:
+                            other = [a for a in got["answers"] if a != answer]
+                            if other:
+                                b.click(f'{panel} .answers button[data-answer="{other[0]}"]')
+                            else:
+                                vertex = 1 if answer != "1" else 2
+                                b.click(f'{panel} .graph circle[data-v="{vertex}"]')
+                        asked += 1
+                        right += good
+                        got = shown()
+                        self.assertEqual(got["step"], at + 1, f"{step}: the run's step not shown")
+                        self.assertEqual(
+                            got["verdict"].split()[0].rstrip(":"),
+                            "right" if good else "wrong",
+                            f"{step}: {got}",
+                        )
+                        said = re.sub(r"^(right|wrong \(you said [^)]*\)): ", "", got["verdict"])
+                        self.assertTrue(
+                            any(p.fullmatch(said) for p in asked_words[program]),
+                            f"{step}: the verdict's {said!r} is none of {program}'s QUESTIONS",
+                        )
+                        self.assertEqual(got["tally"], f"right {right} of {asked}", step)
+                        at += 1
+                        if rng.random() < 0.3:
+                            # back asks nothing, and forward over the answered step again
+                            b.key("ArrowLeft")
+                            got = shown()
+                            self.assertEqual((got["step"], got["ask"]), (at - 1, ""), step)
+                            b.key("ArrowRight")
+                            got = shown()
+                            self.assertEqual((got["step"], got["ask"]), (at, ""), step)
+                    self.assertEqual(shown()["step"], len(trace), where)
+                    self.assertEqual(asked, len(want), where)
+                    self.assertEqual(shown()["tally"], f"right {right} of {asked}", where)
+                    self.assertGreater(asked, right, where)
+                    self.assertGreater(right, 0, where)
+        finally:
+            b.click("#predict")
+        # the mode off: every step forward is taken, and nothing asks or is shown
+        self.run_page(graphs[0][1])
+        for program in PROGRAMS:
+            trace, _ = traced(program, graphs[0][1])
+            b.click(f"article[data-program={program}] .first")
+            for k in range(1, len(trace) + 1):
+                b.key("ArrowRight")
+                got = self.panel_value(program, self.PREDICTING)
+                self.assertEqual((got["step"], got["hidden"]), (k, True), f"{program}, step {k}")
 
 
 @unittest.skipUnless(ARGS.chromium, "no chromium")

@@ -18,6 +18,12 @@
 //            a child of drawing marked data-kept stays there from step to step (one
 //            too big to make again at each step, which the draw updates), until
 //            the next run
+//   question optional: question(panel, k), null unless step k is a decision of the
+//            method, which the prediction mode asks before showing it: then
+//            {ask, choices: [[id, words]], vertices, answer, said}, the question,
+//            the buttons it offers, whether a click on a vertex answers it (with
+//            the vertex's number as id), the id of the run's own answer, read from
+//            the trace, and what the run did, in the method's QUESTIONS
 // The page knows no method but by this table.
 const METHODS = {};
 
@@ -232,9 +238,10 @@ function ordinal(number) {
 }
 
 // The words of a step, the method's own (WORDS of <method>/rules.py, in data.json),
-// filled in by name as str.format fills them for the committed pictures.
-function say(program, key, fields) {
-  return data.programs[program].words[key].replace(/\{(\w+)\}/g, (_, name) => {
+// filled in by name as str.format fills them for the committed pictures; with table
+// "questions", the words of its prediction mode (QUESTIONS) alike.
+function say(program, key, fields, table = "words") {
+  return data.programs[program][table][key].replace(/\{(\w+)\}/g, (_, name) => {
     if (!(name in fields)) throw new Error(`${program}: ${key} needs ${name}`);
     return String(fields[name]);
   });
@@ -258,13 +265,14 @@ class Panel {
     this.timer = null;
     this.run = null;
     this.at = 0;
+    this.resetPredict();
     const on = (cls, f) => $(cls, this.root).addEventListener("click", () => {
       activate(this.program);
       f();
     });
     on(".first", () => this.go(0));
     on(".back", () => this.go(this.at - 1));
-    on(".forward", () => this.go(this.at + 1));
+    on(".forward", () => this.forward());
     on(".last", () => this.go(this.end()));
     on(".play", () => this.toggle());
     on(".jump", () => this.jump(Number($(".edge-number", this.root).value)));
@@ -285,6 +293,19 @@ class Panel {
       }
     });
     this.root.addEventListener("pointerdown", () => activate(this.program));
+    // an answer: a button the question offers, or a vertex of the graph or the drawing
+    // where the question takes one
+    $(".answers", this.root).addEventListener("click", (event) => {
+      const button = event.target.closest("button[data-answer]");
+      if (button) this.answer(button.dataset.answer, button.textContent);
+    });
+    for (const cls of [".graph", ".drawing"]) {
+      $(cls, this.root).addEventListener("click", (event) => {
+        const dot = event.target.closest("circle[data-v]");
+        const open = this.predict.open;
+        if (dot && open && open.vertices) this.answer(dot.dataset.v, `vertex ${dot.dataset.v}`);
+      });
+    }
     new ResizeObserver(() => this.showLine()).observe(pre);
   }
 
@@ -292,6 +313,7 @@ class Panel {
   refuse(message) {
     this.stop();
     this.run = null;
+    this.resetPredict();
     this.graph = null;
     this.root.dataset.steps = "0";
     this.root.dataset.step = "0";
@@ -320,6 +342,7 @@ class Panel {
   load(run, text) {
     this.stop();
     this.run = run;
+    this.resetPredict();
     $(".drawing", this.root).replaceChildren(); // what the run before kept too
     this.root.classList.remove("refused-panel");
     for (const control of this.root.querySelectorAll(".controls button, .controls input, .controls select, .slider")) control.disabled = false;
@@ -365,7 +388,77 @@ class Panel {
     this.at = Math.max(0, Math.min(this.end(), k));
     if (this.at === this.end()) this.stop();
     this.draw();
+    this.predict.open = null;
+    this.predict.verdict = null;
+    this.showPredict();
     if (this.program === active) share();
+  }
+
+  // Forward by steps (→, the forward button, play's ticks). In the prediction mode a
+  // decision of the method not answered yet is asked first, with the step before it
+  // shown, and the panel waits for the answer; every other move (back, the first and
+  // last steps, the edges, the slider) goes where it is sent and asks nothing.
+  forward(by = 1) {
+    if (!this.run || this.predict.open) return;
+    const to = Math.min(this.end(), this.at + by);
+    if (predicting()) {
+      for (let k = this.at + 1; k <= to; k++) {
+        const question = this.question(k);
+        if (!question) continue;
+        this.stop();
+        this.go(k - 1);
+        this.predict.open = Object.assign({ k }, question);
+        this.showPredict();
+        const first = $(".answers button", this.root);
+        // the keyboard's answer a Tab or an Enter away, where the keys were stepping
+        const from = document.activeElement;
+        if (first && (!from || from === document.body || this.root.contains(from))) first.focus({ preventScroll: true });
+        return;
+      }
+    }
+    this.go(to);
+  }
+
+  // The method's question before step k, if k is a decision not answered this run.
+  question(k) {
+    const method = METHODS[this.program];
+    if (!method.question || k >= this.end() || this.predict.answered.has(k)) return null;
+    return method.question(this, k);
+  }
+
+  // The question answered with id (said as words): the run's own step shown, and
+  // whether the answer was the run's.
+  answer(id, words) {
+    const open = this.predict.open;
+    if (!open) return;
+    const right = id === open.answer;
+    this.predict.asked += 1;
+    if (right) this.predict.right += 1;
+    this.predict.answered.add(open.k);
+    this.go(open.k);
+    this.predict.verdict = { right, said: right ? `right: ${open.said}` : `wrong (you said ${words}): ${open.said}` };
+    this.showPredict();
+  }
+
+  // A run's questions start unasked and its tally at none.
+  resetPredict() {
+    this.predict = { open: null, verdict: null, answered: new Set(), asked: 0, right: 0 };
+    this.showPredict();
+  }
+
+  // The prediction mode's box: the question open, with its answers, or the verdict
+  // on the last one, and the tally; hidden while the mode is off.
+  showPredict() {
+    const box = $(".predict", this.root);
+    const { open, verdict } = this.predict;
+    box.hidden = !predicting() || !this.run;
+    this.root.classList.toggle("asking", Boolean(open && open.vertices && !box.hidden));
+    $(".ask", box).textContent = open ? open.ask : "";
+    $(".answers", box).replaceChildren(...(open ? open.choices.map(([id, words]) => el("button", { type: "button", "data-answer": id }, words)) : []));
+    const said = $(".verdict", box);
+    said.textContent = verdict ? verdict.said : "";
+    said.className = "verdict" + (verdict ? (verdict.right ? " right" : " wrong") : "");
+    $(".tally", box).textContent = `right ${this.predict.right} of ${this.predict.asked}`;
   }
 
   // The first step of edge e; past the last edge (or before the first) the nearest,
@@ -397,10 +490,11 @@ class Panel {
 
   toggle() {
     if (this.timer) return this.stop();
+    if (this.predict.open) return; // the question waits for its answer
     if (this.at >= this.end()) this.go(0);
     const rate = Number($(".speed", this.root).value);
     const perTick = Math.max(1, Math.round(rate / 32));
-    this.timer = setInterval(() => this.go(this.at + perTick), (1000 * perTick) / rate);
+    this.timer = setInterval(() => this.forward(perTick), (1000 * perTick) / rate);
     $(".play", this.root).textContent = "⏸ pause";
   }
 
@@ -508,6 +602,11 @@ class Panel {
 
 }
 
+// The prediction mode, one switch for every panel.
+function predicting() {
+  return $("#predict").checked;
+}
+
 function activate(program) {
   active = program;
   share();
@@ -592,11 +691,13 @@ async function runAll() {
 document.addEventListener("keydown", (event) => {
   const target = event.target;
   if (target.matches && target.matches("textarea, input[type=number], select")) return;
+  // an answer button takes its own Enter and space
+  if (target.matches && target.matches(".answers button") && (event.key === " " || event.key === "Enter")) return;
   const number = Number(event.key);
   if (/^[1-9]$/.test(event.key) && number <= data.order.length) return activate(data.order[number - 1]);
   const panel = panels[active];
   const keys = {
-    ArrowRight: () => panel.go(panel.at + 1),
+    ArrowRight: () => panel.forward(),
     ArrowLeft: () => panel.go(panel.at - 1),
     " ": () => panel.toggle(),
     Home: () => panel.go(0),
@@ -689,6 +790,13 @@ async function start() {
   });
   $("#run").addEventListener("click", runAll);
   for (const radio of document.querySelectorAll('input[name="layout"]')) radio.addEventListener("change", layout);
+  $("#predict").addEventListener("change", () => {
+    for (const panel of Object.values(panels)) {
+      panel.predict.open = null;
+      panel.predict.verdict = null;
+      panel.showPredict();
+    }
+  });
   for (const button of document.querySelectorAll("#tabs button")) button.addEventListener("click", () => activate(button.dataset.program));
   activate(active);
   layout();
