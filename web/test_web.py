@@ -1301,9 +1301,19 @@ class Screen(Page):
         # more components of two or more vertices than colours, some grey and named
         pairs = "".join(f"{2 * i + 1} {2 * i + 2}\n" for i in range(10))
         graphs.append(("ten pairs", f"21 12\n{pairs}1 3\n21 5\n"))
+        # no vertex; one with a loop; a pair three times; signs and leading zeros
+        for t in ("0 0\n", "1 1\n1 1\n", "2 3\n1 2\n1 2\n2 1\n", "3 2\n+1 2\n2 03\n"):
+            graphs.append((repr(t), t))
         graphs += [
             (f"bad {t!r}", t)
-            for t in ("3 2\n1 2\n1 4\n", "4 3\n1 2\n2 3\n", "3 2\n1 2\n0 1\n", "200 0\n", "3 x\n")
+            for t in (
+                "3 2\n1 2\n1 4\n",
+                "4 3\n1 2\n2 3\n",
+                "3 2\n1 2\n0 1\n",
+                "200 0\n",
+                "3 x\n",
+                "",
+            )
         ]
         for name, text in graphs:
             self.run_page(text)
