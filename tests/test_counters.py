@@ -36,6 +36,7 @@ from tests.messages import (
     OUT_OF_MEMORY,
     PROGRAMS,
     READ_ERROR,
+    V_MISSING,
     WRITE_ERROR,
     shape,
     shapes,
@@ -522,6 +523,185 @@ class LargestM(unittest.TestCase):
         )
 
 
+# What the README and the manual page state of the input's limits and of what a run
+# writes and returns, each read out of its own sentence as a reader reads it: (the
+# claim, the sentence as a pattern whose groups are its numbers). The numbers probed
+# are the document's, so a document that states another bound fails where the
+# program does not keep it, and a sentence reworded fails as stated no more.
+README_CLAIMS = [
+    ("n", r"the vertex count n \((-?\d+) to (-?\d+)\)"),
+    ("vertex", r"each a vertex number from (-?\d+) to n\b"),
+    ("largest m", r"m may be as large as (\d+)"),
+    ("no pairs", r"an m of (-?\d+) or less reads no pairs"),
+    (
+        "success",
+        r"Valid input gets exactly the answer line, nothing on standard error, and exit status"
+        r" (\d+)",
+    ),
+    (
+        "failure",
+        r"Anything else \(bad input, a failed read, a failed write\) gets one line on standard"
+        r" error, nothing on standard output, and exit status (\d+)",
+    ),
+]
+PAGE_CLAIMS = [
+    ("n", r"the vertex count n, from (-?\d+) to (-?\d+),"),
+    ("vertex", r"every vertex number from (-?\d+) to n\."),
+    ("largest m", r"The largest m is (\d+);"),
+    ("no pairs", r"an m of (-?\d+) or less reads no pairs"),
+    ("success", r"exits (\d+) on success"),
+    ("error", r"and >(\d+) if an error occurs"),
+    (
+        "failure",
+        r"Bad input, a failed read or a failed write gives one line on the standard error,"
+        r" nothing on the standard output, and status (\d+)\.",
+    ),
+    (
+        "failure",
+        r"Each message is one line on the standard error, and the program stops there with"
+        r" status (\d+)\.",
+    ),
+]
+
+
+def readme_words():
+    """README.md as one line of words, its code spans' backticks taken out."""
+    with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+        return " ".join(f.read().replace("`", "").split())
+
+
+def rendered(page, tools):
+    """The page as man shows it, as one line of words: rendered by the first of tools
+    (mandoc, or groff without hyphenation, which would split a sentence's words),
+    its bold and underlining taken out."""
+    tool = tools[0]
+    options = {"mandoc": ["-Tascii"], "groff": ["-mandoc", "-Tascii", "-rHY=0"]}
+    p = subprocess.run(
+        [tool, *options[os.path.basename(tool)]], input=page, capture_output=True, check=True
+    )
+    return " ".join(re.sub(r".\x08", "", p.stdout.decode()).split())
+
+
+def stated(test, where, text, patterns):
+    """{claim: [its numbers, once for each sentence that states it]}: each sentence
+    of patterns found exactly once in text."""
+    claims = {}
+    for claim, pattern in patterns:
+        found = re.findall(pattern, text)
+        test.assertEqual(len(found), 1, f"{where} states {claim} once as /{pattern}/")
+        numbers = found[0] if isinstance(found[0], tuple) else (found[0],)
+        claims.setdefault(claim, []).append(tuple(int(x) for x in numbers))
+    return claims
+
+
+def refused(test, what, got, claims, message=None):
+    """A run that failed as the document says a failure does: one line on standard
+    error (message, where given), nothing on standard output (None: not looked at),
+    and each status the document gives a failure."""
+    out, err, status = got
+    if out is not None:
+        test.assertEqual(out, "", f"{what}: nothing on standard output")
+    if message is None:
+        test.assertRegex(err, rf"\A{re.escape(NAME)}: [^\n]+\n\Z", f"{what}: one line on stderr")
+    else:
+        test.assertEqual(err, f"{NAME}: {message}\n", what)
+    for (failure,) in claims["failure"]:
+        test.assertEqual(status, failure, f"{what}: the exit status of a failure")
+    for (error,) in claims.get("error", []):
+        test.assertGreater(status, error, f"{what}: the exit status of an error")
+
+
+def probes(claims):
+    """(what, input, answer or None, message) at and just past each bound the
+    document states: an answer for what it says is taken, None for a failure, with
+    its message where the bound is the message's; each answer the tests' own."""
+    ((lo, hi),) = claims["n"]
+    ((first,),) = claims["vertex"]
+    ((largest,),) = claims["largest m"]
+    ((none,),) = claims["no pairs"]
+    found = [
+        (f"n = {lo}, the least", f"{lo} 0", components(max(lo, 0), []) - 1, None),
+        (f"n = {hi}, the largest", f"{hi} 0", components(hi, []) - 1, None),
+        (f"n = {lo - 1}, below the least", f"{lo - 1} 0", None, None),
+        (f"n = {hi + 1}, past the largest", f"{hi + 1} 0", None, None),
+    ]
+    # each end of the vertices' range, as either endpoint of an edge whose other
+    # endpoint is in range, at the least n that has a vertex and at the largest n
+    for n in sorted({max(lo, first), hi}):
+        for side in (0, 1):
+            for v, taken in ((first, True), (n, True), (first - 1, False), (n + 1, False)):
+                edge = [first, first]
+                edge[side] = v
+                answer = components(n, [tuple(edge)]) - 1 if taken else None
+                what = f"n = {n}, edge {edge[0]} {edge[1]}"
+                found.append((what, f"{n} 1 {edge[0]} {edge[1]}", answer, None))
+    # the largest m is a count (the input then ends at the second pair); one more is
+    # too large
+    found += [
+        (f"m = {largest}", f"1 {largest} 1 1", None, V_MISSING.format(2)),
+        (
+            f"m = {largest + 1}",
+            f"1 {largest + 1} 1 1",
+            None,
+            f"edge count too large: more than {largest}",
+        ),
+    ]
+    # an m at the bound reads no pair, the next reads its pairs (at least one)
+    reads = max(none + 1, 1)
+    found += [
+        (f"m = {none}", f"2 {none} 1 2", components(2, []) - 1, None),
+        (f"m = {none + 1}", f"2 {none + 1}" + " 1 2" * reads, components(2, [(1, 2)]) - 1, None),
+    ]
+    return found
+
+
+def hold_limits(test, where, claims):
+    """Every probe of the document's bounds, run, as the document says a run goes:
+    the answer line alone and its status of success, or a failure."""
+    ((success,),) = claims["success"]
+    for what, data, answer, message in probes(claims):
+        with test.subTest(where=where, probe=what):
+            got = run(data)
+            if answer is None:
+                refused(test, f"{where}: {what}, input {data!r}", got, claims, message)
+            else:
+                test.assertEqual(got, (f"{answer}\n", "", success), f"{where}: {what}")
+
+
+def hold_failures(test, where, claims):
+    """A failed read and a failed write go as the document says a failure goes."""
+    fd = os.open(os.path.dirname(PROGRAM), os.O_RDONLY)
+    try:
+        refused(test, f"{where}: standard input a folder", run(None, stdin=fd), claims)
+    finally:
+        os.close(fd)
+    r, w = os.pipe()
+    os.close(r)
+    try:
+        out, err, status = run(
+            "4 2 1 2 3 4",
+            stdout=w,
+            preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN),
+        )
+    finally:
+        os.close(w)
+    refused(test, f"{where}: standard output a pipe with no reader", (None, err, status), claims)
+
+
+class Readme(unittest.TestCase):
+    """The README's range of n, of the vertices and of m, and the statuses and streams
+    it gives valid input and each kind of failure, probed on the program."""
+
+    def setUp(self):
+        self.claims = stated(self, "README.md", readme_words(), README_CLAIMS)
+
+    def test_limits(self):
+        hold_limits(self, "README.md", self.claims)
+
+    def test_failures(self):
+        hold_failures(self, "README.md", self.claims)
+
+
 # An example as the pages and the READMEs show one: a command that pipes the output of
 # echo or printf into a program, then the lines the program writes. The README runs
 # the quick start's build.
@@ -636,30 +816,20 @@ class Manual(unittest.TestCase):
         self.assertEqual(len(listed), len(entries), f"an entry is not a message: {entries}")
         self.assertEqual(sorted(listed), sorted((NAME, s) for s in shapes(NAME)))
 
+    def claims(self):
+        self.assertTrue(ARGS.lint, "no --lint tool given to render the page")
+        return stated(self, "the page", rendered(self.page, ARGS.lint), PAGE_CLAIMS)
+
     def test_limits(self):
-        # Every limit the page states, as it states it, is the program's: the largest
-        # n is taken and the next refused, the largest m is read as a count and the
-        # next is too large. The numbers are the page's, not the tests'.
-        text = " ".join(line for line in self.lines if not line.startswith('.\\"'))
-        text = re.sub(r"^\.\w+ |\n", " ", text)
-        largest_n = re.findall(r"from 0 to (\d+)", text)
-        largest_m = re.findall(r"The largest .Ar m is (\d+)", text)
-        self.assertEqual(len(largest_n), 1, "the page states the largest n once")
-        self.assertEqual(len(largest_m), 1, "the page states the largest m once")
-        n, m = int(largest_n[0]), int(largest_m[0])
-        self.assertEqual(run(f"{n} 0"), (f"{n - 1}\n", "", 0), f"n = {n}, the page's largest")
-        out, err, status = run(f"{n + 1} 0")
-        self.assertEqual((out, status), ("", 1), f"n = {n + 1}, past the page's largest")
-        self.assertEqual(
-            run(f"1 {m}"),
-            ("", f"{NAME}: edge 1: vertex number missing or not a number\n", 1),
-            f"m = {m}, the page's largest, is read as a count",
-        )
-        self.assertEqual(
-            run(f"1 {m + 1}"),
-            ("", f"{NAME}: edge count too large: more than {m}\n", 1),
-            f"m = {m + 1}, past the page's largest",
-        )
+        # Every limit the page states, as man shows it, is the program's: each end of
+        # n's range and of the vertices' is taken and the next refused, the largest m
+        # is read as a count and the next is too large, the m up to which no pair is
+        # read reads none and the next reads its pairs; each run with the page's
+        # status and streams. The numbers are the page's, not the tests'.
+        hold_limits(self, "the page", self.claims())
+
+    def test_failures(self):
+        hold_failures(self, "the page", self.claims())
 
     def test_readme_prints(self):
         # Each "`input` prints `N`" of the READMEs and the usage text, run.

@@ -5,9 +5,14 @@ the manual pages describe it: text only, no program runs.
 
 And every script of the tree runs the obvious way, python3 PATH, from any folder.
 
-    test_documents.py [Documents | Methods | Scripts]
+And the packages that the README and docs/building.md name are the ones the build's
+CPack is configured to make.
+
+    test_documents.py [--build DIR --cmake CMAKE] [Documents | Methods | Scripts | Packages]
 """
 
+import argparse
+import json
 import os
 import re
 import subprocess
@@ -24,6 +29,16 @@ from tests.messages import PROGRAMS
 
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def parse_args():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", help="a configured build folder, for the Packages tests")
+    parser.add_argument("--cmake", default="cmake", help="cmake, which reads its CPack settings")
+    return parser.parse_known_args()
+
+
+ARGS, UNITTEST_ARGS = parse_args()
 
 
 class Documents(unittest.TestCase):
@@ -174,5 +189,121 @@ class Scripts(unittest.TestCase):
                     self.assertTrue(p.stdout.startswith("usage: "), p.stdout + p.stderr)
 
 
+# The CPack settings a package's file name is made of (CMake's CPack and CPackDeb).
+CPACK_NAMES = [
+    "CPACK_GENERATOR",
+    "CPACK_PACKAGE_FILE_NAME",
+    "CPACK_PACKAGE_NAME",
+    "CPACK_PACKAGE_VERSION",
+    "CPACK_SYSTEM_NAME",
+    "CPACK_DEBIAN_FILE_NAME",
+    "CPACK_DEBIAN_PACKAGE_NAME",
+    "CPACK_DEBIAN_PACKAGE_VERSION",
+    "CPACK_DEBIAN_PACKAGE_RELEASE",
+    "CPACK_DEBIAN_PACKAGE_EPOCH",
+    "CPACK_DEBIAN_PACKAGE_ARCHITECTURE",
+]
+# A package's file name as the documents write it, its folder included: a name
+# beginning "..." leaves out what comes before the same text in the full name before it.
+PACKAGE = re.compile(r"(?<![\w.])(?:\./)?((?:\.\.\.|\w)[\w./+-]*?\.(?:deb|tar\.gz|zip))\b")
+SUFFIX = {"DEB": ".deb", "TGZ": ".tar.gz", "ZIP": ".zip"}
+
+
+def named_packages(path):
+    """Each package file name that the document at path gives, [(folder, name)]."""
+    with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
+        text = f.read()
+    found, full = [], None
+    for written in PACKAGE.findall(text):
+        folder, _, name = written.rpartition("/")
+        if name.startswith("..."):
+            rest = name[len("...") :]
+            head = rest[: rest.find("-", 1)] if "-" in rest[1:] else rest
+            if full is None or head not in full:
+                raise AssertionError(f"{path}: {written} follows no name it shortens")
+            name = full[: full.index(head)] + rest
+        else:
+            full = name
+        found.append((folder, name))
+    return found
+
+
+class Packages(unittest.TestCase):
+    """The package this build's cpack makes (--build: its CPackConfig.cmake, read by
+    --cmake) is the one the README names, in the folder it names, and every name the
+    README and docs/building.md give a package of its kind and architecture is its
+    name: a document that names another version, system or spelling fails. Each
+    build holds its own package's names, so CI's builds of the presets hold them all."""
+
+    def setUp(self):
+        self.assertTrue(ARGS.build, "no --build folder given")
+        config = os.path.join(os.path.abspath(ARGS.build), "CPackConfig.cmake")
+        with tempfile.TemporaryDirectory() as tmp:
+            script = os.path.join(tmp, "read.cmake")
+            with open(script, "w") as f:
+                f.write(f'include("{config}")\n')
+                for name in CPACK_NAMES:
+                    f.write(f'message("{name}=${{{name}}}")\n')
+            p = subprocess.run(
+                [ARGS.cmake, "-P", script], capture_output=True, text=True, check=True
+            )
+        self.cpack = dict(line.split("=", 1) for line in p.stderr.splitlines() if "=" in line)
+
+    def made(self):
+        """(the file name this build's cpack makes, the text that ends every name of a
+        package of its kind and architecture: the .deb has one architecture)."""
+        c = self.cpack
+        (generator,) = c["CPACK_GENERATOR"].split(";")
+        if generator != "DEB":
+            end = f"-{c['CPACK_SYSTEM_NAME']}{SUFFIX[generator]}"
+            return c["CPACK_PACKAGE_FILE_NAME"] + SUFFIX[generator], end
+        if c["CPACK_DEBIAN_FILE_NAME"] not in ("", "DEB-DEFAULT"):
+            return c["CPACK_DEBIAN_FILE_NAME"], ".deb"
+        if not c["CPACK_DEBIAN_FILE_NAME"]:
+            return c["CPACK_PACKAGE_FILE_NAME"] + ".deb", ".deb"
+        # CPackDeb's own rule for DEB-DEFAULT: name_version[-release]_architecture.deb,
+        # the name in lower case, the architecture dpkg's
+        self.assertEqual(c["CPACK_DEBIAN_PACKAGE_EPOCH"], "", "an epoch: follow CPackDeb's rule")
+        name = (c["CPACK_DEBIAN_PACKAGE_NAME"] or c["CPACK_PACKAGE_NAME"]).lower()
+        version = c["CPACK_DEBIAN_PACKAGE_VERSION"] or c["CPACK_PACKAGE_VERSION"]
+        if c["CPACK_DEBIAN_PACKAGE_RELEASE"]:
+            version += "-" + c["CPACK_DEBIAN_PACKAGE_RELEASE"]
+        arch = (
+            c["CPACK_DEBIAN_PACKAGE_ARCHITECTURE"]
+            or subprocess.run(
+                ["dpkg", "--print-architecture"], capture_output=True, text=True, check=True
+            ).stdout.strip()
+        )
+        return f"{name}_{version}_{arch}.deb", ".deb"
+
+    def folder(self):
+        """The build's folder as the documents write it, build/PRESET, where a preset
+        of CMakePresets.json builds into it; else None."""
+        with open(os.path.join(SOURCE, "CMakePresets.json")) as f:
+            presets = json.load(f)["configurePresets"]
+        here = os.path.realpath(ARGS.build)
+        tree = os.path.realpath(SOURCE)
+        for preset in presets:
+            binary = preset.get("binaryDir", "").replace("${sourceDir}", tree)
+            binary = binary.replace("${presetName}", preset["name"])
+            if binary and os.path.realpath(binary) == here:
+                return os.path.relpath(here, tree).replace(os.sep, "/")
+        return None
+
+    def test_named_as_made(self):
+        made, end = self.made()
+        folder = self.folder()
+        ours = []
+        for path in ["README.md", "docs/building.md"]:
+            for where, name in named_packages(path):
+                if name.endswith(end):
+                    ours.append(path)
+                    with self.subTest(path=path, name=name):
+                        self.assertEqual(name, made, f"{path} names a package cpack does not make")
+                        if where and folder:
+                            self.assertEqual(where, folder, f"{path}: {made} is made elsewhere")
+        self.assertIn("README.md", ours, f"README.md does not name {made}, the package made here")
+
+
 if __name__ == "__main__":
-    runner.main(sys.argv[1:])
+    runner.main(UNITTEST_ARGS)
