@@ -100,6 +100,8 @@ class Known(unittest.TestCase):
     def test_documents_are_the_expected(self):
         # a change of format on purpose: tests/render/README.md says how to follow it
         self.assertEqual(sorted(os.listdir(self.out)), sorted(render.DOCUMENTS))
+        texts = [name for name in render.DOCUMENTS if not name.endswith(".svg")]
+        self.assertEqual(sorted(os.listdir(EXPECTED)), sorted(texts))
         for name in sorted(os.listdir(EXPECTED)):
             with self.subTest(name):
                 with open(os.path.join(EXPECTED, name), newline="") as f:
@@ -307,9 +309,11 @@ class Plotted(unittest.TestCase):
     def test_every_value_lies_in_its_range(self):
         for script, values in PLOTS:
             data = values()
-            for output, panel, ranges, logs, lines in drawn(
-                os.path.join(REPO, "bench", script), REC["peers"]
-            ):
+            plots = drawn(os.path.join(REPO, "bench", script), REC["peers"])
+            # a script read wrongly would check nothing: each line of data is in a plot
+            seen = {line for *_, lines in plots for line, _ in lines}
+            self.assertLessEqual(set(data), seen, f"{script}'s plots, as read here")
+            for output, panel, ranges, logs, lines in plots:
                 for line, columns in lines:
                     for row in data.get(line, []):
                         for axis, column in [("x", columns[0])] + [("y", c) for c in columns[1:]]:
