@@ -4,6 +4,9 @@
 //   node node.js read PAGE     [{program, stderr}] -> [{trace, other, totals, running}],
 //                              reader.js's reading: each step [word, args, line],
 //                              the totals and the totals after each number of steps
+//   node node.js parse PAGE    [text] -> [{graph, again}], the graph reader.js reads
+//                              ([n, [[u, v], ...]], or null where it throws) and the
+//                              text a link to the page carrying the text opens
 //   node node.js run PAGE      [{program, input}] -> [{stdout, stderr, status}], the
 //                              page's programs run as its worker runs them
 "use strict";
@@ -22,6 +25,18 @@ function read({ program, stderr }) {
   const tally = data.programs[program].tally;
   const running = Object.entries(Reader.running(tally, trace)).map(([word, counts]) => [word, Array.from(counts)]);
   return { trace, other, totals: Reader.totals(tally, trace), running: Object.fromEntries(running) };
+}
+
+function parse(text) {
+  let graph = null;
+  try {
+    graph = Reader.read(text);
+  } catch (error) {
+    graph = null;
+  }
+  // through the address as page.js's share and start take it: URLSearchParams both ways
+  const link = new URLSearchParams(new URLSearchParams([["graph", Reader.address(text)]]).toString());
+  return { graph, again: Reader.unaddress(link.get("graph")) };
 }
 
 const compiled = {};
@@ -64,6 +79,6 @@ async function run({ program, input }) {
 
 (async () => {
   const results = [];
-  for (const c of cases) results.push(mode === "read" ? read(c) : await run(c));
+  for (const c of cases) results.push(mode === "read" ? read(c) : mode === "parse" ? parse(c) : await run(c));
   process.stdout.write(JSON.stringify(results));
 })();

@@ -13,7 +13,11 @@
   them),
   on every fixture of the Method tests (tests/fixtures.py), for the traced copies
   and for every planted method. It checks no rule: the page's programs write the
-  native traced copies' bytes (Node, Browser), which the Method tests check.
+  native traced copies' bytes (Node, Browser), which the Method tests check. The
+  graph reader.js reads for the page to draw is the one each native traced copy
+  steps through, on seeded texts of every form the programs read or refuse
+  (read_cases): the same where they answer, none where they refuse before a graph,
+  at a refused edge only a pair they read marked; a link opens a text read alike.
 - Node: the page's programs, run under node as the page's worker runs them, print
   the native traced copy's standard output, standard error and exit status, byte
   for byte, on the examples, bad inputs and seeded random graphs.
@@ -54,7 +58,7 @@ import unittest
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from tests import fixtures
+from tests import fixtures, messages
 from tools import manifest, methods, steps
 from web import screen
 
@@ -140,6 +144,207 @@ def inputs():
     chain = [(i + 1, i) for i in range(1, n)] + [(1, 1)] * (m - n + 1)
     out.append((f"forest-worst {n} {m}", f"{n} {m}\n" + "".join(f"{u} {v}\n" for u, v in chain)))
     return out
+
+
+# The forms of the input that the programs' reading loop tells apart (`std::cin >>
+# int` in each <method>/comp_<method>.cpp), written out by hand: what the page must
+# read as they do. The blanks it skips, C's isspace in the "C" locale, and blanks it
+# does not: those JavaScript's \s or trim() take (U+00A0, U+3000, the byte order
+# mark...), those Python's str.split() takes (\x1c, U+0085), and others.
+SKIPPED = [" ", "\t", "\n", "\v", "\f", "\r", "\r\n", " \t\n\v\f\r "]
+NOT_SKIPPED = [
+    "\u00a0",
+    "\u3000",
+    "\u2028",
+    "\u2029",
+    "\ufeff",
+    "\u1680",
+    "\u2003",
+    "\u202f",
+    "\u205f",
+    "\u0085",
+    "\u200b",
+    "\x1c",
+    "\x1f",
+    "\x00",
+    "\x7f",
+]
+# The ways a number that fits is written: a sign, leading zeros.
+SPELLED = ["{}", "{}", "{}", "+{}", "0{}", "000{}", "+00{}", "0000000000000000000000{}"]
+# Tokens that are not a number as the programs read one, or not all of them: past
+# int's range either way, digits of other scripts, a number with letters or a point
+# glued on (the programs take its leading digits), a sign alone or twice, a minus
+# sign that is not ASCII's.
+ODD = [
+    "2147483648",
+    "-2147483649",
+    "99999999999",
+    "-99999999999",
+    "99999999999999999999999999",
+    "00000000000000000002147483648",
+    "12abc",
+    "3x",
+    "7.5",
+    "1e3",
+    "0x7",
+    "2,5",
+    "\u0667",  # ARABIC-INDIC DIGIT SEVEN
+    "\uff17",  # FULLWIDTH DIGIT SEVEN
+    "\u0967",  # DEVANAGARI DIGIT ONE
+    "-",
+    "+",
+    "+-7",
+    "--7",
+    "\u22127",  # MINUS SIGN
+    "x",
+    "\x00",
+]
+INT_MAX, INT_MIN = messages.INT_MAX, messages.INT_MIN
+# Vertices outside 1..n, each bound and int's ends among them.
+OUTSIDE = [0, -1, "n + 1", messages.LARGEST_N + 1, INT_MAX, INT_MIN]
+# Edge counts beside the pairs written: as many, fewer (text after the last edge),
+# more (too few numbers), none, negative (no edge read), int's ends.
+EDGE_COUNTS = ["pairs"] * 6 + ["pairs - 1", "pairs + 1", 0, -3, INT_MAX, INT_MIN]
+TRAILING = ["", "", "\n", " x y", "abc", " 1 2 3", "\x00", "\u00a0", " 99999999999"]
+
+
+def read_forms(seed, count):
+    """Texts of every form in the tables above, from a fixed seed: mostly graphs the
+    programs read, written with signs, leading zeros and every blank they skip, and in
+    each of the rest one form they refuse, or text they leave unread: [(text, twin)],
+    twin the same text with 127 for its vertex count."""
+    rng = random.Random(seed)
+    out = []
+    for _ in range(count):
+        n = rng.choice([0, 1, 2, 3, 5, 9, 30, messages.LARGEST_N] * 3 + [-1, 128])
+        pairs = rng.randint(0, 6)
+        m = rng.choice(EDGE_COUNTS)
+        m = {"pairs": pairs, "pairs - 1": pairs - 1, "pairs + 1": pairs + 1}.get(m, m)
+        numbers = [n, m] + [rng.randint(1, max(n, 1)) for _ in range(2 * pairs)]
+        if pairs and rng.random() < 0.25:
+            bad = rng.choice(OUTSIDE)
+            numbers[rng.randrange(2, len(numbers))] = n + 1 if bad == "n + 1" else bad
+        tokens = [
+            rng.choice(SPELLED).format(x) if x >= 0 else "-" + rng.choice(SPELLED[:3]).format(-x)
+            for x in numbers
+        ]
+        tokens = [t.replace("+-", "-") for t in tokens]
+        if rng.random() < 0.25:
+            tokens[rng.randrange(len(tokens))] = rng.choice(ODD)
+        blanks = [rng.choice(SKIPPED) for _ in tokens]
+        if rng.random() < 0.2:
+            blanks[rng.randrange(len(blanks))] = rng.choice(NOT_SKIPPED)
+        lead = rng.choice(["", "", ""] + SKIPPED)
+        if rng.random() < 0.05:
+            lead = rng.choice(NOT_SKIPPED)
+        body = "".join(t + b for t, b in zip(tokens, blanks)).rstrip(" ")
+        trailing = rng.choice(TRAILING)
+        # and its twin of 127 vertices, whose programs read every pair within 1..127
+        twin = lead + "127" + body[len(tokens[0]) :] + trailing
+        out.append((lead + body + trailing, twin))
+    return out
+
+
+def read_cases():
+    """Every text the page's reading is held to the programs' on: the bad inputs of
+    tests/messages.py that are text, a few of no graph at all, and read_forms':
+    [(text, its twin or None)]."""
+    texts = [
+        t if isinstance(t, str) else t.decode("utf-8", "replace") for _, t, _ in messages.BAD_INPUT
+    ]
+    texts += ["", "\x00", "\n", "\u00a0", "0 0", "0 0 1 1", "3 0", "3 -5 1 2", "3 +2\n+1 +2\n-0 1"]
+    texts += [f"3 {INT_MAX}\n1 2\n", f"127 {INT_MIN}", "127 1 127 127", "3 1\n1 2\u00a0"]
+    texts += ["3 2\n1 2\n1\u00a02\n", "3 2 1 2 1 9", "3 3 1 2 1 9 x", "\ufeff3 1 1 2", "3 1 1 2abc"]
+    return [(text, None) for text in texts] + read_forms(61, 700)
+
+
+# The programs' messages, by what they read before them: nothing of a graph, the
+# edges before edge K (and no pair of it), or also edge K's pair, whose vertex named
+# is outside 1..n.
+def _message(template):
+    return re.compile(re.escape(template).replace(re.escape("{}"), r"(-?\d+)"))
+
+
+NO_GRAPH = [messages.N_MISSING, messages.M_MISSING, messages.M_LARGE, messages.M_SMALL]
+NO_PAIR = [_message(t) for t in (messages.V_MISSING, messages.V_LARGE, messages.V_SMALL)]
+OUTSIDE_N = _message(messages.V_OUTSIDE)
+
+
+def programs_reading(program, text, twin=None):
+    """What the native traced copy of program read of text, from its own steps: its
+    n (from its first table; comp_dfs's, from its lists, once all is read), the edges
+    it stepped through, in order (@edge, or comp_dfs's first @append of each), and how
+    it ended: {"n", "edges", "end"}, end None for an answer, ("no graph",),
+    ("no pair", K) or ("outside", K, vertex named, n). The pair of a refused edge K
+    is in no step; where twin (the text with 127 vertices) has it within 1..127, it
+    is the twin's edge K: "pair"."""
+    got = native(TRACED[program], text)
+    trace, other = steps.parse(got["stderr"])
+    tables = [args for word, args in trace if word in ("labels", "parents")]
+    lists = sum(1 for word, _ in trace if word == "list")
+    n = len(tables[0]) if tables else lists if got["status"] == 0 else None
+    edges, appended = [], set()
+    for word, args in trace:
+        if word == "edge":
+            edges.append((args[1], args[2]))
+        elif word == "append" and args[0] not in appended:
+            appended.add(args[0])
+            edges.append((args[1], args[3]))
+    reading = {"n": n, "edges": edges, "end": None}
+    if got["status"] == 0:
+        return reading
+    message = other[-1].removeprefix(program + ": ") if other else ""
+    if message in NO_GRAPH:
+        reading["end"] = ("no graph",)
+    elif any(p.fullmatch(message) for p in NO_PAIR):
+        k = next(p.fullmatch(message) for p in NO_PAIR if p.fullmatch(message)).group(1)
+        reading["end"] = ("no pair", int(k))
+    elif OUTSIDE_N.fullmatch(message):
+        k, vertex, n = map(int, OUTSIDE_N.fullmatch(message).groups())
+        reading["end"] = ("outside", k, vertex, n)
+        reading["n"] = n
+        twinned = programs_reading(program, twin)["edges"] if twin is not None else []
+        if len(twinned) >= k:
+            reading["pair"] = twinned[k - 1]
+    else:
+        raise AssertionError(f"{program}: a message the test does not know: {message!r}")
+    return reading
+
+
+def shown_unlike(page, want):
+    """Where the graph the page draws of its reading (page: reader.js's [n, edges], or
+    None where it throws) is not the one the programs read (want, programs_reading's),
+    in words; None where it is. As Panel.load uses the reading: a graph is drawn where
+    the reading holds n in 0..127, and a refusal naming edge K marks the reading's
+    K-th pair, whether a graph is drawn or not."""
+    drawn = page is not None and 0 <= page[0] <= messages.LARGEST_N
+    n, edges = (page[0], [tuple(e) for e in page[1]]) if page is not None else (None, [])
+    end = want["end"]
+    if end == ("no graph",):
+        return f"a graph drawn, n = {n}, {edges}" if drawn else None
+    if not drawn and end is None:
+        return "no graph drawn"
+    if drawn and want["n"] is not None and n != want["n"]:
+        return f"n = {n}, not {want['n']}"
+    if end is None:
+        return None if edges == want["edges"] else f"the edges {edges}, not {want['edges']}"
+    k = end[1]
+    if drawn and edges[: k - 1] != want["edges"]:
+        return f"the edges before edge {k}: {edges[: k - 1]}, not {want['edges']}"
+    pair = edges[k - 1] if k <= len(edges) else None
+    if end[0] == "no pair":
+        return None if pair is None else f"edge {k} marked {pair}, which the programs never read"
+    # the vertex a program names is the first of the pair outside 1..n, else the second
+    _, _, vertex, n = end
+    if pair is None:
+        return f"edge {k} not marked; the programs read it, vertex {vertex} outside 1..{n}"
+    u, v = pair
+    named = u if not 1 <= u <= n else v if not 1 <= v <= n else None
+    if named != vertex:
+        return f"edge {k} marked {pair}, whose vertex outside 1..{n} is not {vertex}"
+    if "pair" in want and pair != want["pair"]:
+        return f"edge {k} marked {pair}, not {want['pair']}"
+    return None
 
 
 @functools.lru_cache(None)
@@ -255,6 +460,35 @@ class Reader(unittest.TestCase):
                 }
                 self.assertEqual(got, want, name)
         print(f"{len(cases)} traces read alike")
+
+    def test_graph_read_as_the_programs_read_it(self):
+        """The graph reader.js reads for the page to draw, held to the one each native
+        traced copy read, by its own steps and message, on every form of input the
+        programs read or refuse (read_cases): the same n and edges where they answer,
+        no graph where they refuse before one, and at a refused edge K the edges
+        before it and, marked, the pair they read as edge K, or none where they read
+        none. A link carrying the text opens a text they read alike, byte for byte."""
+        cases = read_cases()
+        got = node("parse", [text for text, _ in cases])
+        wrong, ends = [], {}
+        for (text, twin), page in zip(cases, got):
+            for program in PROGRAMS:
+                want = programs_reading(program, text, twin)
+                end = want["end"][0] if want["end"] else "answered"
+                end += " (pair from the twin)" if "pair" in want else ""
+                ends[end] = ends.get(end, 0) + 1
+                unlike = shown_unlike(page["graph"], want)
+                if unlike:
+                    wrong.append(f"{program} on {text!r}: the page read {page['graph']}: {unlike}")
+                again = page["again"]
+                if again.strip("\n") and native(TRACED[program], again) != native(
+                    TRACED[program], text
+                ):
+                    wrong.append(f"{program} on {text!r}: a link to it opens {again!r}")
+        if wrong:
+            self.fail(f"{len(wrong)} readings unlike the programs':\n" + "\n".join(wrong[:12]))
+        said = ", ".join(f"{k} {v}" for k, v in sorted(ends.items()))
+        print(f"{len(cases)} texts read as the programs read them ({said})")
 
 
 class Node(unittest.TestCase):
@@ -901,8 +1135,9 @@ class Browser(Page):
         """At the end of a run the programs refuse, the line marked is the check that
         failed, as the trace's last step says, and the caption gives the message and
         what it means: the manual page's explanation with the message's own numbers,
-        written out here by hand. The graph marks the edge refused, the endpoints of it
-        that are vertices, and nothing of the edge before it."""
+        written out here by hand. The graph marks the edge refused where the programs
+        read its pair, the endpoints of it that are vertices, and nothing of the edge
+        before it; a pair with a number that does not fit in an int is not read."""
         for text, means, ends in (
             (
                 "3 1  1 4\n",
@@ -924,7 +1159,7 @@ class Browser(Page):
             (
                 "30 12" + " 1 2" * 10 + " 2 99999999999 1 1\n",
                 "A token of the 11th pair is a number that does not fit in an int.",
-                [2],
+                None,
             ),
         ):
             self.run_page(text)

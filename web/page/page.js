@@ -350,7 +350,7 @@ class Panel {
     try {
       read = Reader.read(text);
     } catch (error) {
-      read = null; // input the programs refuse before its last edge: no graph to draw
+      read = null; // input the programs refuse before its first edge: no graph to draw
     }
     this.graph = read && read[0] >= 0 && read[0] < 128 ? new GraphView(read[0], read[1]) : null;
     this.edges = read ? read[1] : [];
@@ -724,7 +724,7 @@ function share() {
   clearTimeout(sharing);
   sharing = setTimeout(() => {
     const parts = new URLSearchParams();
-    parts.set("graph", ran.trim().replace(/\s+/g, " "));
+    parts.set("graph", Reader.address(ran));
     const panel = panels[active];
     if (panel && panel.run) {
       parts.set("program", active);
@@ -802,11 +802,7 @@ async function start() {
   layout();
   const link = shared();
   if (link.graph) {
-    // as the generators write a graph: n m on the first line, then a pair a line
-    const tokens = link.graph.split(" ");
-    const pairs = [];
-    for (let i = 2; i < tokens.length; i += 2) pairs.push(tokens.slice(i, i + 2).join(" "));
-    $("#graph").value = [tokens.slice(0, 2).join(" ")].concat(pairs).join("\n") + "\n";
+    $("#graph").value = Reader.unaddress(link.graph);
   }
   $("#graph").addEventListener("input", () => {
     for (const panel of Object.values(panels)) if (panel.run) panel.stale(true);

@@ -1,9 +1,11 @@
-// The page's reader of the traced copies' steps: base/reader.py's parse and read,
-// each step with the line of the program's source it stands for, which the step
-// itself writes ("@edge:85 7 6 5 6 5"), and the unit steps counted so far. It checks
+// The page's reader of the traced copies' steps: base/reader.py's parse, each step
+// with the line of the program's source it stands for, which the step itself writes
+// ("@edge:85 7 6 5 6 5"), and the unit steps counted so far; and of the graph the
+// page draws, read as the programs read it, and carried in its address. It checks
 // no rule of a method: the page's programs write the native traced copies' bytes
 // (web.Node, web.Browser), whose traces tools/steps.py checks (the Method tests).
-// web.Reader holds its reading and its totals to tools/steps.py's on the same bytes.
+// web.Reader holds its reading and its totals to tools/steps.py's on the same bytes,
+// and its graph to the one the native traced copies step through.
 // Loaded by the worker (importScripts), the page (<script>) and node (require).
 "use strict";
 
@@ -46,23 +48,59 @@ var Reader = (function () {
     return Number(x);
   }
 
+  // The graph as the programs read it (the reading loop of each
+  // <method>/comp_<method>.cpp): n and m, then pairs until m are read or a number
+  // fails, [n, [[u, v], ...]]; it throws where n or m fails, before any graph. A
+  // number is what `std::cin >> int` takes: the blanks of C's isspace in the "C"
+  // locale skipped, and no other (not those of JavaScript's \s, U+00A0, U+3000 or a
+  // byte order mark, which the programs refuse as no number), then a sign and
+  // decimal digits, within int (one past it fails, storing INT_MAX or INT_MIN).
+  // After a failed read the programs read nothing more, so the pairs end there: the
+  // edge a refusal names is a pair here only where they read both its numbers. A
+  // vertex outside 1..n stops them too, but their message names that pair, which the
+  // page marks, and it draws the pairs after it as not read. One sticky match a
+  // number: 10^5 edges read at once.
+  const INT_MIN = -2147483648;
+  const INT_MAX = 2147483647;
   function read(text) {
-    const number = /\s*([+-]?\d+)/y;
+    const number = /[\t\n\v\f\r ]*([+-]?[0-9]+)/y;
     let at = 0;
     function take() {
       number.lastIndex = at;
       const match = number.exec(text);
-      if (!match) throw new Error("no number");
+      const value = match ? Number(match[1]) : NaN;
+      if (!(value >= INT_MIN && value <= INT_MAX)) return null;
       at = number.lastIndex;
-      return Number(match[1]);
+      return value;
     }
     const n = take();
-    const m = take();
-    const numbers = [];
-    for (let k = 0; k < 2 * Math.max(m, 0); k++) numbers.push(take());
+    const m = n === null ? null : take();
+    if (m === null) throw new Error("no graph: the vertex or edge count is not read");
     const edges = [];
-    for (let k = 0; k + 1 < numbers.length; k += 2) edges.push([numbers[k], numbers[k + 1]]);
+    for (let k = 0; k < m; k++) {
+      const u = take();
+      const v = u === null ? null : take();
+      if (v === null) break;
+      edges.push([u, v]);
+    }
     return [n, edges];
+  }
+
+  // The graph in the page's address, and back (page.js's share and start): the
+  // blanks the programs skip made one space, the ends trimmed, and the tokens put
+  // back as the generators write a graph, n m on the first line, then a pair a line.
+  // Only those blanks: any other (U+00A0, a byte order mark) stays in its token,
+  // where JavaScript's \s and trim() would turn a graph the programs refuse into one
+  // they read.
+  const BLANKS = /[\t\n\v\f\r ]+/g;
+  function address(text) {
+    return text.replace(BLANKS, " ").replace(/^ | $/g, "");
+  }
+  function unaddress(graph) {
+    const tokens = graph.split(" ");
+    const pairs = [];
+    for (let i = 2; i < tokens.length; i += 2) pairs.push(tokens.slice(i, i + 2).join(" "));
+    return [tokens.slice(0, 2).join(" ")].concat(pairs).join("\n") + "\n";
   }
 
   // The unit steps of the first `upto` steps of a trace, as the counted copy counts
@@ -100,7 +138,7 @@ var Reader = (function () {
     return got;
   }
 
-  return { parse, read, totals, running };
+  return { parse, read, address, unaddress, totals, running };
 })();
 
 if (typeof module !== "undefined") module.exports = Reader;
