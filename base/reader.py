@@ -57,7 +57,8 @@ def read(data):
     number as the C++ stream reads it, its leading digits; nothing after the m-th pair."""
     text = data.decode() if isinstance(data, bytes) else data
     numbers, at = [], 0
-    number = re.compile(r"\s*([+-]?\d+)")
+    # C's blanks and ASCII digits, where \s and \d would take any script's as well
+    number = re.compile(r"[ \t\n\v\f\r]*([+-]?[0-9]+)")
 
     def take():
         nonlocal at

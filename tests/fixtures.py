@@ -31,6 +31,9 @@ FIXTURES = {
     "chain-then-loop": graph(4, [(2, 1), (3, 2), (4, 3), (1, 1)]),
     "two-searches": graph(5, [(1, 2), (2, 3), (4, 5)]),
     "pairs-beyond-m": "3 1\n1 2\n2 3\n",
+    # every blank C's streams skip; and after the last pair a digit of another script,
+    # which they stop before ("2" then "\u0663" is the vertex 2) and \d would take
+    "c-blanks-and-a-foreign-digit": "3\v2\f1 2\r\n\t2 3\u0663\n",
     "path-127": graph(127, [(i, i + 1) for i in range(1, 127)]),
     "reversed-path-127": graph(127, [(i + 1, i) for i in range(1, 127)]),
     "isolated-127": "127 0\n",

@@ -34,20 +34,21 @@ def method(program):
 
 
 def graph(text):
-    """n and the edges the page draws, read as the programs read numbers (ASCII
-    blanks between them, a sign, digits), or None where the input has no n and m
-    and 2m numbers after them, or an n the graph is not drawn for."""
-    tokens = text.encode().split()
-    numbers = []
-    for token in tokens:
-        if not re.fullmatch(rb"[+-]?\d+", token):
+    """n and the edges the page draws: the numbers as the programs' streams read them
+    (C's blanks before each, a sign, ASCII digits, within int), n and m and then the
+    pairs up to the first number that fails; None where n or m fails, or n is one
+    the graph is not drawn for."""
+    data, at, numbers = text.encode(), 0, []
+    number = re.compile(rb"[ \t\n\v\f\r]*([+-]?[0-9]+)")
+    while True:
+        found = number.match(data, at)
+        if not found or not -(2**31) <= int(found[1]) < 2**31:
             break
-        numbers.append(int(token))
-    if len(numbers) < 2:
+        numbers.append(int(found[1]))
+        at = found.end()
+    if len(numbers) < 2 or not 0 <= numbers[0] < DRAWN_BELOW:
         return None
     n, m = numbers[0], numbers[1]
-    if not 0 <= n < DRAWN_BELOW or len(numbers) < 2 + 2 * max(m, 0):
-        return None
     pairs = numbers[2 : 2 + 2 * max(m, 0)]
     return n, list(zip(pairs[0::2], pairs[1::2]))
 
@@ -133,7 +134,9 @@ def screens(program, text, run, own):
         if refused:
             message = other[0][len(program) + 2 :] if other else ""
             said, value = refusal(program, message, run["status"], own["diagnostics"])
-            pair = edges[int(value["K"]) - 1] if "K" in value and drawn else None
+            # the pair refused, where the programs read it whole
+            k = int(value.get("K", 0))
+            pair = edges[k - 1] if 0 < k <= len(edges) else None
             screen["edge"] = f"edge {value['K']}: ({pair[0]}, {pair[1]}), refused" if pair else ""
             screen["caption"] = said
             view["current"] = pair
