@@ -67,6 +67,8 @@ from bench.cost_render import (
     plot,
     read_csv,
     readme_cells,
+    readme_table,
+    with_table,
     write_all,
     write_csv,
     write_rounds,
@@ -100,6 +102,8 @@ __all__ = [
     "ratios_text",
     "read_csv",
     "readme_cells",
+    "readme_table",
+    "with_table",
     "rules",
     "run_series",
     "series_sizes",
@@ -119,10 +123,23 @@ def main():
     parser.add_argument("--out", default=os.path.join(REPO, "build", "cost"))
     parser.add_argument("--quick", action="store_true", help="tiny inputs: checks the script")
     parser.add_argument("--cells", metavar="CSV", help="print the README's cells from CSV")
+    parser.add_argument(
+        "--readme",
+        action="store_true",
+        help="write the README's table of methods from each method.json and docs/cost.csv",
+    )
     args = parser.parse_args()
     docs = os.path.realpath(os.path.join(REPO, "docs"))
     if args.quick and (os.path.realpath(args.out) + os.sep).startswith(docs + os.sep):
         parser.error(f"--quick does not write into {docs}: the README quotes its cost.csv")
+    if args.readme:
+        path = os.path.join(REPO, "README.md")
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        cells = readme_cells(read_csv(os.path.join(REPO, "docs", "cost.csv")))
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(with_table(text, cells))
+        return
     if args.cells:
         for program, text in readme_cells(read_csv(args.cells)).items():
             print(f"{program}: {text}")

@@ -113,6 +113,33 @@ def readme_cells(rows):
     return out
 
 
+# The README's table of methods, between these two lines: written by
+# python3 -m bench.cost --readme, each row from its method.json's "table" and its
+# counted figures from docs/cost.csv, and held to that render by cost.Readme.
+TABLE_START = (
+    '<!-- written by python3 -m bench.cost --readme, from each method.json\'s "table" and '
+    "docs/cost.csv: edit those, not this table -->"
+)
+TABLE_END = "<!-- end of the table of methods -->"
+
+
+def readme_table(cells):
+    """The README's table of methods, between its two marks: a row a program, its
+    time cell ending with its counted figures (cells, readme_cells') once counted."""
+    lines = [TABLE_START, "| program | method | time | memory |", "| --- | --- | --- | --- |"]
+    for program in PROGRAMS:
+        table = methods.DECLARED[program]["table"]
+        time = table["time"] + (f"; {cells[program]}" if program in cells else "")
+        lines.append(f"| `{program}` | {table['method']} | {time} | {table['memory']} |")
+    return "\n".join(lines + [TABLE_END]) + "\n"
+
+
+def with_table(readme, cells):
+    """readme's text with its table of methods rendered anew."""
+    start, end = readme.index(TABLE_START), readme.index(TABLE_END) + len(TABLE_END) + 1
+    return readme[:start] + readme_table(cells) + readme[end:]
+
+
 # cost.csv's columns: a row's own values as they are, then the figures worked out
 AS_THEY_ARE = ["series", "input", "n", "m", "program", "answer", "last_join", *COUNT_FIELDS]
 AS_THEY_ARE += ["steps"]

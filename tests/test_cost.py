@@ -459,6 +459,19 @@ class Run(unittest.TestCase):
 
 
 class Readme(unittest.TestCase):
+    def test_table_is_its_render(self):
+        # each row is its method.json's "table", its figures docs/cost.csv's: a cell
+        # edited in the README alone, or a declaration not rendered, fails here
+        with open(os.path.join(REPO, "README.md"), encoding="utf-8") as f:
+            text = f.read()
+        cells = cost.readme_cells(cost.read_csv(FIGURES))
+        self.assertEqual(
+            text,
+            cost.with_table(text, cells),
+            "README.md's table of methods is not its render: edit each method.json's "
+            '"table", then python3 -m bench.cost --readme',
+        )
+
     def test_cost_cells_quote_the_committed_figures(self):
         cells = cost.readme_cells(cost.read_csv(FIGURES))
         with open(os.path.join(REPO, "README.md")) as f:

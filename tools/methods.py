@@ -22,7 +22,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIST = os.path.join(ROOT, "programs.txt")
 DECLARATION = "method.json"  # in each method's folder; CMake reads it too
 # What each declaration holds; a key more or less is a mistake, named.
-KEYS = {"floor", "stores_edges", "cached", "summary", "targets", "gate", "words"}
+KEYS = {"floor", "stores_edges", "cached", "summary", "targets", "gate", "table", "words"}
 
 
 def method(program):
