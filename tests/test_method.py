@@ -18,7 +18,11 @@ tools/draw_methods.py draws with too.
 - Planted: each planted method (made from the real source at build time, traced the
   same way) gives every right answer, on the fixtures and on seeded random graphs,
   and fails the Method checks with the rule it breaks; those that cost otherwise
-  fail the cost rule too.
+  fail the cost rule too; and each rule they break is broken alone by one of them.
+- Rules: each rule a fixture has of its own fires on another graph under its name;
+  every rule of a method's check has a witness that breaks it and no other (a planted
+  method, such a fixture, or a trace written by hand, fixtures.py's TRACES), each shown
+  to pass the check compiled again with that rule's checks deleted.
 - Retries: under an emulator a run is tried again only for a hang or status 1 with
   no output, and once (test_counters.py's rule); the count ends the output.
 """
@@ -370,7 +374,8 @@ class Rules(unittest.TestCase):
     def test_each_rule_broken_alone(self):
         # every rule a method's check holds a trace to has a witness that breaks it and
         # no other, so that deleting the rule's checks fails a test: a planted method
-        # (Planted holds each to its rule alone), a fixture's rule worked out by hand
+        # (Planted finds one that breaks each of their rules alone, but those of
+        # NEVER_ALONE, which it breaks first), a fixture's rule worked out by hand
         # (above), or a trace written by hand (below)
         witnessed = {(method_of(name), rule) for name, rule in PLANTED.items()}
         witnessed |= {(program, rule) for program, _, _, rule in HAND_WORKED}
