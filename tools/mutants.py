@@ -310,9 +310,9 @@ def main():
             jobs.append((program, None, pool.submit(judge, folder, program, source)))
             for n, (name, (text, _)) in enumerate(made(program).items()):
                 folder = os.path.join(work, program, str(n))
-                # a listed one only needs to be shown alive: the plain tables alone
-                checked = CHECKED[:1] if name in listed else CHECKED
-                jobs.append((program, name, pool.submit(judge, folder, program, text, checked)))
+                # a listed one too runs every table, the sanitizers' and memcheck's: a
+                # read of an unset slot that prints the right answers is no equivalent
+                jobs.append((program, name, pool.submit(judge, folder, program, text)))
         rows = {p: {"made": 0, "killed": 0, "equivalent": 0, "not built": 0} for p in programs}
         by = {p: {} for p in programs}  # {program: {table: mutants it killed first}}
         seen = set()
