@@ -107,6 +107,13 @@ BENCH_PLANTED = {
 }
 
 
+# The rules that no trace breaks alone, whose every fault another rule's check sees too
+# (method.Planted holds a planted method to each first, and to none alone): a link a walk
+# changes is not a root's, so the parents after the edge differ from its one new link,
+# which R_LINK's or R_SAME_ROOT's check sees; R_NO_CHANGE's names the fault.
+NEVER_ALONE = {R_NO_CHANGE}
+
+
 # The check reads the whole trace, raises Broken at the first step that breaks a
 # rule, and returns the number of components the method ends with and what the
 # pictures draw of it. fixture names the tests' fixtures that have rules of their own.

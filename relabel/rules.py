@@ -102,6 +102,11 @@ BENCH_PLANTED = {
 }
 
 
+# The rules that no trace breaks alone, whose every fault another rule's check sees too
+# (method.Planted holds a planted method to each first, and to none alone).
+NEVER_ALONE = set()
+
+
 # The check reads the whole trace, raises Broken at the first step that breaks a
 # rule, and returns the number of components the method ends with and what the
 # pictures draw of it. fixture names the tests' fixtures that have rules of their own.

@@ -18,17 +18,23 @@ tools/draw_methods.py draws with too.
 - Planted: each planted method (made from the real source at build time, traced the
   same way) gives every right answer, on the fixtures and on seeded random graphs,
   and fails the Method checks with the rule it breaks; those that cost otherwise
-  fail the cost rule too.
+  fail the cost rule too; and each rule they break is broken alone by one of them.
+- Rules: each rule a fixture has of its own fires on another graph under its name;
+  every rule of a method's check has a witness that breaks it and no other (a planted
+  method, such a fixture, or a trace written by hand, fixtures.py's TRACES), each shown
+  to pass the check compiled again with that rule's checks deleted.
 - Retries: under an emulator a run is tried again only for a hang or status 1 with
   no output, and once (test_counters.py's rule); the count ends the output.
 """
 
 import argparse
+import ast
 import os
 import random
 import shlex
 import sys
 import tempfile
+import types
 import unittest
 
 # Run as python3 tests/test_method.py too, not only with -m: the tree's packages from its root.
@@ -38,7 +44,7 @@ if not __package__:
 from tools.steps import R_COUNT, R_COUNTED
 
 from tests import emulator, runner
-from tests.fixtures import FIXTURES, HAND_WORKED, LINKS, graph
+from tests.fixtures import FIXTURES, HAND_WORKED, LINKS, TRACES, graph
 from tools import manifest, methods, steps
 
 
@@ -154,6 +160,45 @@ def method_failure(traced, real, fixture, data, counted=None):
     return failure
 
 
+class _Deleted(ast.NodeTransformer):
+    """Every raise Broken(step, rule, ...) made to raise only when its rule is not the
+    one deleted, the name DELETED: the rule's checks taken out as a maintainer's edit
+    would, the others left as they stand."""
+
+    def visit_Raise(self, node):
+        call = node.exc
+        if not (isinstance(call, ast.Call) and getattr(call.func, "id", None) == "Broken"):
+            return node
+        kept = ast.Compare(call.args[1], [ast.NotEq()], [ast.Name("DELETED", ast.Load())])
+        return ast.copy_location(ast.If(kept, [node], []), node)
+
+
+def _without(path, rule, name):
+    # path's module, compiled again with rule's checks taken out
+    with open(path) as f:
+        tree = _Deleted().visit(ast.parse(f.read(), path))
+    module = types.ModuleType(name)
+    module.DELETED = rule
+    exec(compile(ast.fix_missing_locations(tree), path, "exec"), module.__dict__)
+    return module
+
+
+def check_without(program, rule):
+    """steps.check, of program, with every check of rule taken out, in tools/steps.py and
+    in the method's rules.py: what a trace that breaks rule and no other passes."""
+    rules = _without(methods.rules(program).__file__, rule, "deleted_rules")
+    checks = _without(steps.__file__, rule, "deleted_steps")
+    checks.methods = types.SimpleNamespace(rules=lambda _: rules)
+    return lambda *args: checks.check(program, *args)
+
+
+def rules_of(program):
+    """The rules program's check holds a trace to: each R_ its rules.py defines or
+    imports, and the answer rule that tools/steps.py holds every trace to."""
+    module = methods.rules(program)
+    return {getattr(module, name) for name in dir(module) if name.startswith("R_")} | {R_COUNT}
+
+
 class Method(unittest.TestCase):
     def test_fixtures(self):
         real = ARGS.real[0]
@@ -259,6 +304,47 @@ class Planted(unittest.TestCase):
                 self.assertIn(f": {COSTLY[name]}: ", found[0])
                 print(f"{name}: {len(found)} fixtures cost otherwise; first: {found[0]}")
 
+    def test_rules_broken_alone(self):
+        # each rule of PLANTED is broken alone by a planted method declared to break it:
+        # with that rule's checks deleted, its every trace passes the method's rules, or
+        # fails by a step missing where the rule's own reading of the trace wants one
+        # (the fixtures' own rules, which another method breaks as a matter of course,
+        # are Rules'). So deleting the rule's checks fails test_method_checks_fail
+        # whatever the others catch. A rule of the method's NEVER_ALONE, whose every
+        # fault another check sees too, is broken alone by none, as it says.
+        def others(name):
+            program, rule = method_of(name), PLANTED[name]
+            check, found = check_without(program, rule), []
+            for fixture, data in FIXTURES.items():
+                trace = run(self.planted[name], data)[1]
+                try:
+                    check(*steps.read(data), trace)
+                except steps.Broken as b:
+                    if b.rule != rule:
+                        found.append(f"{fixture}, {steps.describe(trace, b)}")
+            return found
+
+        names = sorted(PLANTED)
+        found = dict(zip(names, runner.at_once(others, names, JOBS)))
+        for program in steps.PROGRAMS:
+            never = methods.rules(program).NEVER_ALONE
+            ours = [name for name in names if method_of(name) == program]
+            for rule in sorted({PLANTED[name] for name in ours} | never):
+                witnesses = [name for name in ours if PLANTED[name] == rule]
+                alone = [name for name in witnesses if not found[name]]
+                with self.subTest(program=program, rule=rule):
+                    if rule in never:
+                        self.assertEqual(
+                            alone, [], "NEVER_ALONE names it, and these break it alone"
+                        )
+                        continue
+                    if not alone:
+                        told = "; ".join(
+                            f"{name}, without it: {found[name][0]}" for name in witnesses
+                        )
+                        self.fail(f"no planted method breaks it alone: {told}")
+                    print(f"{program}: '{rule}' broken alone by {', '.join(alone)}")
+
 
 class Rules(unittest.TestCase):
     def test_hand_worked_rules_fire(self):
@@ -279,8 +365,37 @@ class Rules(unittest.TestCase):
                         failure = steps.describe(trace, b)
                 self.assertIsNotNone(failure, f"{fixture}'s rule '{rule}' never fired")
                 self.assertIn(rule, failure)
+                # and it breaks that rule alone: with the rule's checks deleted it passes
+                if not rule.startswith("cost:"):
+                    check_without(program, rule)(n, edges, trace, fixture)
                 # and on its own graph the same trace is right
                 steps.check(program, n, edges, trace)
+
+    def test_each_rule_broken_alone(self):
+        # every rule a method's check holds a trace to has a witness that breaks it and
+        # no other, so that deleting the rule's checks fails a test: a planted method
+        # (Planted finds one that breaks each of their rules alone, but those of
+        # NEVER_ALONE, which it breaks first), a fixture's rule worked out by hand
+        # (above), or a trace written by hand (below)
+        witnessed = {(method_of(name), rule) for name, rule in PLANTED.items()}
+        witnessed |= {(program, rule) for program, _, _, rule in HAND_WORKED}
+        witnessed |= {(program, rule) for program, _, _, _, rule in TRACES}
+        missing = [(p, r) for p in steps.PROGRAMS for r in sorted(rules_of(p))]
+        missing = [(p, r) for p, r in missing if (p, r) not in witnessed]
+        self.assertEqual(missing, [], "rules that no planted method, fixture or trace breaks")
+
+    def test_hand_made_traces_break_one_rule(self):
+        for program, what, data, text, rule in TRACES:
+            with self.subTest(program=program, trace=what):
+                trace, other = steps.parse(text)
+                self.assertEqual(other, [])
+                n, edges = steps.read(data)
+                with self.assertRaises(steps.Broken) as broken:
+                    steps.check(program, n, edges, trace)
+                self.assertEqual(
+                    broken.exception.rule, rule, steps.describe(trace, broken.exception)
+                )
+                check_without(program, rule)(n, edges, trace)
 
 
 class Retries(unittest.TestCase):

@@ -114,42 +114,60 @@ def statements(codes):
     return found
 
 
+# The classes of mutant, each as its mutants are tagged: tests/test_mutants.py holds
+# each to a mutant of a program that it makes and the tables kill.
+CLASSES = {
+    "relational": "a relational operator changed",
+    "logical": "&& and || exchanged",
+    "number": "an integer one more or one less",
+    "bound": "a bound one more or one less",
+    "table bound": "a bound n made the table's, MAX - 1",
+    "sides": "the two sides of <, <=, >, >= or - exchanged",
+    "ends": "u and v exchanged on a line that uses both",
+    "streamed": "a number streamed into a message one more or one less",
+    "deleted": "a statement deleted",
+}
+
+
 def mutants(source):
-    """[(line number, the program's line, the mutant's line, the mutant's source)]."""
+    """[(line number, the program's line, the mutant's line, the mutant's source, its
+    class)]."""
     lines = source.split("\n")
     codes = [code_of(line) for line in lines]
     made = []
 
-    def add(i, new_line):
+    def add(i, new_line, kind):
         if new_line != lines[i]:
-            made.append((i, lines[i], new_line, "\n".join(lines[:i] + [new_line] + lines[i + 1 :])))
+            text = "\n".join(lines[:i] + [new_line] + lines[i + 1 :])
+            made.append((i, lines[i], new_line, text, kind))
 
-    def at(i, start, end, text):
-        add(i, lines[i][:start] + text + lines[i][end:])
+    def at(i, start, end, text, kind):
+        add(i, lines[i][:start] + text + lines[i][end:], kind)
 
     for i, code in enumerate(codes):
         if code.lstrip().startswith("#"):
             continue
         for m in OPERATOR.finditer(code):
             op = m.group(1)
+            kind = "relational" if op in RELATIONAL else "logical"
             for other in RELATIONAL.get(op, []) + {"&&": ["||"], "||": ["&&"]}.get(op, []):
-                at(i, m.start(1), m.end(1), other)
+                at(i, m.start(1), m.end(1), other, kind)
         for m in NUMBER.finditer(code):
             k = int(m.group())
             for other in (k + 1, k - 1):
                 if other >= 0:
-                    at(i, m.start(), m.end(), str(other))
+                    at(i, m.start(), m.end(), str(other), "number")
         for m in BOUND.finditer(code):
             if m.group(2).isdigit():
                 continue
             for shift in (" + 1", " - 1"):
-                at(i, m.end(2), m.end(2), shift)
+                at(i, m.end(2), m.end(2), shift, "bound")
             if m.group(2) == "n":  # the table's bound for the graph's
-                at(i, m.start(2), m.end(2), "MAX - 1")
+                at(i, m.start(2), m.end(2), "MAX - 1", "table bound")
         for m in COMPARISON.finditer(code):
             a, op, b = m.groups()
             if a != b:
-                at(i, m.start(), m.end(), f"{b} {op} {a}")
+                at(i, m.start(), m.end(), f"{b} {op} {a}", "sides")
         # u and v exchanged where the line uses both, but in a declaration, where
         # the order of the names means nothing
         ends = [m.start() for m in re.finditer(r"\b[uv]\b", code)]
@@ -158,23 +176,16 @@ def mutants(source):
             swapped = list(lines[i])
             for j in ends:
                 swapped[j] = "v" if lines[i][j] == "u" else "u"
-            add(i, "".join(swapped))
+            add(i, "".join(swapped), "ends")
         if "<<" in code:
             for m in STREAMED.finditer(code):
                 if not m.group(1).isdigit() and m.group(1) not in ("std",):
                     for shift in (" + 1", " - 1"):
-                        at(i, m.end(1), m.end(1), shift)
+                        at(i, m.end(1), m.end(1), shift, "streamed")
     for first, last in statements(codes):
         indent = lines[first][: len(lines[first]) - len(lines[first].lstrip())]
         deleted = lines[:first] + [indent + ";"] + lines[last + 1 :]
-        made.append(
-            (
-                first,
-                lines[first],
-                "deleted",
-                "\n".join(deleted),
-            )
-        )
+        made.append((first, lines[first], "deleted", "\n".join(deleted), "deleted"))
     return made
 
 
@@ -195,6 +206,18 @@ def nths(source):
         seen[line] = seen.get(line, 0) + 1
         found[i] = seen[line]
     return {i: k for i, k in found.items() if lines.count(lines[i]) > 1}
+
+
+def made(program):
+    """{name: (the mutant's source, its class)} of every mutant of program's source, in
+    the order made, by its name in the list (key)."""
+    with open(os.path.join(methods.folder(program), program + ".cpp")) as f:
+        source = f.read()
+    nth = nths(source)
+    return {
+        key(program, old, new, nth.get(line, 0)): (text, kind)
+        for line, old, new, text, kind in mutants(source)
+    }
 
 
 def read_equivalent():
@@ -285,13 +308,11 @@ def main():
                 source = f.read()
             folder = os.path.join(work, program, "original")
             jobs.append((program, None, pool.submit(judge, folder, program, source)))
-            nth = nths(source)
-            for n, (line, old, new, text) in enumerate(mutants(source)):
+            for n, (name, (text, _)) in enumerate(made(program).items()):
                 folder = os.path.join(work, program, str(n))
-                name = key(program, old, new, nth.get(line, 0))
-                # a listed one only needs to be shown alive: the plain tables alone
-                checked = CHECKED[:1] if name in listed else CHECKED
-                jobs.append((program, name, pool.submit(judge, folder, program, text, checked)))
+                # a listed one too runs every table, the sanitizers' and memcheck's: a
+                # read of an unset slot that prints the right answers is no equivalent
+                jobs.append((program, name, pool.submit(judge, folder, program, text)))
         rows = {p: {"made": 0, "killed": 0, "equivalent": 0, "not built": 0} for p in programs}
         by = {p: {} for p in programs}  # {program: {table: mutants it killed first}}
         seen = set()
