@@ -116,3 +116,20 @@ def draw(trace, k, refused, words, n):
         "path": list(zip(path, path[1:])),
     }
     return {"caption": caption, "edge": edge, "drawing": drawing, "view": view}
+
+
+def decisions(trace):
+    """{step: the answer}: each decision the prediction mode asks before, as a learner
+    predicts it from the steps: at each look "search" when its vertex is new, else
+    "pass"; at each search's end whom it returns to, the search below it on the
+    stack of marks, or "main"."""
+    want, stack = {}, []
+    for k, (word, args) in enumerate(trace):
+        if word == "look":
+            want[k] = "search" if args[3] == "new" else "pass"
+        elif word == "mark":
+            stack.append(args[0])
+        elif word == "done":
+            stack.pop()
+            want[k] = str(stack[-1]) if stack else "main"
+    return want

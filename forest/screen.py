@@ -96,3 +96,20 @@ def draw(trace, k, refused, words, n):
         "ring": [current] if current is not None else roots or [],
     }
     return {"caption": caption, "edge": edge, "drawing": drawing, "view": view}
+
+
+def decisions(trace):
+    """{step: the answer}: each decision the prediction mode asks before, as a learner
+    predicts it from the steps: at each walk's first step the root it ends at (the
+    vertex whose parent is 0), at each @roots "joins" when the two differ, else
+    "stays"."""
+    want = {}
+    for k, (word, args) in enumerate(trace):
+        if word == "walk" and not (trace[k - 1][0] == "walk" and trace[k - 1][1][0] == args[0]):
+            j = k
+            while trace[j][1][2] != 0:
+                j += 1
+            want[k] = str(trace[j][1][1])
+        elif word == "roots":
+            want[k] = "joins" if args[0] != args[1] else "stays"
+    return want

@@ -158,3 +158,15 @@ def draw(trace, k, refused, words, n):
         "ring": [i for i in (scan, rewrite, count) if i],
     }
     return {"caption": caption, "edge": edge, "drawing": drawing, "view": view}
+
+
+def decisions(trace):
+    """{step: the answer}: each decision the prediction mode asks before, as a learner
+    predicts it from the steps: at each slot a scan reaches, "rewritten" when the
+    next step rewrites it, else "kept"."""
+    want = {}
+    for k, (word, args) in enumerate(trace):
+        if word == "scan":
+            after = trace[k + 1] if k + 1 < len(trace) else None
+            want[k] = "rewritten" if after == ("rewrite", [args[0]]) else "kept"
+    return want

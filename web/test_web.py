@@ -507,6 +507,12 @@ def traced(program, text):
     return steps.parse(stderr)[0], steps.lines(stderr)
 
 
+def edge_word(trace):
+    """The trace line's word of the step each edge starts at, as the page's edge keys
+    take it: an edge read and handled (@edge), or appended to the lists (@append)."""
+    return "@" + next(word for word, _ in trace if word in ("edge", "append"))
+
+
 def svg_texts(path, bold=False):
     """The texts of a committed picture in order; with bold, whether each is bold."""
     with open(path) as f:
@@ -702,10 +708,7 @@ class Browser(Page):
                 b.key("Home")
                 self.assertEqual(self.state(program)["step"], 0)
                 b.key("PageDown")
-                self.assertEqual(
-                    self.state(program)["line"].split()[0],
-                    "@edge" if program != "comp_dfs" else "@append",
-                )
+                self.assertEqual(self.state(program)["line"].split()[0], edge_word(trace))
                 # PageUp from the next edge's start is back at this one's
                 at = self.state(program)["line"].split()[:2]
                 b.key("PageDown")
@@ -941,7 +944,7 @@ class Browser(Page):
                 self.check_state(program, want, k)
                 b.value(f"document.querySelector('{panel} .edge-number').value = '3'; 0")
                 b.click(f"{panel} .jump")
-                word = "@append" if program == "comp_dfs" else "@edge"
+                word = edge_word(traced(program, text)[0])
                 self.assertTrue(self.state(program)["line"].startswith(f"{word} 3 "))
                 b.key("End")
                 end = b.value(f"document.querySelector('{panel} .outcome').textContent")
@@ -1216,7 +1219,7 @@ class Browser(Page):
                     )
                     self.browser.key("Enter")
                     line = self.state(program)["line"]
-                    word = "@append" if program == "comp_dfs" else "@edge"
+                    word = edge_word(traced(program, text)[0])
                     self.assertTrue(line.startswith(f"{word} {shown} "), line)
                     said = self.panel_value(program, "p.querySelector('.jumped').textContent")
                     if asked == "99":
@@ -1366,36 +1369,6 @@ class Browser(Page):
             self.browser.go(self.url)
             self.browser.wait("window.pageReady === true")
 
-    def decisions(self, program, trace):
-        """{step: the answer's id}: each decision of the method in the native trace, read
-        here from its steps as a learner would predict them: relabel's slots a scan
-        reaches (rewritten when the next step rewrites it), the forest's walks (the
-        vertex the walk ends at, whose parent is 0) and its @roots (joining when the
-        two differ), dfs's looks (searched when new) and the searches' ends (the
-        search below on the stack of marks, or main)."""
-        want = {}
-        stack = []
-        for k, (word, args) in enumerate(trace):
-            if program == "comp_relabel" and word == "scan":
-                after = trace[k + 1] if k + 1 < len(trace) else None
-                want[k] = "rewritten" if after == ("rewrite", [args[0]]) else "kept"
-            elif program == "comp_forest" and word == "walk":
-                if not (trace[k - 1][0] == "walk" and trace[k - 1][1][0] == args[0]):
-                    j = k
-                    while trace[j][1][2] != 0:
-                        j += 1
-                    want[k] = str(trace[j][1][1])
-            elif program == "comp_forest" and word == "roots":
-                want[k] = "joins" if args[0] != args[1] else "stays"
-            elif program == "comp_dfs" and word == "look":
-                want[k] = "search" if args[3] == "new" else "pass"
-            elif program == "comp_dfs" and word == "mark":
-                stack.append(args[0])
-            elif program == "comp_dfs" and word == "done":
-                stack.pop()
-                want[k] = str(stack[-1]) if stack else "main"
-        return want
-
     PREDICTING = """(() => {
       const box = p.querySelector('.predict');
       return {step: +p.dataset.step, hidden: box.hidden, ask: box.querySelector('.ask').textContent,
@@ -1431,7 +1404,7 @@ class Browser(Page):
                 self.run_page(text)
                 for program in PROGRAMS:
                     trace, _ = traced(program, text)
-                    want = self.decisions(program, trace)
+                    want = screen.method(program).decisions(trace)
                     where = f"{program} on {name}"
                     panel = f"article[data-program={program}]"
                     shown = lambda: self.panel_value(program, self.PREDICTING)  # noqa: E731
