@@ -83,6 +83,26 @@ def refusal(program, message, status, diagnostics):
     return said, value
 
 
+def status(runs):
+    """The line over the panels once the programs ran: runs, each program's native
+    run, in the page's order."""
+    refused = [r for r in runs if r["status"] != 0]
+    if refused:
+        said = [line for line in refused[0]["stderr"].splitlines() if not line.startswith("@")]
+        return "the programs refuse this input: " + (
+            said[0] if said else f"exit status {refused[0]['status']}"
+        )
+    answers = list(dict.fromkeys(r["stdout"].strip() for r in runs))
+    parts = ""
+    if len(answers) == 1:
+        components = int(answers[0]) + 1
+        parts = (
+            f" ({components} connected component{'' if components == 1 else 's'}, minus one: "
+            "the edges still needed to connect the graph)"
+        )
+    return f"each program prints {' / '.join(answers)}{parts}; step through each below"
+
+
 def screens(program, text, run, own):
     """Every position's facts for program's panel, its run on text being run (the
     native traced copy's stdout, stderr and status); own: the page's data.json entry

@@ -608,13 +608,15 @@ class Page(unittest.TestCase):
         run = native(TRACED[program], text)
         return screen.screens(program, text, run, data()["programs"][program])
 
-    def shown(self, program, a=None, b=None):
-        """What program's panel shows now; or, given a and b, at positions a to b - 1."""
-        if a is None:
+    def shown(self, program, a=None, b=None, positions=None):
+        """What program's panel shows now; or, given a and b, at positions a to b - 1;
+        or at each of positions, gone to in that order."""
+        if a is None and positions is None:
             return self.browser.value(f"{self.SHOWN}({json.dumps(program)})")
+        ks = json.dumps(list(range(a, b)) if positions is None else positions)
         return self.browser.value(
             f"(() => {{ const read = {self.SHOWN}; const out = [];"
-            f" for (let k = {a}; k < {b}; k++) {{ panels[{json.dumps(program)}].go(k);"
+            f" for (const k of {ks}) {{ panels[{json.dumps(program)}].go(k);"
             f" out.push(read({json.dumps(program)})); }} return out; }})()"
         )
 
@@ -1519,18 +1521,41 @@ class Screen(Page):
                 "4 3\n1 2\n2 3\n",
                 "3 2\n1 2\n0 1\n",
                 "200 0\n",
+                "128 0\n",
                 "3 x\n",
                 "",
             )
         ]
+        order = random.Random(47)
         for name, text in graphs:
             self.run_page(text)
+            with self.subTest(f"the line over the panels on {name}"):
+                self.assertEqual(
+                    self.browser.value("document.querySelector('#status').textContent"),
+                    screen.status([native(TRACED[p], text) for p in data()["order"]]),
+                    text,
+                )
             for program in PROGRAMS:
                 want = self.screens(program, text)
                 got = []
                 for a in range(0, len(want), 100):
                     got += self.shown(program, a, min(a + 100, len(want)))
+                # and again in a seeded order, each position reached from another far
+                # from it, as the slider, the jumps and the keys back reach it
+                jumbled = list(range(len(want)))
+                order.shuffle(jumbled)
+                again = {}
+                for a in range(0, len(jumbled), 100):
+                    part = jumbled[a : a + 100]
+                    again.update(zip(part, self.shown(program, positions=part)))
                 with self.subTest(f"{program} on {name}"):
+                    for k in jumbled:
+                        self.check_shown(
+                            again[k],
+                            want[k],
+                            f"{program} on {name}:\n{text}\nposition {k} of {len(want) - 1}, "
+                            "reached out of order",
+                        )
                     for k, (g, w) in enumerate(zip(got, want)):
                         self.check_shown(
                             g, w, f"{program} on {name}:\n{text}\nposition {k} of {len(want) - 1}"
