@@ -675,6 +675,13 @@ class Browser(Page):
         where = f"{program}, step {k + 1}"
         self.assertEqual(got["step"], k, where)
         self.check_shown(self.shown(program), want[k], where)
+        # a vertex's children side by side below it, in ascending order
+        children = {}
+        for child, parent, *_ in got["links"]:
+            children.setdefault(parent, []).append(child)
+        for parent, under in children.items():
+            xs = [got["centre"][str(c)][0] for c in sorted(under)]
+            self.assertEqual(xs, sorted(xs), f"{where}: the children of {parent} out of order")
         for child, parent, x1, y1, x2, y2 in got["links"]:
             (cx, cy), (px, py) = got["centre"][str(child)], got["centre"][str(parent)]
             near = lambda x, y, a, b: ((x - a) ** 2 + (y - b) ** 2) ** 0.5 < 20  # noqa: E731
@@ -688,6 +695,14 @@ class Browser(Page):
         text = examples()["three-components.txt"]
         self.run_page(text)
         b = self.browser
+        # the number keys pick the method, in the page's order
+        for number, program in enumerate(data()["order"], 1):
+            b.key(str(number))
+            self.assertEqual(
+                b.value("document.querySelector('article.method.active').dataset.program"),
+                program,
+                f"key {number}",
+            )
         for program in PROGRAMS:
             trace, _ = traced(program, text)
             want = self.screens(program, text)
@@ -944,6 +959,13 @@ class Browser(Page):
                 got = self.state(program)
                 self.assertEqual(got["step"], k, f"{program}: still playing after the pause")
                 self.check_state(program, want, k)
+                # played on to the end, it stops there, its button "play" again
+                b.value(f"document.querySelector('{panel} .speed').value = '512'; 0")
+                b.key(" ")
+                b.wait(f"+document.querySelector('{panel}').dataset.step === {len(want) - 1}")
+                play = b.value(f"document.querySelector('{panel} .play').textContent")
+                self.assertEqual(play, "▶ play", f"{program}: still playing at the end")
+                b.value(f"document.querySelector('{panel} .speed').value = '4'; 0")
                 b.value(f"document.querySelector('{panel} .edge-number').value = '3'; 0")
                 b.click(f"{panel} .jump")
                 word = edge_word(traced(program, text)[0])
@@ -998,7 +1020,10 @@ class Browser(Page):
     # lines, and the texts of the drawings (vertex numbers, counts, "walk", "new") whose
     # boxes overlap another's by more than a pixel.
     UNREADABLE = """(() => {
-      const found = {cut: [], split: [], overprint: []};
+      const found = {cut: [], split: [], overprint: [], unseen: []};
+      // what the step says: laid out, not hidden by a style
+      for (const s of ['.caption', '.legend', '.units', '.count'])
+        if (p.querySelector(s).textContent && !p.querySelector(s).getClientRects().length) found.unseen.push(s);
       const source = p.querySelector('.source');
       for (const span of source.querySelectorAll('span[data-line]'))
         if (span.scrollWidth > span.clientWidth + 1) found.cut.push(span.dataset.line);
@@ -1040,6 +1065,9 @@ class Browser(Page):
         if (outside(e, graph)) out.push(e.dataset.pair || 'vertex ' + e.dataset.v);
       for (const e of p.querySelectorAll('.drawing .path'))
         if (outside(e, p.querySelector('.drawing'))) out.push(e.textContent);
+      const source = p.querySelector('.source');
+      for (const e of source.querySelectorAll('.current'))
+        if (outside(e, source)) out.push('source line ' + e.dataset.line);
       return out; })()"""
 
     def test_readable_at_both_widths(self):
@@ -1078,7 +1106,9 @@ class Browser(Page):
                             b.value(f"panels['{program}'].go({k}); 0")
                             with self.subTest(f"{program} at {width} px on {name}, step {k + 1}"):
                                 found = self.panel_value(program, self.UNREADABLE)
-                                self.assertEqual(found, {"cut": [], "split": [], "overprint": []})
+                                self.assertEqual(
+                                    found, {"cut": [], "split": [], "overprint": [], "unseen": []}
+                                )
                                 hidden = self.panel_value(program, self.HIDDEN)
                                 self.assertEqual(hidden, [], "out of their boxes' view")
         finally:
