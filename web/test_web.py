@@ -1451,6 +1451,8 @@ class Browser(Page):
                         if at + 1 not in want:
                             self.assertEqual(got["step"], at + 1, f"{where}: stopped at {at}")
                             self.assertEqual(got["ask"], "", f"{where}, step {at + 2}: asked")
+                            # the verdict is the answered step's, gone once it is left
+                            self.assertEqual(got["verdict"], "", f"{where}, step {at + 2}")
                             at += 1
                             continue
                         step = f"{where}, before step {at + 2} ({trace[at + 1]})"
@@ -1466,7 +1468,14 @@ class Browser(Page):
                         good = rng.random() < 0.6
                         by_vertex = answer.isdigit() and rng.random() < 0.5
                         if good and by_vertex:
-                            b.click(f'{panel} .graph circle[data-v="{answer}"]')
+                            # on the graph, or on the method's drawing where it draws one
+                            drawn = f'{panel} .drawing circle[data-v="{answer}"]'
+                            on = b.value(f"!!document.querySelector('{drawn}')")
+                            b.click(
+                                drawn
+                                if on and rng.random() < 0.5
+                                else drawn.replace(".drawing", ".graph")
+                            )
                         elif good:
                             self.assertIn(answer, got["answers"], step)
                             b.click(f'{panel} .answers button[data-answer="{answer}"]')
@@ -1497,7 +1506,9 @@ class Browser(Page):
                             # back asks nothing, and forward over the answered step again
                             b.key("ArrowLeft")
                             got = shown()
-                            self.assertEqual((got["step"], got["ask"]), (at - 1, ""), step)
+                            self.assertEqual(
+                                (got["step"], got["ask"], got["verdict"]), (at - 1, "", ""), step
+                            )
                             b.key("ArrowRight")
                             got = shown()
                             self.assertEqual((got["step"], got["ask"]), (at, ""), step)
@@ -1506,6 +1517,32 @@ class Browser(Page):
                     self.assertEqual(shown()["tally"], f"right {right} of {asked}", where)
                     self.assertGreater(asked, right, where)
                     self.assertGreater(right, 0, where)
+            # playing, however fast, stops before each decision too, in order
+            text = graphs[0][1]
+            self.run_page(text)
+            for program in PROGRAMS:
+                want = screen.method(program).decisions(traced(program, text)[0])
+                panel = f"article[data-program={program}]"
+                b.click(f"{panel} .first")
+                b.value(f"document.querySelector('{panel} .speed').value = '512'; 0")
+                ask = f"document.querySelector('{panel} .predict .ask').textContent"
+                end = len(traced(program, text)[0])
+                stops = []
+                while True:
+                    b.click(f"{panel} .play")
+                    b.wait(
+                        f"{ask} !== '' || +document.querySelector('{panel}').dataset.step === {end}"
+                    )
+                    got = self.panel_value(program, self.PREDICTING)
+                    if not got["ask"]:
+                        break
+                    stops.append(got["step"] + 1)
+                    answer = want[got["step"] + 1]
+                    if answer in got["answers"]:
+                        b.click(f'{panel} .answers button[data-answer="{answer}"]')
+                    else:
+                        b.click(f'{panel} .graph circle[data-v="{answer}"]')
+                self.assertEqual(stops, sorted(want), f"{program}: played, the decisions asked")
         finally:
             b.click("#predict")
         # the mode off: every step forward is taken, and nothing asks or is shown
