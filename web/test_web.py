@@ -1123,7 +1123,22 @@ class Browser(Page):
     def test_too_long_is_measured_and_refused(self):
         """A trace longer than the page steps through is measured as the program writes
         it, its steps the native trace's, and its panel refused: no marks, no live
-        buttons, and the keys scroll nothing; 10^4 random edges are stepped by all three."""
+        buttons, and the keys scroll nothing; 10^4 random edges are stepped by all three.
+        At the limit's very edge: a trace of exactly the limit's lines is kept whole, one
+        line more is measured and kept not at all."""
+        text = examples()["three-components.txt"]
+        for program in PROGRAMS:
+            lines = native(TRACED[program], text)["stderr"].count("\n")
+            for limit, over in ((lines, False), (lines - 1, True)):
+                with self.subTest(f"{program} at a limit of {limit} lines, its trace {lines}"):
+                    got = self.browser.value(
+                        f"runIn({json.dumps(program)}, {json.dumps(text)}, {limit}).then((r) =>"
+                        " ({over: r.over, lines: r.errLines, steps: r.trace.length}))"
+                    )
+                    steps_ = len(traced(program, text)[0])
+                    self.assertEqual(
+                        got, {"over": over, "lines": lines, "steps": 0 if over else steps_}
+                    )
         n, m = 127, 100000
         text = f"{n} {m}\n" + "".join(f"{i + 1} {i}\n" for i in range(1, n)) + "1 1\n" * (m - n + 1)
         runs = self.run_page(text)
