@@ -8,6 +8,7 @@ graph, and no test of its own, so that no test script imports another's.
 
 import os
 
+from tests.oracle import components, parts
 from tools import methods
 from tools.steps import (
     R_CHAIN,
@@ -55,6 +56,73 @@ for example in sorted(os.listdir(EXAMPLES)):
     if example.endswith(".txt"):
         with open(os.path.join(EXAMPLES, example)) as f:
             FIXTURES["examples/" + example] = f.read()
+
+
+# What each fixture's name says of its graph, (the words, a test over the graph it
+# holds: n, its edges and its text), so that a fixture edited into another shape
+# fails method.Rules rather than go on testing something else under its name.
+# components() is the tests' own (tests/oracle.py).
+def _forest(n, edges):
+    """The parent links as the second root is hung below the first, no compression."""
+    parent = [0] * (n + 1)
+    root = lambda x: x if not parent[x] else root(parent[x])  # noqa: E731
+    for u, v in edges:
+        ru, rv = root(u), root(v)
+        if ru != rv:
+            parent[rv] = ru
+    return parent
+
+
+def _pairs(edges):
+    return [tuple(sorted(e)) for e in edges]
+
+
+NAMED = {
+    "no-edges": ("vertices and no edge", lambda n, e, t: n > 0 and not e),
+    "no-vertices": ("no vertex", lambda n, e, t: n == 0),
+    "single-vertex": ("one vertex", lambda n, e, t: n == 1),
+    "loop": ("a loop", lambda n, e, t: any(u == v for u, v in e)),
+    "repeated-edge": (
+        "a pair given twice",
+        lambda n, e, t: len(set(_pairs(e))) < len(e) and all(u != v for u, v in e),
+    ),
+    "cycle": (
+        "a cycle: more pairs than a forest of its components has",
+        lambda n, e, t: len({p for p in _pairs(e) if p[0] != p[1]}) > n - components(n, e),
+    ),
+    "joining-late": (
+        "its last edge joins two components of two or more vertices",
+        lambda n, e, t: all(len(c) >= 2 for c in parts(n, e[:-1]) if set(c) & set(e[-1]))
+        and components(n, e) == components(n, e[:-1]) - 1,
+    ),
+    "star": (
+        "the forest it builds a star, every other vertex hung below vertex 1",
+        lambda n, e, t: _forest(n, e)[1:] == [0] + [1] * (n - 1) and n > 2,
+    ),
+    "chain-then-loop": (
+        "a chain hung root below root, (i + 1, i), then a loop at its foot",
+        lambda n, e, t: e == [(i + 1, i) for i in range(1, n)] + [(1, 1)],
+    ),
+    "two-searches": ("two components, so two searches", lambda n, e, t: components(n, e) == 2),
+    "pairs-beyond-m": (
+        "more pairs in its text than m",
+        lambda n, e, t: len(t.split()) > 2 + 2 * len(e),
+    ),
+    "c-blanks-and-a-foreign-digit": (
+        "every blank C skips between numbers, and a digit of another script after them",
+        lambda n, e, t: all(b in t for b in " \t\n\v\f\r") and t.rstrip()[-1] == "\u0663",
+    ),
+    "path-127": (
+        "the path (i, i + 1) on 127 vertices",
+        lambda n, e, t: (n, e) == (127, [(i, i + 1) for i in range(1, 127)]),
+    ),
+    "reversed-path-127": (
+        "the path (i + 1, i) on 127 vertices",
+        lambda n, e, t: (n, e) == (127, [(i + 1, i) for i in range(1, 127)]),
+    ),
+    "isolated-127": ("127 vertices, no edge", lambda n, e, t: (n, e) == (127, [])),
+}
+
 
 # The parent links comp_forest's walks follow on the fixtures whose shape gives them,
 # worked out from the shape: (i + 1, i) hangs the tree of 1..i below i + 1, whose

@@ -44,7 +44,7 @@ if not __package__:
 from tools.steps import R_COUNT, R_COUNTED
 
 from tests import emulator, runner
-from tests.fixtures import FIXTURES, HAND_WORKED, LINKS, TRACES, graph
+from tests.fixtures import FIXTURES, HAND_WORKED, LINKS, NAMED, TRACES, graph
 from tools import manifest, methods, steps
 
 
@@ -347,6 +347,15 @@ class Planted(unittest.TestCase):
 
 
 class Rules(unittest.TestCase):
+    def test_fixtures_are_what_they_are_named(self):
+        for name, (what, holds) in NAMED.items():
+            with self.subTest(name):
+                text = FIXTURES[name]
+                n, edges = steps.read(text)
+                self.assertTrue(
+                    holds(n, edges, text), f"fixture {name} should hold {what}:\n{text}"
+                )
+
     def test_hand_worked_rules_fire(self):
         traced = {method_of(name_of(p)): p for p in ARGS.traced}
         self.assertEqual(set(traced), set(steps.PROGRAMS), "give --traced for each program")
