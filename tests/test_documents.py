@@ -293,9 +293,14 @@ class Packages(unittest.TestCase):
     def test_named_as_made(self):
         made, end = self.made()
         folder = self.folder()
+        named = {p: named_packages(p) for p in ["README.md", "docs/building.md"]}
+        # a build the documents name no package in (clang's, the sanitizers') makes its
+        # packages where it is, but is held to the names alone
+        if folder not in {where for found in named.values() for where, _ in found}:
+            folder = None
         ours = []
-        for path in ["README.md", "docs/building.md"]:
-            for where, name in named_packages(path):
+        for path, found in named.items():
+            for where, name in found:
                 if name.endswith(end):
                     ours.append(path)
                     with self.subTest(path=path, name=name):
