@@ -15,8 +15,9 @@ from base.screen import element
 SHADE = "#cfe3f1"  # a vertex marked visited
 
 
-def draw(trace, k, refused, words, n):
-    """Step k's facts: {caption, edge, drawing, view} (web/screen.py's)."""
+def draw(trace, k, refused, words, n, prepared):
+    """Step k's facts: {caption, edge, drawing, view} (web/screen.py's); prepared:
+    None, as it has no prepare(trace)."""
     say = lambda key, **f: words[key].format(**f)  # noqa: E731
     word, args = trace[k]
     lists = [a for w, a in trace if w == "list"]

@@ -19,8 +19,9 @@ LINKS = {
 }
 
 
-def draw(trace, k, refused, words, n):
-    """Step k's facts: {caption, edge, drawing, view} (web/screen.py's)."""
+def draw(trace, k, refused, words, n, prepared):
+    """Step k's facts: {caption, edge, drawing, view} (web/screen.py's); prepared:
+    None, as it has no prepare(trace)."""
     say = lambda key, **f: words[key].format(**f)  # noqa: E731
     at = max(j for j in range(k + 1) if trace[j][0] == "parents")
     edge_at = max((j for j in range(k + 1) if trace[j][0] == "edge"), default=-1)

@@ -22,8 +22,10 @@ PALETTE = re.findall(r"#[0-9A-Fa-f]{6}", re.search(r"palette: \[([^\]]*)\]", _js
 GREY = re.search(r'grey: "(#[0-9A-Fa-f]{6})"', _js)[1]
 
 
-def stretches(trace):
-    """{label: (first step coloured, first step not, colour index or None)}."""
+def prepare(trace):
+    """What the drawing of every step needs of the whole trace, worked out once: the
+    stretch of each label, {label: (first step coloured, first step not, colour index
+    or None)}."""
     size, span = {}, {}
     labels, x = None, None
 
@@ -56,22 +58,16 @@ def stretches(trace):
     return out
 
 
-_cache = {}
-
-
-def fill(trace, label, k):
-    key = id(trace)
-    if key not in _cache:
-        _cache.clear()
-        _cache[key] = (trace, stretches(trace))
-    got = _cache[key][1].get(label)
+def fill(stretch, label, k):
+    got = stretch.get(label)
     if got and got[0] <= k < got[1]:
         return GREY if got[2] is None else PALETTE[got[2]]
     return "white"
 
 
-def draw(trace, k, refused, words, n):
-    """Step k's facts: {caption, edge, drawing, view} (web/screen.py's)."""
+def draw(trace, k, refused, words, n, prepared):
+    """Step k's facts: {caption, edge, drawing, view} (web/screen.py's); prepared:
+    prepare(trace)'s."""
     say = lambda key, **f: words[key].format(**f)  # noqa: E731
     at = max(j for j in range(k + 1) if trace[j][0] == "labels")
     edge_at = max((j for j in range(k + 1) if trace[j][0] == "edge"), default=-1)
@@ -106,7 +102,7 @@ def draw(trace, k, refused, words, n):
         drawing.append(element("div", " ".join(classes), i=i, label=label))
         drawing.append(element("span", "i", f"c[{i}]"))
         drawing.append(element("span", "v", str(label)))
-    fills = [fill(trace, label, k) for label in labels]
+    fills = [fill(prepared, label, k) for label in labels]
     grey = []
     for label, f in zip(labels, fills):
         if f == GREY and label not in grey:

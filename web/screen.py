@@ -5,7 +5,7 @@ them to these. Each method's own part (its drawing, its captions, its graph's ma
 is its folder's screen.py; this module is the part every panel shares: where the
 run is, the unit steps so far, the line marked, a refusal, the answer and the end.
 
-    shown = screen.screens(program, text, run)   # run: {stdout, stderr, status}
+    shown = screen.screens(program, text, run, own)   # run: {stdout, stderr, status}
     shown[k]   # position k: k < len(trace) a step, len(trace) the end
 
 A position's facts, each as the page must show it:
@@ -119,6 +119,8 @@ def screens(program, text, run, own):
     words = own["words"]
     counted = steps.COUNTED[program]
     mine = method(program)
+    # what a method's drawing needs of the whole trace, as the page's prepare
+    prepared = mine.prepare(trace) if hasattr(mine, "prepare") else None
     out = []
     for k in range(len(trace) + 1):
         end = k == len(trace)
@@ -144,7 +146,7 @@ def screens(program, text, run, own):
         state = shown - 1 if refused else shown
         got = {"caption": "", "edge": "", "drawing": [], "view": {}}
         if state >= 0:
-            got = mine.draw(trace, state, refused, words, n)
+            got = mine.draw(trace, state, refused, words, n, prepared)
         screen["caption"], screen["edge"], screen["drawing"] = (
             got["caption"],
             got["edge"],
@@ -155,8 +157,8 @@ def screens(program, text, run, own):
             message = other[0][len(program) + 2 :] if other else ""
             said, value = refusal(program, message, run["status"], own["diagnostics"])
             # the pair refused, where the programs read it whole
-            k = int(value.get("K", 0))
-            pair = edges[k - 1] if 0 < k <= len(edges) else None
+            at = int(value.get("K", 0))
+            pair = edges[at - 1] if 0 < at <= len(edges) else None
             screen["edge"] = f"edge {value['K']}: ({pair[0]}, {pair[1]}), refused" if pair else ""
             screen["caption"] = said
             view["current"] = pair
