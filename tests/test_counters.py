@@ -293,6 +293,32 @@ class Stale(unittest.TestCase):
         self.assertNotIn("Ran ", p.stderr)
 
 
+def run_from_a_folder():
+    """The program run with its standard input a folder, which no read can take from:
+    (stdout, stderr, status)."""
+    fd = os.open(os.path.dirname(PROGRAM), os.O_RDONLY)
+    try:
+        return run(None, stdin=fd)
+    finally:
+        os.close(fd)
+
+
+def run_into_a_closed_pipe():
+    """The program run on a valid graph with its standard output a pipe whose reader
+    has gone, SIGPIPE ignored, so that its write fails with EPIPE rather than kill it:
+    (stdout, stderr, status)."""
+    r, w = os.pipe()
+    os.close(r)
+    try:
+        return run(
+            "4 2 1 2 3 4",
+            stdout=w,
+            preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN),
+        )
+    finally:
+        os.close(w)
+
+
 class WriteError(unittest.TestCase):
     def test_full_device(self):
         with open("/dev/full", "wb") as full:
@@ -300,18 +326,8 @@ class WriteError(unittest.TestCase):
         self.assertEqual((err, status), (f"{NAME}: {WRITE_ERROR}\n", 1))
 
     def test_closed_pipe(self):
-        # With SIGPIPE ignored the write fails with EPIPE instead of killing the
-        # process, and the program must say so rather than exit 0.
-        r, w = os.pipe()
-        os.close(r)
-        try:
-            out, err, status = run(
-                "4 2 1 2 3 4",
-                stdout=w,
-                preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN),
-            )
-        finally:
-            os.close(w)
+        # the write fails, and the program must say so rather than exit 0
+        out, err, status = run_into_a_closed_pipe()
         self.assertEqual((err, status), (f"{NAME}: {WRITE_ERROR}\n", 1))
 
 
@@ -322,11 +338,7 @@ class ReadError(unittest.TestCase):
         self.assertEqual(run(None, **kwargs), ("", f"{NAME}: {READ_ERROR}\n", 1))
 
     def test_stdin_a_directory(self):
-        fd = os.open(os.path.dirname(PROGRAM), os.O_RDONLY)
-        try:
-            self.check(stdin=fd)
-        finally:
-            os.close(fd)
+        self.assertEqual(run_from_a_folder(), ("", f"{NAME}: {READ_ERROR}\n", 1))
 
     def test_stdin_closed(self):
         self.check(preexec_fn=lambda: os.close(0))
@@ -670,21 +682,8 @@ def hold_limits(test, where, claims):
 
 def hold_failures(test, where, claims):
     """A failed read and a failed write go as the document says a failure goes."""
-    fd = os.open(os.path.dirname(PROGRAM), os.O_RDONLY)
-    try:
-        refused(test, f"{where}: standard input a folder", run(None, stdin=fd), claims)
-    finally:
-        os.close(fd)
-    r, w = os.pipe()
-    os.close(r)
-    try:
-        out, err, status = run(
-            "4 2 1 2 3 4",
-            stdout=w,
-            preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN),
-        )
-    finally:
-        os.close(w)
+    refused(test, f"{where}: standard input a folder", run_from_a_folder(), claims)
+    out, err, status = run_into_a_closed_pipe()
     refused(test, f"{where}: standard output a pipe with no reader", (None, err, status), claims)
 
 
