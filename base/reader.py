@@ -52,17 +52,20 @@ def lines(stderr):
     return found
 
 
+# A number as the programs' streams read one: C's blanks before it, a sign, ASCII
+# digits, where \s and \d would take any script's as well.
+NUMBER = re.compile(r"[ \t\n\v\f\r]*([+-]?[0-9]+)")
+
+
 def read(data):
     """n and the edges that the programs read from data, which they accepted: each
     number as the C++ stream reads it, its leading digits; nothing after the m-th pair."""
     text = data.decode() if isinstance(data, bytes) else data
     numbers, at = [], 0
-    # C's blanks and ASCII digits, where \s and \d would take any script's as well
-    number = re.compile(r"[ \t\n\v\f\r]*([+-]?[0-9]+)")
 
     def take():
         nonlocal at
-        match = number.match(text, at)
+        match = NUMBER.match(text, at)
         at = match.end()
         return int(match.group(1))
 

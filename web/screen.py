@@ -22,10 +22,9 @@ import functools
 import importlib
 import re
 
+from base import reader
+from tests import messages
 from tools import methods, steps
-
-# The graph is drawn for n below this (the programs' own bound, 127, and 0).
-DRAWN_BELOW = 128
 
 
 @functools.lru_cache(None)
@@ -36,17 +35,16 @@ def method(program):
 def graph(text):
     """n and the edges the page draws: the numbers as the programs' streams read them
     (C's blanks before each, a sign, ASCII digits, within int), n and m and then the
-    pairs up to the first number that fails; None where n or m fails, or n is one
-    the graph is not drawn for."""
-    data, at, numbers = text.encode(), 0, []
-    number = re.compile(rb"[ \t\n\v\f\r]*([+-]?[0-9]+)")
+    pairs up to the first number that fails; None where n or m fails, or n is outside
+    the programs' 0..127, for which no graph is drawn."""
+    at, numbers = 0, []
     while True:
-        found = number.match(data, at)
-        if not found or not -(2**31) <= int(found[1]) < 2**31:
+        found = reader.NUMBER.match(text, at)
+        if not found or not messages.INT_MIN <= int(found[1]) <= messages.INT_MAX:
             break
         numbers.append(int(found[1]))
         at = found.end()
-    if len(numbers) < 2 or not 0 <= numbers[0] < DRAWN_BELOW:
+    if len(numbers) < 2 or not 0 <= numbers[0] <= messages.LARGEST_N:
         return None
     n, m = numbers[0], numbers[1]
     pairs = numbers[2 : 2 + 2 * max(m, 0)]

@@ -568,8 +568,8 @@ class Page(unittest.TestCase):
     # What a panel shows now, read off the page as a reader sees it: its texts, the
     # marked line, and every element of its drawing that is not hidden (tag, classes,
     # data-* and an SVG shape's paint, own text), the classes of the graph's lines and
-    # of its vertices with their fills. web/screen.py works out
-    # the same from the run, apart from the page's code.
+    # of its vertices with their fills. web/screen.py works out the same from the run,
+    # apart from the page's code.
     SHOWN = """((program) => {
       const p = document.querySelector(`article[data-program=${program}]`);
       const text = (s) => p.querySelector(s).textContent;
@@ -600,7 +600,7 @@ class Page(unittest.TestCase):
         pairs,
         vertices: [...p.querySelectorAll('.graph circle.vertex')]
           .sort((x, y) => x.dataset.v - y.dataset.v)
-        .map((e) => [classes(e), e.getAttribute('fill')]),
+          .map((e) => [classes(e), e.getAttribute('fill')]),
       }; })"""
 
     def screens(self, program, text):
@@ -608,17 +608,20 @@ class Page(unittest.TestCase):
         run = native(TRACED[program], text)
         return screen.screens(program, text, run, data()["programs"][program])
 
-    def shown(self, program, a=None, b=None, positions=None):
-        """What program's panel shows now; or, given a and b, at positions a to b - 1;
-        or at each of positions, gone to in that order."""
-        if a is None and positions is None:
+    def shown(self, program, positions=None):
+        """What program's panel shows now; or, given positions, at each of them, gone to
+        in that order (a hundred a call, each call's answer one message)."""
+        if positions is None:
             return self.browser.value(f"{self.SHOWN}({json.dumps(program)})")
-        ks = json.dumps(list(range(a, b)) if positions is None else positions)
-        return self.browser.value(
-            f"(() => {{ const read = {self.SHOWN}; const out = [];"
-            f" for (const k of {ks}) {{ panels[{json.dumps(program)}].go(k);"
-            f" out.push(read({json.dumps(program)})); }} return out; }})()"
-        )
+        out = []
+        for a in range(0, len(positions), 100):
+            out += self.browser.value(
+                f"(() => {{ const read = {self.SHOWN}; const out = [];"
+                f" for (const k of {json.dumps(positions[a : a + 100])}) {{"
+                f" panels[{json.dumps(program)}].go(k); out.push(read({json.dumps(program)})); }}"
+                " return out; })()"
+            )
+        return out
 
     def check_shown(self, got, want, where):
         """got, a position as shown, is want, as the run has it, or the test fails
@@ -1135,9 +1138,9 @@ class Browser(Page):
                         f"runIn({json.dumps(program)}, {json.dumps(text)}, {limit}).then((r) =>"
                         " ({over: r.over, lines: r.errLines, steps: r.trace.length}))"
                     )
-                    steps_ = len(traced(program, text)[0])
+                    length = len(traced(program, text)[0])
                     self.assertEqual(
-                        got, {"over": over, "lines": lines, "steps": 0 if over else steps_}
+                        got, {"over": over, "lines": lines, "steps": 0 if over else length}
                     )
         n, m = 127, 100000
         text = f"{n} {m}\n" + "".join(f"{i + 1} {i}\n" for i in range(1, n)) + "1 1\n" * (m - n + 1)
@@ -1436,7 +1439,7 @@ class Browser(Page):
         edges = [(rng.randint(1, n), rng.randint(1, n)) for _ in range(12)]
         graphs = [
             ("the example", examples()["three-components.txt"]),
-            ("random", f"{n} {len(edges)}\n" + "".join(f"{u} {v}\n" for u, v in edges)),
+            ("random", fixtures.graph(n, edges)),
         ]
         asked_words = {
             program: [
@@ -1575,24 +1578,22 @@ class Browser(Page):
 class Screen(Page):
     def test_every_fact_shown_is_the_runs(self):
         """At every step of the examples, of forest-worst, of seeded random graphs of
-        several sizes and of bad inputs, each panel shows what web/screen.py works out from the native
-        traced copy's run and the input alone: every text of the panel that changes
+        several sizes and of bad inputs, each panel shows what web/screen.py works out
+        from the native traced copy's run and the input alone: every text of the panel that changes
         with the step, every element of its drawing with its classes, numbers and
         paint, in order, the graph's lines and vertices with their marks and fills, and
         the line of the source marked."""
         rng = random.Random(44)
         graphs = [(f"examples/{k}", v) for k, v in sorted(examples().items())]
         # forest-worst: a chain hung root below root, each walk then the chain's length
-        chain = "".join(f"{i + 1} {i}\n" for i in range(1, 12)) + "1 1\n" * 9
-        graphs.append(("forest-worst 12 20", f"12 20\n{chain}"))
+        chain = [(i + 1, i) for i in range(1, 12)] + [(1, 1)] * 9
+        graphs.append(("forest-worst 12 20", fixtures.graph(12, chain)))
         for n, m in ((5, 7), (12, 16), (24, 30), (30, 12), (60, 25)):
             edges = [(rng.randint(1, n), rng.randint(1, n)) for _ in range(m)]
-            graphs.append(
-                (f"random {n} {m}", f"{n} {m}\n" + "".join(f"{u} {v}\n" for u, v in edges))
-            )
+            graphs.append((f"random {n} {m}", fixtures.graph(n, edges)))
         # more components of two or more vertices than colours, some grey and named
-        pairs = "".join(f"{2 * i + 1} {2 * i + 2}\n" for i in range(10))
-        graphs.append(("ten pairs", f"21 12\n{pairs}1 3\n21 5\n"))
+        pairs = [(2 * i + 1, 2 * i + 2) for i in range(10)]
+        graphs.append(("ten pairs", fixtures.graph(21, pairs + [(1, 3), (21, 5)])))
         # no vertex; one with a loop; a pair three times; signs and leading zeros
         for t in ("0 0\n", "1 1\n1 1\n", "2 3\n1 2\n1 2\n2 1\n", "3 2\n+1 2\n2 03\n"):
             graphs.append((repr(t), t))
@@ -1619,30 +1620,23 @@ class Screen(Page):
                 )
             for program in PROGRAMS:
                 want = self.screens(program, text)
-                got = []
-                for a in range(0, len(want), 100):
-                    got += self.shown(program, a, min(a + 100, len(want)))
-                # and again in a seeded order, each position reached from another far
-                # from it, as the slider, the jumps and the keys back reach it
+                # in order, and again in a seeded order, each position reached from
+                # another far from it, as the slider, the jumps and the keys back reach it
                 jumbled = list(range(len(want)))
                 order.shuffle(jumbled)
-                again = {}
-                for a in range(0, len(jumbled), 100):
-                    part = jumbled[a : a + 100]
-                    again.update(zip(part, self.shown(program, positions=part)))
                 with self.subTest(f"{program} on {name}"):
-                    for k in jumbled:
-                        self.check_shown(
-                            again[k],
-                            want[k],
-                            f"{program} on {name}:\n{text}\nposition {k} of {len(want) - 1}, "
-                            "reached out of order",
-                        )
-                    for k, (g, w) in enumerate(zip(got, want)):
-                        self.check_shown(
-                            g, w, f"{program} on {name}:\n{text}\nposition {k} of {len(want) - 1}"
-                        )
-                    self.assertEqual(len(got), len(want))
+                    for how, positions in (
+                        ("", list(range(len(want)))),
+                        (", out of order", jumbled),
+                    ):
+                        got = self.shown(program, positions)
+                        self.assertEqual(len(got), len(want))
+                        for k, g in zip(positions, got):
+                            self.check_shown(
+                                g,
+                                want[k],
+                                f"{program} on {name}:\n{text}\nposition {k} of {len(want) - 1}{how}",
+                            )
 
 
 if __name__ == "__main__":
