@@ -9,3 +9,8 @@ def element(tag, classes="", text="", **attributes):
     text, that of no element inside it."""
     named = {k.replace("_", "-"): str(v) for k, v in attributes.items() if v is not None}
     return [tag, " ".join(sorted(classes.split())), named, text]
+
+
+def last(trace, word, k):
+    """The index of the last step of word at or before step k, or -1."""
+    return max((j for j in range(k + 1) if trace[j][0] == word), default=-1)

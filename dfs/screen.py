@@ -10,7 +10,7 @@ mark pushes its vertex, each done pops it, and the path runs from the vertex mai
 started at to the one on top.
 """
 
-from base.screen import element
+from base.screen import element, last
 
 SHADE = "#cfe3f1"  # a vertex marked visited
 
@@ -20,8 +20,8 @@ def draw(trace, k, refused, words, n, prepared):
     None, as it has no prepare(trace)."""
     say = lambda key, **f: words[key].format(**f)  # noqa: E731
     word, args = trace[k]
-    lists = [a for w, a in trace if w == "list"]
-    vertices = len(lists) or max((a[1] for w, a in trace if w == "append"), default=0)
+    lists = sum(1 for w, _ in trace if w == "list")
+    vertices = lists or max((a[1] for w, a in trace if w == "append"), default=0)
     appended, looked, marked, caller = {}, {}, {}, {}
     stack, looks, searches = [], 0, 0
     for j, (w, a) in enumerate(trace[: k + 1]):
@@ -38,17 +38,18 @@ def draw(trace, k, refused, words, n, prepared):
             stack.pop()
         elif w == "search":
             searches += 1
-    now = None
+    # the list entry of this step, (u, i), and the pair of the graph it stands for
+    now = current = None
     if word == "look":
-        now = (args[0], args[1])
+        now, current = (args[0], args[1]), (args[0], args[2])
     elif word == "append" and not refused:
-        now = (args[1], args[2])
+        now, current = (args[1], args[2]), (args[1], args[3])
     path = []
     u = stack[-1] if stack else 0
     while u:
         path.insert(0, u)
         u = caller[u]
-    listed = any(w == "list" for w, _ in trace[: k + 1])
+    listed = last(trace, "list", k) >= 0
     drawing = [
         element(
             "p",
@@ -102,14 +103,9 @@ def draw(trace, k, refused, words, n, prepared):
     elif word == "done":
         c = caller[args[0]]
         caption = say("done", u=args[0], c=c) if c else say("finished", u=args[0])
-    last_append = [a[0] for w, a in trace[: k + 1] if w == "append"]
-    current = None
-    if word == "look":
-        current = (args[0], args[2])
-    elif word == "append" and not refused:
-        current = (args[1], args[3])
+    appended_at = last(trace, "append", k)
     view = {
-        "read": float("inf") if listed else last_append[-1] if last_append else 0,
+        "read": float("inf") if listed else trace[appended_at][1][0] if appended_at >= 0 else 0,
         "current": current,
         "fill": {i: SHADE if i in marked else "white" for i in range(1, vertices + 1)},
         "strong": sorted(marked),

@@ -8,7 +8,7 @@ others ink; each vertex a circle, a root shaded with a thick ring, and ringed bl
 where a walk or the count is, or where the walks ended (the edge's roots).
 """
 
-from base.screen import element
+from base.screen import element, last
 
 # The legend's colours: ink, the walk's blue, the new link's vermilion, a root's shade.
 INK, BLUE, VERMILION, SHADE = "#222", "#0072b2", "#d55e00", "#cfe3f1"
@@ -23,8 +23,8 @@ def draw(trace, k, refused, words, n, prepared):
     """Step k's facts: {caption, edge, drawing, view} (web/screen.py's); prepared:
     None, as it has no prepare(trace)."""
     say = lambda key, **f: words[key].format(**f)  # noqa: E731
-    at = max(j for j in range(k + 1) if trace[j][0] == "parents")
-    edge_at = max((j for j in range(k + 1) if trace[j][0] == "edge"), default=-1)
+    at = last(trace, "parents", k)
+    edge_at = last(trace, "edge", k)
     word, args = trace[k]
     parents = [0] + list(trace[at][1])
     size = len(parents) - 1

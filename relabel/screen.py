@@ -12,7 +12,7 @@ vertex alone in its component is white.
 import os
 import re
 
-from base.screen import element
+from base.screen import element, last
 
 # The page's colours, as its legend names them: read from the method's part of the
 # page, where they are set, so that only their order and use are held here.
@@ -69,15 +69,15 @@ def draw(trace, k, refused, words, n, prepared):
     """Step k's facts: {caption, edge, drawing, view} (web/screen.py's); prepared:
     prepare(trace)'s."""
     say = lambda key, **f: words[key].format(**f)  # noqa: E731
-    at = max(j for j in range(k + 1) if trace[j][0] == "labels")
-    edge_at = max((j for j in range(k + 1) if trace[j][0] == "edge"), default=-1)
+    at = last(trace, "labels", k)
+    edge_at = last(trace, "edge", k)
     word, args = trace[k]
     handling = not refused and edge_at > at  # within an edge, its table not yet written
     closing = not refused and edge_at >= 0 and at == k and edge_at < at  # its table
     labels = list(trace[at][1])
     before = None
     if closing:
-        before = trace[max(j for j in range(at) if trace[j][0] == "labels")][1]
+        before = trace[last(trace, "labels", at - 1)][1]
     e = u = v = x = y = None
     if handling or closing:
         e, u, v, x, y = trace[edge_at][1]
