@@ -388,9 +388,7 @@ class Panel {
     this.at = Math.max(0, Math.min(this.end(), k));
     if (this.at === this.end()) this.stop();
     this.draw();
-    this.predict.open = null;
-    this.predict.verdict = null;
-    this.showPredict();
+    this.unask();
     if (this.program === active) share();
   }
 
@@ -437,6 +435,13 @@ class Panel {
     this.predict.answered.add(open.k);
     this.go(open.k);
     this.predict.verdict = { right, said: right ? `right: ${open.said}` : `wrong (you said ${words}): ${open.said}` };
+    this.showPredict();
+  }
+
+  // No question open and no verdict shown: the panel has moved, or the mode changed.
+  unask() {
+    this.predict.open = null;
+    this.predict.verdict = null;
     this.showPredict();
   }
 
@@ -791,11 +796,7 @@ async function start() {
   $("#run").addEventListener("click", runAll);
   for (const radio of document.querySelectorAll('input[name="layout"]')) radio.addEventListener("change", layout);
   $("#predict").addEventListener("change", () => {
-    for (const panel of Object.values(panels)) {
-      panel.predict.open = null;
-      panel.predict.verdict = null;
-      panel.showPredict();
-    }
+    for (const panel of Object.values(panels)) panel.unask();
   });
   for (const button of document.querySelectorAll("#tabs button")) button.addEventListener("click", () => activate(button.dataset.program));
   activate(active);

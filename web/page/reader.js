@@ -62,8 +62,9 @@ var Reader = (function () {
   // number: 10^5 edges read at once.
   const INT_MIN = -2147483648;
   const INT_MAX = 2147483647;
+  const BLANK = "[\\t\\n\\v\\f\\r ]"; // C's isspace in the "C" locale
   function read(text) {
-    const number = /[\t\n\v\f\r ]*([+-]?[0-9]+)/y;
+    const number = new RegExp(BLANK + "*([+-]?[0-9]+)", "y");
     let at = 0;
     function take() {
       number.lastIndex = at;
@@ -92,7 +93,7 @@ var Reader = (function () {
   // Only those blanks: any other (U+00A0, a byte order mark) stays in its token,
   // where JavaScript's \s and trim() would turn a graph the programs refuse into one
   // they read.
-  const BLANKS = /[\t\n\v\f\r ]+/g;
+  const BLANKS = new RegExp(BLANK + "+", "g");
   function address(text) {
     return text.replace(BLANKS, " ").replace(/^ | $/g, "");
   }
