@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The figures that the README, docs/benchmarking.md and the manual pages quote from
 the committed full run, rendered from its record (docs/record.json) to the digits
-they show, and the gate's counted limits that the README quotes (bench/run.py). The test docs.Quoted finds each one, word for word, in its document: a
-figure edited by hand, or left from an earlier run, fails it.
+they show. The test docs.Quoted finds each one, word for word, in its document: a
+figure edited by hand, or left from an earlier run, fails it. (The gate's limits
+are the declarations', rendered into the documents by bench/documents.py.)
 
     python3 -m bench.quotes [--record docs/record.json]    # each document's figures
 
@@ -20,7 +21,7 @@ import sys
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import calls, record, render, run
+from bench import calls, record, render
 
 
 SETS = "comp_bgl_sets"
@@ -51,17 +52,6 @@ def figures(rec):
             "README.md",
             "comp_relabel's medians",
             f"medians of {span(relabel, 2)} times reading alone in the committed run",
-        ),
-        (
-            "README.md",
-            "comp_relabel's counted limit",
-            f"the gate holds, at most {gate('instructions', 'comp_relabel')} % more",
-        ),
-        (
-            "README.md",
-            "comp_dfs's counted limits",
-            f"the gate holds it to {gate('instructions', 'comp_dfs')} % more instructions "
-            f"and {gate('D1 misses', 'comp_dfs')} % more simulated cache misses",
         ),
         (
             "README.md",
@@ -157,13 +147,6 @@ def figures(rec):
         ),
     ]
     return out
-
-
-def gate(what, program):
-    """The per cent over its floor that the gate allows program's counted figure what,
-    the same on every family and, for comp_dfs, on both cache levels."""
-    (limit,) = {x[2] for x in run.GATE_COUNTS if x[:2] == (what, program)}
-    return f"{100 * (limit - 1):.0f}"
 
 
 def claims(rec, text):

@@ -25,7 +25,6 @@ smallest values, so each case below shows its quartiles in its sorted rounds.
 """
 
 import os
-import re
 import sys
 import unittest
 
@@ -229,32 +228,6 @@ class Counts(unittest.TestCase):
                 f"- `{methods.PROGRAMS[-1]}`: no reference yet: commit a full run "
                 "(python3 -m bench.run --out docs)"
             ],
-        )
-
-    def test_gate_limits_as_documented(self):
-        # benchmarking.md gives each method's gate limits beside its counts; a limit
-        # moved in run.py alone leaves the document naming the old one
-        with open(os.path.join(REPO, "docs", "benchmarking.md"), encoding="utf-8") as f:
-            text = " ".join(f.read().split())
-        gate = text[text.index("**The gate.**") :]
-        gate = gate[: gate.index(" A `comp_relabel` that ")]
-        said = re.split(r"[:;] `(comp_\w+)` (?=counts |\d)", gate)[1:]
-        documented = {
-            program: {
-                float(x)
-                for pair in re.findall(r"limits? ([\d.]+)x(?: and ([\d.]+)x)?", words)
-                for x in pair
-                if x
-            }
-            for program, words in zip(said[::2], said[1::2])
-        }
-        held = {}
-        for _, program, limit, _ in run.GATE_COUNTS:
-            held.setdefault(program, set()).add(limit)
-        self.assertEqual(
-            documented,
-            held,
-            "docs/benchmarking.md's gate paragraph should give the limits run.GATE_COUNTS holds",
         )
 
     def test_regression(self):
