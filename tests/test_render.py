@@ -33,11 +33,13 @@ import unittest
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import quotes, record, render
+from bench import inputs, quotes, record, render
 from tests import runner
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The families, by their declared names: the plots' f() and w(), the tables' rows.
+RANDOM, WORST = inputs.RANDOM, inputs.FOREST_WORST
 HERE = os.path.join(REPO, "tests", "render")
 EXPECTED = os.path.join(HERE, "expected")
 REC = record.load(os.path.join(HERE, "record.json"))
@@ -112,7 +114,7 @@ class Known(unittest.TestCase):
                     want = f.read()
                 self.assertEqual(self.read(name), want, f"{name} is not the known answer")
 
-    def row(self, heading, first="random"):
+    def row(self, heading, first=RANDOM):
         (found,) = [r for r in self.md[heading] if next(iter(r.values())) == first]
         return found
 
@@ -245,7 +247,7 @@ def drawn(path, peers):
                 if clause.startswith("1 with"):
                     continue
                 fn = re.match(r"(?:for \[[^]]*\] )?([fw])\(", clause)[1]
-                family = {"f": "random", "w": "forest-worst"}[fn]
+                family = {"f": RANDOM, "w": WORST}[fn]
                 columns = [int(c) for c in re.search(r"using ([\d:]+)", clause)[1].split(":")]
                 named = re.match(r'(?:for \[[^]]*\] )?[fw]\("(\w+)"\)', clause)
                 for program in [named[1]] if named else peers:
