@@ -475,7 +475,7 @@ class Readme(unittest.TestCase):
             text,
             cost.with_table(text, cells),
             "README.md's table of methods is not its render: edit each method.json's "
-            '"table", then python3 -m bench.cost --readme',
+            '"table", then python3 -m bench.documents',
         )
 
     def test_cost_cells_quote_the_committed_figures(self):
