@@ -36,7 +36,7 @@ import tempfile
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import measure
+from bench import documents, measure
 
 # The counted work's rooms, each of one job; their names as bench/run.py and the tests
 # have always called them here.
@@ -126,19 +126,17 @@ def main():
     parser.add_argument(
         "--readme",
         action="store_true",
-        help="write the README's table of methods from each method.json and docs/cost.csv",
+        help="python3 -m bench.documents: the README's table of methods from each method.json "
+        "and docs/cost.csv, and every other block rendered from the declarations",
     )
     args = parser.parse_args()
     docs = os.path.realpath(os.path.join(REPO, "docs"))
     if args.quick and (os.path.realpath(args.out) + os.sep).startswith(docs + os.sep):
         parser.error(f"--quick does not write into {docs}: the README quotes its cost.csv")
     if args.readme:
-        path = os.path.join(REPO, "README.md")
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-        cells = readme_cells(read_csv(os.path.join(REPO, "docs", "cost.csv")))
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(with_table(text, cells))
+        # the table is one of the documents' rendered blocks: all of them, at once
+        sys.argv[1:] = []
+        documents.main()
         return
     if args.cells:
         for program, text in readme_cells(read_csv(args.cells)).items():

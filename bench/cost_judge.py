@@ -12,14 +12,13 @@ APART = 0.2  # doubling ratios of the steps and of the floor this far apart tell
 
 def rules(program, family, n, m, answer, c):
     """The rules that the counts of one run must follow exactly, [(text, holds)]: its
-    method's cost rule (<method>/rules.py), whatever the input, and on forest-worst
-    the links that the chain's shape gives."""
+    method's cost rule (<method>/rules.py), whatever the input, and the totals a
+    family's shape gives, where the method's shaped() says so."""
     joins = n - 1 - answer if n else 0  # components less one per edge that joined two
-    links = None
-    if program == "comp_forest" and family == "forest-worst" and m >= n - 1:
-        # the chain's edges each join two roots; every loop walks n - 1 links twice
-        links = ("links = 2(n - 1)(m - n + 1)", 2 * (n - 1) * (m - n + 1))
-    cost = methods.rules(program).cost(n, m, joins, c, links)
+    rule = methods.rules(program)
+    shaped = getattr(rule, "shaped", None)
+    links = shaped(family, n, m) if shaped else None
+    cost = rule.cost(n, m, joins, c, links)
     return [(text, c[word] == want) for text, word, want in cost]
 
 

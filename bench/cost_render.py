@@ -114,10 +114,10 @@ def readme_cells(rows):
 
 
 # The README's table of methods, between these two lines: written by
-# python3 -m bench.cost --readme, each row from its method.json's "table" and its
+# python3 -m bench.documents (or bench.cost --readme), each row from its method.json's "table" and its
 # counted figures from docs/cost.csv, and held to that render by cost.Readme.
 TABLE_START = (
-    '<!-- written by python3 -m bench.cost --readme, from each method.json\'s "table" and '
+    '<!-- written by python3 -m bench.documents, from each method.json\'s "table" and '
     "docs/cost.csv: edit those, not this table -->"
 )
 TABLE_END = "<!-- end of the table of methods -->"

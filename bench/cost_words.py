@@ -1,7 +1,17 @@
 """The counted work's words: what the counts of one program's series say, in
 sentences written from them, and what its times say of method and reading."""
 
+import collections
+
 from bench.cost_judge import APART, NEAR, linear_from, per_edge, rules
+from tools import methods
+
+# What a method's count_words writes its sentences with: the figures' format, the
+# growth of a series, and the series' first and last rows, its span of steps per edge
+# ("steps per edge go from ... to ..."), its doubling ratios and its size, m or n.
+Said = collections.namedtuple(
+    "Said", "fmt ratios_text linear_from per_edge near first last span x2 size"
+)
 
 
 def fmt(x, digits=3):
@@ -40,89 +50,10 @@ def words(program, family, series, group):
         f"steps per edge go from {fmt(per_edge(first))} at {size} = {first[size]} to "
         f"{fmt(per_edge(last))} at {size} = {last[size]}"
     )
-    if program == "comp_relabel":
-        joins = sorted({r["joins"] for r in group})
-        scans = f"{joins[0]}" if len(joins) == 1 else f"{joins[0]} to {joins[-1]}"
-        out.append(
-            f"Steps = n x joins + 2m: {scans} joins, at most n - 1, each a scan of n slots, "
-            "and every edge 2 reads."
-        )
-        if series == "m":
-            lasts = sorted({r["last_join"] for r in group})
-            by = f"edge {lasts[-1]}" if len(lasts) == 1 else f"edges {lasts[0]} to {lasts[-1]}"
-            linear = linear_from(group)
-            out.append(
-                f"Each input's last join is at {by} (by the input's own union-find), "
-                f"so the n x joins = {first['slots']} slots are paid once and the rest is reads: "
-                f"{span}, toward 2, and steps(2m)/steps(m) goes {ratios_text(x2)}"
-                + (
-                    f", 2 within {NEAR:.0%} only from m = {linear} on: the O(n^2 + m) bound's n^2 "
-                    "is paid at the start, not spread over the edges."
-                    if linear
-                    else ", never within 1 % of 2 here: the scans outweigh the reads."
-                )
-            )
-        else:
-            slots = [b["slots"] / a["slots"] for a, b in zip(group, group[1:]) if a["slots"]]
-            share = 100 * last["slots"] / last["steps"]
-            out.append(
-                f"As n doubles at m = {first['m']}, the slots grow {ratios_text(slots)} times "
-                f"a doubling, as n(n - 1), and the steps {ratios_text(x2)} times: at n = {last['n']} the "
-                f"scans are {share:.2f} % of the steps, the rest reads."
-            )
-    elif program == "comp_forest":
-        if family == "forest-worst":
-            out.append(
-                "Steps = links + 2m, and links = 2(n - 1)(m - n + 1): the chain's n - 1 edges "
-                "walk no link, and every loop after them walks the whole chain twice."
-            )
-        else:
-            lk = [r["links"] / r["m"] for r in group]
-            worst = max(r["links"] / (2 * (r["n"] - 1) * r["m"]) for r in group)
-            out.append(
-                "Steps = links + 2m; on random edges no formula gives the links, the trees' "
-                f"depths do: {ratios_text(lk)} links an edge, at most {worst:.0%} of the "
-                "worst case's 2(n - 1)."
-            )
-        spread_ = [per_edge(r) for r in group]
-        if series == "m" and (family == "forest-worst" or max(spread_) > 1.5 * min(spread_)):
-            linear = linear_from(group)
-            out.append(
-                f"As m doubles, {span}, and steps(2m)/steps(m) goes {ratios_text(x2)}"
-                + (f": linear in m from m = {linear} on." if linear else ".")
-            )
-        elif series == "m":
-            # each m is a draw of its own: the ratios scatter with the trees each draws,
-            # and steps per edge that stay within a band are steps that grow as m
-            mean = (last["steps"] / first["steps"]) ** (1 / (len(group) - 1))
-            out.append(
-                f"As m doubles, steps per edge stay within {ratios_text(spread_)}"
-                f" (each m is a draw of its own, its trees set by its first edges), and "
-                f"steps(2m)/steps(m) goes {ratios_text(x2)}, {fmt(mean)} a doubling from "
-                f"m = {first['m']} to {last['m']}"
-                + (
-                    ": linear in m, at a rate set by the trees."
-                    if abs(mean - 2) <= 2 * NEAR
-                    else "."
-                )
-            )
-        else:
-            out.append(
-                f"As n doubles at m = {first['m']}, {span}: steps(2n)/steps(n) "
-                f"{ratios_text(x2)}"
-                + (
-                    ", the n of O(n m)."
-                    if family == "forest-worst"
-                    else ", as the trees deepen with n."
-                )
-            )
-    else:
-        out.append(
-            "Steps = appends + looks = 4m: one append per endpoint, and every list entry "
-            "looked at once; the searches, one per component, add none."
-        )
-        growth = "steps(2m)/steps(m)" if series == "m" else "steps(2n)/steps(n)"
-        out.append(f"As {size} doubles, {span}; {growth} is {ratios_text(x2)}.")
+    # Each method says what its counts follow in its own words (<method>/rules.py's
+    # count_words), written with these.
+    said = Said(fmt, ratios_text, linear_from, per_edge, NEAR, first, last, span, x2, size)
+    out += methods.rules(program).count_words(family, series, group, said)
     return out
 
 

@@ -42,9 +42,12 @@ class Family:
         return self.edges(m, n)
 
 
+# The families by name, for what is said of one of them (comp_forest's worst case is
+# forest-worst's own); a list of the inputs is FAMILIES.
+RANDOM, FOREST_WORST = "random", "forest-worst"
 FAMILIES = {
-    "random": Family(lambda m, n: random_edges(m, seed=m, n=n), "edges drawn uniformly"),
-    "forest-worst": Family(
+    RANDOM: Family(lambda m, n: random_edges(m, seed=m, n=n), "edges drawn uniformly"),
+    FOREST_WORST: Family(
         forest_worst,
         f"the chain (2, 1), (3, 2), ..., ({N}, {N - 1}) and then the loop (1, 1) over and "
         "over, which makes `comp_forest` walk the whole chain twice on every edge",

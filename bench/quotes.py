@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The figures that the README, docs/benchmarking.md and the manual pages quote from
 the committed full run, rendered from its record (docs/record.json) to the digits
-they show, and the gate's counted limits that the README quotes (bench/run.py). The test docs.Quoted finds each one, word for word, in its document: a
-figure edited by hand, or left from an earlier run, fails it.
+they show. The test docs.Quoted finds each one, word for word, in its document: a
+figure edited by hand, or left from an earlier run, fails it. (The gate's limits
+are the declarations', rendered into the documents by bench/documents.py.)
 
     python3 -m bench.quotes [--record docs/record.json]    # each document's figures
 
@@ -20,10 +21,12 @@ import sys
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import calls, record, render, run
+from bench import calls, inputs, record, render
 
 
 SETS = "comp_bgl_sets"
+# The families the figures are of, as bench/inputs.py declares them.
+RANDOM, WORST = inputs.RANDOM, inputs.FOREST_WORST
 PYTHON = ["networkx", "igraph"]
 DEB = [p for p, (where, _) in calls.LINKED.items() if where == calls.DEB]
 TARBALL = [p for p, (where, _) in calls.LINKED.items() if where == calls.TARBALL]
@@ -36,7 +39,9 @@ def span(values, digits, unit=""):
 
 
 def figures(rec):
-    """[(document, what, text)]: each figure a document quotes, as it must read."""
+    """[(document, what, text)]: each figure a document quotes, as it must read, of
+    those the record holds what it needs for (a record of a run without peers, or of
+    one family, quotes the rest)."""
     rows = render.rows(rec)
     by = {(r["input"], r["m"], r["program"]): r for r in rows}
     largest = {}
@@ -46,50 +51,52 @@ def figures(rec):
     ratio = {r["program"]: r["ratio"] for r in render.call_rows(rec)}
     machine = dict(rec["machine"])
     relabel = [r["ratio"] for r in rows if r["program"] == "comp_relabel"]
-    out = [
-        (
-            "README.md",
-            "comp_relabel's medians",
-            f"medians of {span(relabel, 2)} times reading alone in the committed run",
-        ),
-        (
-            "README.md",
-            "comp_relabel's counted limit",
-            f"the gate holds, at most {gate('instructions', 'comp_relabel')} % more",
-        ),
-        (
-            "README.md",
-            "comp_dfs's counted limits",
-            f"the gate holds it to {gate('instructions', 'comp_dfs')} % more instructions "
-            f"and {gate('D1 misses', 'comp_dfs')} % more simulated cache misses",
-        ),
-        (
-            "README.md",
-            "the packages' calls",
-            f"fully static and cost {span([ratio[p] for p in TARBALL if p in ratio], 2)} times what an empty "
-            f"static process does. The .deb's load the shared C and C++ libraries and cost "
-            f"{span([ratio[p] for p in DEB if p in ratio], 2)} times its time",
-        ),
-        (
-            "README.md",
-            "a Python peer's call",
-            # each over the empty static process in its own rounds: the peers' calls
-            # are timed in rounds of their own, and a busy spell moves a time, not a ratio
-            f"A Python peer's call costs {span([ratio['networkx'] / ratio[p] for p in DEB if p in ratio], 0)} "
-            f"times what a .deb program's does (networkx), and igraph's "
-            f"{span([ratio['igraph'] / ratio[p] for p in DEB if p in ratio], 0)} times, each over the "
-            "empty static process in the same rounds",
-        ),
-        (
-            "README.md",
-            "the Python peers' start",
-            "the Python ones pay "
-            + " and ".join(f"{ms[p]:.0f} ms ({p})" for p in PYTHON)
-            + " a call to start and import",
-        ),
-    ]
-    worst, rand = largest["forest-worst"], largest["random"]
-    if ("forest-worst", worst, SETS) in by:
+    deb = [ratio[p] for p in DEB if p in ratio]
+    tarball = [ratio[p] for p in TARBALL if p in ratio]
+    worst, rand = largest.get(WORST), largest.get(RANDOM)
+    out = []
+    if relabel:
+        out.append(
+            (
+                "README.md",
+                "comp_relabel's medians",
+                f"medians of {span(relabel, 2)} times reading alone in the committed run",
+            )
+        )
+    if deb and tarball:
+        out.append(
+            (
+                "README.md",
+                "the packages' calls",
+                f"fully static and cost {span(tarball, 2)} times what an empty static process "
+                "does. The .deb's load the shared C and C++ libraries and cost "
+                f"{span(deb, 2)} times its time",
+            )
+        )
+    if deb and all(p in ratio for p in PYTHON):
+        out.append(
+            (
+                "README.md",
+                "a Python peer's call",
+                # each over the empty static process in its own rounds: the peers' calls
+                # are timed in rounds of their own, and a busy spell moves a time, not a ratio
+                f"A Python peer's call costs {span([ratio['networkx'] / d for d in deb], 0)} "
+                f"times what a .deb program's does (networkx), and igraph's "
+                f"{span([ratio['igraph'] / d for d in deb], 0)} times, each over the "
+                "empty static process in the same rounds",
+            )
+        )
+    if all(p in ms for p in PYTHON):
+        out.append(
+            (
+                "README.md",
+                "the Python peers' start",
+                "the Python ones pay "
+                + " and ".join(f"{ms[p]:.0f} ms ({p})" for p in PYTHON)
+                + " a call to start and import",
+            )
+        )
+    if (WORST, worst, SETS) in by and (RANDOM, rand, SETS) in by:
 
         def read(family, m, p):
             return f"{by[(family, m, p)]['read_ratio']:.2f}"
@@ -98,41 +105,49 @@ def figures(rec):
             (
                 "README.md",
                 "balancing and path compression",
-                f"on 10^{len(str(worst)) - 1} edges of `forest-worst` it took "
-                f"{read('forest-worst', worst, 'comp_forest')} times the time of reading alone, "
+                f"on 10^{len(str(worst)) - 1} edges of `{WORST}` it took "
+                f"{read(WORST, worst, 'comp_forest')} times the time of reading alone, "
                 f"and `{SETS}`, Boost's `disjoint_sets`, which does both, "
-                f"{read('forest-worst', worst, SETS)}; on random edges "
-                f"{read('random', rand, 'comp_forest')} and {read('random', rand, SETS)}",
+                f"{read(WORST, worst, SETS)}; on random edges "
+                f"{read(RANDOM, rand, 'comp_forest')} and {read(RANDOM, rand, SETS)}",
             )
         )
-    total, counted = rec["seconds"]["total"], rec["seconds"]["cost"]
-    # the counted work's timed rounds: every row's and every floor's, one figure
-    timed = [len(r["round_s"]) for r in rec["cost"]["rows"]] + [
-        len(f[-1]) for f in rec["cost"]["floors"]
-    ]
+    if "seconds" in rec:
+        total, counted = rec["seconds"]["total"], rec["seconds"]["cost"]
+        out.append(
+            (
+                "docs/benchmarking.md",
+                "the run's length",
+                f"The committed full run took {total / 60:.0f} minutes ({total:.0f} s), its "
+                f"counted work {counted:.0f} s of it, with load averages (1, 5, 15 min) of "
+                f"{machine['load average (1, 5, 15 min) at start']} at its start and "
+                f"{machine['load average at end']} at its end",
+            )
+        )
+    if all((RANDOM, rand, p) in by for p in PYTHON):
+        out.append(
+            (
+                "docs/benchmarking.md",
+                "the Python peers' runs",
+                f"(igraph and networkx take "
+                f"{span([by[(RANDOM, rand, p)]['median_s'] for p in PYTHON], 0)} s a run, "
+                f"{by[(RANDOM, rand, PYTHON[0])]['rounds']} rounds)",
+            )
+        )
     first = rec["calls"][0]
-    out += [
-        (
-            "docs/benchmarking.md",
-            "the run's length",
-            f"The committed full run took {total / 60:.0f} minutes ({total:.0f} s), its "
-            f"counted work {counted:.0f} s of it, with load averages (1, 5, 15 min) of "
-            f"{machine['load average (1, 5, 15 min) at start']} at its start and "
-            f"{machine['load average at end']} at its end",
-        ),
-        (
-            "docs/benchmarking.md",
-            "the Python peers' runs",
-            f"(igraph and networkx take "
-            f"{span([by[('random', rand, p)]['median_s'] for p in PYTHON], 0)} s a run, "
-            f"{by[('random', rand, PYTHON[0])]['rounds']} rounds)",
-        ),
+    out.append(
         (
             "docs/benchmarking.md",
             "the call workload",
             f"({first['graphs']} calls a round, {len(first['times'][first['floor']])} rounds, "
             f"for {len(first['shown'])} programs)",
-        ),
+        )
+    )
+    # the counted work's timed rounds: every row's and every floor's, one figure
+    timed = [len(r["round_s"]) for r in rec["cost"]["rows"]] + [
+        len(f[-1]) for f in rec["cost"]["floors"]
+    ]
+    out += [
         (
             "docs/benchmarking.md",
             "the counted work's rounds",
@@ -144,26 +159,25 @@ def figures(rec):
             "the counted work's rounds, where its ratios are described",
             f"from interleaved rounds of its own ({span(timed, 0)} rounds, every program",
         ),
-        (
-            "docs/benchmarking.md",
-            "comp_dfs's memory on forest-worst",
-            f"({by[('forest-worst', worst, 'comp_dfs')]['bytes_per_edge']:.1f} bytes an edge "
-            f"at 10^{len(str(worst)) - 1})",
-        ),
-        (
-            "dfs/page.cmake",
-            "comp_dfs's memory",
-            f"about {by[('random', rand, 'comp_dfs')]['bytes_per_edge']:.0f} bytes per",
-        ),
     ]
+    if (WORST, worst, "comp_dfs") in by:
+        out.append(
+            (
+                "docs/benchmarking.md",
+                "comp_dfs's memory on forest-worst",
+                f"({by[(WORST, worst, 'comp_dfs')]['bytes_per_edge']:.1f} bytes an edge "
+                f"at 10^{len(str(worst)) - 1})",
+            )
+        )
+    if (RANDOM, rand, "comp_dfs") in by:
+        out.append(
+            (
+                "dfs/page.cmake",
+                "comp_dfs's memory",
+                f"about {by[(RANDOM, rand, 'comp_dfs')]['bytes_per_edge']:.0f} bytes per",
+            )
+        )
     return out
-
-
-def gate(what, program):
-    """The per cent over its floor that the gate allows program's counted figure what,
-    the same on every family and, for comp_dfs, on both cache levels."""
-    (limit,) = {x[2] for x in run.GATE_COUNTS if x[:2] == (what, program)}
-    return f"{100 * (limit - 1):.0f}"
 
 
 def claims(rec, text):

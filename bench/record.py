@@ -64,10 +64,17 @@ def write(path, rec):
         f.write(dumps(rec))
 
 
+def built(rec):
+    """{program: {compile, link}}: the flags of each program the run built, the one
+    reading of them (flags and measured below, and through them the regression check
+    and the documents)."""
+    return rec.get("flags", {})
+
+
 def flags(rec, program):
     """(compile, link): the flags the committed run's program was built with."""
     try:
-        entry = rec["flags"][program]
+        entry = built(rec)[program]
     except KeyError:
         raise Missing(f"{PATH} records no flags of {program}") from None
     return entry["compile"], entry["link"]
@@ -84,10 +91,17 @@ def need(rec, key, path=PATH):
         ) from None
 
 
+def measured(rec, names):
+    """(those of names that the run measured, those it did not), each in names' order:
+    the record names the flags of every program it built, and a program added since
+    has none."""
+    found = built(rec)
+    return [p for p in names if p in found], [p for p in names if p not in found]
+
+
 def unmeasured(rec):
-    """The programs of programs.txt that the run did not measure: the record names the
-    flags of every program it built, and a program added since has none."""
-    return [p for p in methods.PROGRAMS if p not in rec.get("flags", {})]
+    """The programs of programs.txt that the run did not measure."""
+    return measured(rec, methods.PROGRAMS)[1]
 
 
 def unmeasured_lines(rec):

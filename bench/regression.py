@@ -96,8 +96,7 @@ def measured(rec):
     """The programs and floors of REGRESSED that the committed run measured (the
     record names the flags of each program it built), and those it did not: a
     program added since has no reference until a full run is committed."""
-    built = rec.get("flags", {})
-    return [p for p in REGRESSED if p in built], [p for p in REGRESSED if p not in built]
+    return record.measured(rec, REGRESSED)
 
 
 def check_flags(build, rec, judged=REGRESSED):

@@ -107,7 +107,7 @@ def grid(by, keys, columns, cell):
 
 def markdown(rows, call_rows, info, peers, notes, verdicts, mode, counts=None):
     by = {(r["input"], r["m"], r["program"]): r for r in rows}
-    keys = sorted({(r["input"], r["m"]) for r in rows}, key=lambda k: (k[0] != "random", k))
+    keys = sorted({(r["input"], r["m"]) for r in rows}, key=lambda k: (k[0] != inputs.RANDOM, k))
     answer = answer_sentences(by, peers)
     families = [f for f in inputs.FAMILIES if any(r["input"] == f for r in rows)]
     lines = intro_markdown(info, sorted({r["rounds"] for r in rows}), mode, answer, families)
@@ -266,14 +266,14 @@ def answer_sentences(by, peers):
     within their quartiles the one whose memory does not grow with m; what the others
     cost, and on forest-worst where that is beyond the spread of their random figure;
     and what the peers cost. A run whose figures change the answer changes the words."""
-    ms = [m for name, m, p in by if name == "random" and p in SHIPPED]
+    ms = [m for name, m, p in by if name == inputs.RANDOM and p in SHIPPED]
     if not ms:
         return []
     m = max(ms)
-    floor = by.get(("random", m, "comp_baseline"))
+    floor = by.get((inputs.RANDOM, m, "comp_baseline"))
     if floor is None:
         return []
-    found = [by[("random", m, p)] for p in SHIPPED if ("random", m, p) in by]
+    found = [by[(inputs.RANDOM, m, p)] for p in SHIPPED if (inputs.RANDOM, m, p) in by]
 
     def read(r):
         return f"{r['read_ratio']:.3f}x [{r['read_q1']:.3f}, {r['read_q3']:.3f}]"
@@ -296,7 +296,7 @@ def answer_sentences(by, peers):
     ]
     others = []
     for r in sorted((r for r in found if r is not best), key=lambda r: r["read_ratio"]):
-        worst = by.get(("forest-worst", m, r["program"]))
+        worst = by.get((inputs.FOREST_WORST, m, r["program"]))
         same = alike(r, best)
         part = f"`{r['program']}` " + (
             f"is as fast within the spread, {read(r)}" if same else f"takes {read(r)}"
@@ -304,7 +304,7 @@ def answer_sentences(by, peers):
         joint = " and"
         if worst and worst["read_q1"] > r["read_q3"]:
             part += (
-                f", and {read(worst)} on `forest-worst` (its time depends on which edges it "
+                f", and {read(worst)} on `{inputs.FOREST_WORST}` (its time depends on which edges it "
                 "reads, not only on how many)"
             )
             joint = ", and"
@@ -313,7 +313,7 @@ def answer_sentences(by, peers):
         others.append(part)
     if others:
         text.append("; ".join(others) + ".")
-    libraries = [by[("random", m, p)] for p in peers if ("random", m, p) in by]
+    libraries = [by[(inputs.RANDOM, m, p)] for p in peers if (inputs.RANDOM, m, p) in by]
     if libraries:
         low = min(libraries, key=lambda r: r["read_ratio"])
         high = max(libraries, key=lambda r: r["read_ratio"])
@@ -412,9 +412,8 @@ def times_markdown(by, keys, peers):
     lines += grid(by, keys, METHODS, lambda r: quartiles(r, "ratio"))
     lines += ["", "## Is any program faster than its floor?", ""]
     lines += faster_in_words(faster(by), by)
-    random_keys = [k for k in keys if k[0] == "random"]
-    programs = [("`comp_relabel`", "comp_relabel"), ("`comp_forest`", "comp_forest")]
-    programs += [("`comp_dfs`", "comp_dfs")] + [(f"`{p}`", p) for p in peers]
+    random_keys = [k for k in keys if k[0] == inputs.RANDOM]
+    programs = [(f"`{p}`", p) for p in methods.PROGRAMS + list(peers)]
     lines += [
         "",
         "## How do the programs and the peers compare with reading alone?",

@@ -127,7 +127,7 @@ MODES = {
         counts_m=regression.M,  # the counted work, on the regression check's inputs
     ),
     "quick": dict(
-        inputs=[("random", 100), ("random", 1000), ("forest-worst", 1000)],
+        inputs=[(inputs.RANDOM, 100), (inputs.RANDOM, 1000), (inputs.FOREST_WORST, 1000)],
         rounds=lambda family, m: 2,
         repeats=1,
         peaks=1,
@@ -303,7 +303,7 @@ def measure_inputs(mode, programs, peers, tmp, notes, progress, limits):
         path = os.path.join(tmp, f"{family}-{m}.txt")
         answer = inputs.write_graph(path, inputs.N, m, inputs.FAMILIES[family](m))
         commands = dict(programs)
-        for peer, command in list(peers.items()) if family == "random" else []:
+        for peer, command in list(peers.items()) if family == inputs.RANDOM else []:
             if peer in last and peer_too_big(peer, last[peer], m, notes, progress):
                 del peers[peer]
             else:
@@ -344,7 +344,7 @@ def judged_on(limit):
     """The families whose largest input a limit is judged on."""
     if len(limit) > 3:
         return limit[3]
-    return ["random"] if limit[0] == "time" else list(inputs.FAMILIES)
+    return [inputs.RANDOM] if limit[0] == "time" else list(inputs.FAMILIES)
 
 
 def settle(mode, limits, commands, run, where, limit, times, peaks, progress):

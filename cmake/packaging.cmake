@@ -9,15 +9,15 @@
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "graph-component-counters project")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count the connected components of a graph, three ways")
+# Both count and name the programs as cmake/said.cmake words them, from programs.txt
+# and each method.json's summary, so that a program added changes them with no edit.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "count the connected components of a graph, ${COMP_PROGRAM_COUNT_LOWER} ways")
 # Lines of at most 80 columns: the .deb's description keeps them as they are.
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-       "Three console programs read an undirected graph of at most 127 vertices"
-       "from the standard input and print the number of its connected components"
-       "minus one: comp_relabel rewrites component labels, comp_forest keeps a"
-       "forest of parent links, and comp_dfs runs depth-first searches over"
-       "adjacency lists. They print the same answer and differ in method,"
-       "running time and memory.")
+comp_wrapped(CPACK_PACKAGE_DESCRIPTION 79
+  "${COMP_PROGRAM_COUNT} console programs read an undirected graph of at most 127 vertices \
+from the standard input and print the number of its connected components minus one: \
+${COMP_METHODS_SAID}. They print the same answer and differ in method, running time and memory.")
 # MIT: the packages carry LICENSE as the install rules put it (copyright in the
 # .deb and .tar.gz, LICENSE.txt in the .zip).
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)

@@ -132,6 +132,25 @@ function(comp_edit anchor replacement)
   set(comp_fault_who_${k} "${comp_variant}" PARENT_SCOPE)
 endfunction()
 
+# The checks of the input and of the output, each made a step where the program
+# refuses (step_refused, which every method's traced hooks define): the same five
+# tests in every program, which its source holds as the messages of
+# tests/messages.py are checked, so each method's comp_steps() calls this and writes
+# only its own steps. A program whose checks read otherwise writes its own edits of
+# them in its variants.cmake instead.
+macro(comp_refusals)
+  comp_edit("    if (!(std::cin >> n) || n < 0 || n >= MAX) {\n"
+            "    if ((!(std::cin >> n) || n < 0 || n >= MAX) && step_refused(@LINE@)) {\n")
+  comp_edit("    if (!(std::cin >> m)) {\n"
+            "    if (!(std::cin >> m) && step_refused(@LINE@)) {\n")
+  comp_edit("        if (!std::cin) {\n"
+            "        if (!std::cin && step_refused(@LINE@)) {\n")
+  comp_edit("        if (u < 1 || u > n || v < 1 || v > n) {\n"
+            "        if ((u < 1 || u > n || v < 1 || v > n) && step_refused(@LINE@)) {\n")
+  comp_edit("    if (!std::cout) {\n"
+            "    if (!std::cout && step_refused(@LINE@)) {\n")
+endmacro()
+
 # comp_lines(<var> <with> <anchor>): <var> gets <with>, each @LINE<k>@ of it made the
 # number, in the program's own source, of the k-th line after the first of <anchor>.
 # A plant's edits come first and may move the lines, so the number is counted in the

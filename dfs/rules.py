@@ -234,3 +234,19 @@ def readme_cost(rows, each, fmt, per_edge):
         f"{each(dfs, lambda r: r['looks'] / r['m'])} looks per edge, at every m from "
         f"{dfs[0]['m']} to {dfs[-1]['m']} on both inputs"
     )
+
+
+def count_words(family, series, group, said):
+    """What this method's counts of one series say, in sentences written from them
+    with said (bench/cost_words.py's Said): the formula they follow, and where their
+    growth departs from it. group: the series' rows, smallest first."""
+    fmt, ratios_text, linear_from, per_edge, NEAR = said[:5]
+    first, last, span, x2, size = said[5:]
+    out = []
+    out.append(
+        "Steps = appends + looks = 4m: one append per endpoint, and every list entry "
+        "looked at once; the searches, one per component, add none."
+    )
+    growth = "steps(2m)/steps(m)" if series == "m" else "steps(2n)/steps(n)"
+    out.append(f"As {size} doubles, {span}; {growth} is {ratios_text(x2)}.")
+    return out

@@ -23,17 +23,9 @@ macro(comp_steps)
             "            cnt++;\n            step_search(@LINE1@, u);\n            dfs(u);\n")
   comp_edit("    std::cout << cnt - 1 << std::endl;\n"
             "    step_answer(@LINE@, cnt - 1);\n    std::cout << cnt - 1 << std::endl;\n    step_exit();\n")
-  # The checks of the input and of the output, each a step where it refuses.
-  comp_edit("    if (!(std::cin >> n) || n < 0 || n >= MAX) {\n"
-            "    if ((!(std::cin >> n) || n < 0 || n >= MAX) && step_refused(@LINE@)) {\n")
-  comp_edit("    if (!(std::cin >> m)) {\n"
-            "    if (!(std::cin >> m) && step_refused(@LINE@)) {\n")
-  comp_edit("        if (!std::cin) {\n"
-            "        if (!std::cin && step_refused(@LINE@)) {\n")
-  comp_edit("        if (u < 1 || u > n || v < 1 || v > n) {\n"
-            "        if ((u < 1 || u > n || v < 1 || v > n) && step_refused(@LINE@)) {\n")
-  comp_edit("    if (!std::cout) {\n"
-            "    if (!std::cout && step_refused(@LINE@)) {\n")
+  # The checks of the input and of the output, each a step where it refuses: the
+  # same in every program (cmake/rewrite.cmake).
+  comp_refusals()
 endmacro()
 
 # Walking each list from its end.

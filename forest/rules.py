@@ -204,6 +204,15 @@ def cost(n, m, joins, got, links=None):
     return out + [("looks = links + 2m", "looks", got["links"] + 2 * m)]
 
 
+def shaped(family, n, m):
+    """The links that a benchmark family's shape fixes, (formula, number), for cost's
+    links, or None: on forest-worst the chain's n - 1 edges each join two roots, and
+    every loop after them walks the chain's n - 1 links twice."""
+    if family == "forest-worst" and m >= n - 1:
+        return ("links = 2(n - 1)(m - n + 1)", 2 * (n - 1) * (m - n + 1))
+    return None
+
+
 def steps(c):
     """The unit steps of the counted totals c, what the cost formula counts: its tests of p[w], one for each link its walks follow and one at each root."""
     return c["looks"]
@@ -221,3 +230,54 @@ def readme_cost(rows, each, fmt, per_edge):
         f"{fmt((big['looks'] - big['links']) / big['m'], 0)} roots), "
         f"{fmt(per_edge(rand[-1]), 1)} on random edges"
     )
+
+
+def count_words(family, series, group, said):
+    """What this method's counts of one series say, in sentences written from them
+    with said (bench/cost_words.py's Said): the formula they follow, and where their
+    growth departs from it. group: the series' rows, smallest first."""
+    fmt, ratios_text, linear_from, per_edge, NEAR = said[:5]
+    first, last, span, x2, size = said[5:]
+    out = []
+    if family == "forest-worst":
+        out.append(
+            "Steps = links + 2m, and links = 2(n - 1)(m - n + 1): the chain's n - 1 edges "
+            "walk no link, and every loop after them walks the whole chain twice."
+        )
+    else:
+        lk = [r["links"] / r["m"] for r in group]
+        worst = max(r["links"] / (2 * (r["n"] - 1) * r["m"]) for r in group)
+        out.append(
+            "Steps = links + 2m; on random edges no formula gives the links, the trees' "
+            f"depths do: {ratios_text(lk)} links an edge, at most {worst:.0%} of the "
+            "worst case's 2(n - 1)."
+        )
+    spread_ = [per_edge(r) for r in group]
+    if series == "m" and (family == "forest-worst" or max(spread_) > 1.5 * min(spread_)):
+        linear = linear_from(group)
+        out.append(
+            f"As m doubles, {span}, and steps(2m)/steps(m) goes {ratios_text(x2)}"
+            + (f": linear in m from m = {linear} on." if linear else ".")
+        )
+    elif series == "m":
+        # each m is a draw of its own: the ratios scatter with the trees each draws,
+        # and steps per edge that stay within a band are steps that grow as m
+        mean = (last["steps"] / first["steps"]) ** (1 / (len(group) - 1))
+        out.append(
+            f"As m doubles, steps per edge stay within {ratios_text(spread_)}"
+            f" (each m is a draw of its own, its trees set by its first edges), and "
+            f"steps(2m)/steps(m) goes {ratios_text(x2)}, {fmt(mean)} a doubling from "
+            f"m = {first['m']} to {last['m']}"
+            + (": linear in m, at a rate set by the trees." if abs(mean - 2) <= 2 * NEAR else ".")
+        )
+    else:
+        out.append(
+            f"As n doubles at m = {first['m']}, {span}: steps(2n)/steps(n) "
+            f"{ratios_text(x2)}"
+            + (
+                ", the n of O(n m)."
+                if family == "forest-worst"
+                else ", as the trees deepen with n."
+            )
+        )
+    return out

@@ -210,3 +210,42 @@ def readme_cost(rows, each, fmt, per_edge):
         f"{max(r['last_join'] for r in rel)}, and {fmt(per_edge(big))} steps per edge at "
         f"m = {big['m']}"
     )
+
+
+def count_words(family, series, group, said):
+    """What this method's counts of one series say, in sentences written from them
+    with said (bench/cost_words.py's Said): the formula they follow, and where their
+    growth departs from it. group: the series' rows, smallest first."""
+    fmt, ratios_text, linear_from, per_edge, NEAR = said[:5]
+    first, last, span, x2, size = said[5:]
+    out = []
+    joins = sorted({r["joins"] for r in group})
+    scans = f"{joins[0]}" if len(joins) == 1 else f"{joins[0]} to {joins[-1]}"
+    out.append(
+        f"Steps = n x joins + 2m: {scans} joins, at most n - 1, each a scan of n slots, "
+        "and every edge 2 reads."
+    )
+    if series == "m":
+        lasts = sorted({r["last_join"] for r in group})
+        by = f"edge {lasts[-1]}" if len(lasts) == 1 else f"edges {lasts[0]} to {lasts[-1]}"
+        linear = linear_from(group)
+        out.append(
+            f"Each input's last join is at {by} (by the input's own union-find), "
+            f"so the n x joins = {first['slots']} slots are paid once and the rest is reads: "
+            f"{span}, toward 2, and steps(2m)/steps(m) goes {ratios_text(x2)}"
+            + (
+                f", 2 within {NEAR:.0%} only from m = {linear} on: the O(n^2 + m) bound's n^2 "
+                "is paid at the start, not spread over the edges."
+                if linear
+                else ", never within 1 % of 2 here: the scans outweigh the reads."
+            )
+        )
+    else:
+        slots = [b["slots"] / a["slots"] for a, b in zip(group, group[1:]) if a["slots"]]
+        share = 100 * last["slots"] / last["steps"]
+        out.append(
+            f"As n doubles at m = {first['m']}, the slots grow {ratios_text(slots)} times "
+            f"a doubling, as n(n - 1), and the steps {ratios_text(x2)} times: at n = {last['n']} the "
+            f"scans are {share:.2f} % of the steps, the rest reads."
+        )
+    return out

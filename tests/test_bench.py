@@ -58,6 +58,9 @@ from bench import inputs, instructions, measure, record, regression, run
 from tests import emulator, runner
 from tools import manifest, methods
 
+# Any of the families, as a verdict line names one: a pattern of their declared names.
+FAMILY = "(" + "|".join(map(re.escape, inputs.FAMILIES)) + ")"
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN = [sys.executable, "-m", "bench.run"]
@@ -254,7 +257,7 @@ class WrongAnswer(Bench):
             "comp_bgl_sets",
             'read n m; read u v; [ "$u $v" != "2 1" ] || { echo 7; exit 0; }\n'
             '{ echo "$n $m"; echo "$u $v"; cat; } | {real}',
-            r"wrong answer from comp_bgl_sets on forest-worst m=1000: expected '0\\n', got "
+            rf"wrong answer from comp_bgl_sets on {inputs.FOREST_WORST} m=1000: expected '0\\n', got "
             r"'7\\n' \(status 0\); input too long to show, kept in (\S+); no results written",
             "127 1000\n2 1\n",
         ),
@@ -415,12 +418,12 @@ class Gate(Bench):
             rf"({guards}); killed it; no results written"
         )
         counted = (
-            rf"{program} (instructions|D1 misses|LL misses) at (random|forest-worst) "
+            rf"{program} (instructions|D1 misses|LL misses) at {FAMILY} "
             r"m = 10000: [\d,]+ against comp_\w+'s [\d,]+ \(\d+\.\d+x, limit [\d.]+x\): "
             r"MISSED"
         )
         memory = (
-            rf"{program} memory at (random|forest-worst) m = \d+: [^;]*: "
+            rf"{program} memory at {FAMILY} m = \d+: [^;]*: "
             r"(MISSED|INCONCLUSIVE) \(\d+ rounds\)"
         )
         verdict = f"({counted}|{memory})"
@@ -610,7 +613,7 @@ class Regression(Bench):
 
     # A verdict line of the check, and no other line: progress lines name the inputs too.
     VERDICT = (
-        r"(comp_\w+) (instructions|D1 misses|LL misses) at (random|forest-worst) m = 1000000: "
+        rf"(comp_\w+) (instructions|D1 misses|LL misses) at {FAMILY} m = 1000000: "
         r"([\d,]+) against (reference_\w+)'s ([\d,]+) \([-+]\d+\.\d\d %, limit \+[12]\.0 %\): "
         r"(met|MISSED)"
     )
@@ -644,9 +647,11 @@ class Regression(Bench):
         # counted on a busy machine or a quiet one, a run counts the same, every time
         with tempfile.TemporaryDirectory() as tmp:
             path = os.path.join(tmp, "random.txt")
-            answer = inputs.write_graph(path, inputs.N, 10**4, inputs.FAMILIES["random"](10**4))
+            answer = inputs.write_graph(
+                path, inputs.N, 10**4, inputs.FAMILIES[inputs.RANDOM](10**4)
+            )
             programs = {p: [REAL.path(p)] for p in ["comp_baseline", "comp_dfs"]}
-            chosen = [("random", path, answer)]
+            chosen = [(inputs.RANDOM, path, answer)]
             runs = [
                 instructions.count(programs, chosen, ["comp_dfs"], ["comp_baseline"])
                 for _ in range(3)
@@ -654,7 +659,7 @@ class Regression(Bench):
         self.assertEqual(runs[0], runs[1])
         self.assertEqual(runs[0], runs[2])
         self.assertEqual(
-            set(runs[0][("comp_dfs", "random")]), {"instructions", "D1 misses", "LL misses"}
+            set(runs[0][("comp_dfs", inputs.RANDOM)]), {"instructions", "D1 misses", "LL misses"}
         )
 
     def test_planted(self):

@@ -139,7 +139,7 @@ class Counts(unittest.TestCase):
                 f = self.counts("comp_forest", n, edges)
                 self.assertEqual(f["looks"], f["links"] + 2 * m, "looks = links + 2m")
                 self.assertEqual(f["joins"], n - k, "joins = n - components")
-                if name.startswith("forest-worst") and m >= n - 1:
+                if name.startswith(inputs.FOREST_WORST) and m >= n - 1:
                     self.assertEqual(f["links"], 2 * (n - 1) * (m - n + 1), "the chain's formula")
                 for program, c in [("comp_relabel", r), ("comp_forest", f), ("comp_dfs", d)]:
                     broken = [
@@ -197,8 +197,8 @@ class Words(unittest.TestCase):
         self.assertEqual(sorted(cost.FLOORS), sorted(set(cost.FLOOR.values()) | {"comp_dfs_floor"}))
 
     def test_relabel_follows_its_rules_and_its_scans_stop_early(self):
-        rows = rows_of("comp_relabel", "random", "m", [(127, m) for m in M], relabel, 412)
-        text = " ".join(cost.words("comp_relabel", "random", "m", rows))
+        rows = rows_of("comp_relabel", inputs.RANDOM, "m", [(127, m) for m in M], relabel, 412)
+        text = " ".join(cost.words("comp_relabel", inputs.RANDOM, "m", rows))
         self.assertIn(
             "follows joins = n - components, reads = 2m, slots = n x joins exactly on all 14 "
             "inputs counted.",
@@ -217,8 +217,8 @@ class Words(unittest.TestCase):
         def off(n, m):
             return dict(relabel(n, m), slots=n * (n - 1) + (m == 4000))
 
-        rows = rows_of("comp_relabel", "random", "m", [(127, m) for m in M[:5]], off)
-        text = " ".join(cost.words("comp_relabel", "random", "m", rows))
+        rows = rows_of("comp_relabel", inputs.RANDOM, "m", [(127, m) for m in M[:5]], off)
+        text = " ".join(cost.words("comp_relabel", inputs.RANDOM, "m", rows))
         self.assertIn(
             "departs from its rules on 1 of 5 inputs: n = 127, m = 4000: not slots = n x joins.",
             text,
@@ -230,8 +230,10 @@ class Words(unittest.TestCase):
             links = 2 * (n - 1) * (m - n + 1)
             return dict(joins=n - 1, links=links, looks=links + 2 * m)
 
-        rows = rows_of("comp_forest", "forest-worst", "n", [(n, 10**6) for n in cost.NS], worst)
-        text = " ".join(cost.words("comp_forest", "forest-worst", "n", rows))
+        rows = rows_of(
+            "comp_forest", inputs.FOREST_WORST, "n", [(n, 10**6) for n in cost.NS], worst
+        )
+        text = " ".join(cost.words("comp_forest", inputs.FOREST_WORST, "n", rows))
         self.assertIn("links = 2(n - 1)(m - n + 1), looks = links + 2m exactly on all 7", text)
         self.assertIn("steps per edge go from 4.000 at n = 2 to 253.968 at n = 127", text)
         # about 2n steps an edge (2(n - 1) links, 2 roots): 2 a doubling, 127/64 at the end
@@ -242,8 +244,10 @@ class Words(unittest.TestCase):
             c = worst(n, m)
             return dict(c, links=c["links"] - (n == 127), looks=c["looks"] - (n == 127))
 
-        rows = rows_of("comp_forest", "forest-worst", "n", [(n, 10**6) for n in cost.NS], short)
-        text = " ".join(cost.words("comp_forest", "forest-worst", "n", rows))
+        rows = rows_of(
+            "comp_forest", inputs.FOREST_WORST, "n", [(n, 10**6) for n in cost.NS], short
+        )
+        text = " ".join(cost.words("comp_forest", inputs.FOREST_WORST, "n", rows))
         self.assertIn(
             "on 1 of 7 inputs: n = 127, m = 1000000: not links = 2(n - 1)(m - n + 1).", text
         )
@@ -254,8 +258,8 @@ class Words(unittest.TestCase):
             links = 30 * m - 20000
             return dict(joins=n - 1, links=links, looks=links + 2 * m)
 
-        rows = rows_of("comp_forest", "random", "m", [(127, m) for m in M], settling)
-        text = " ".join(cost.words("comp_forest", "random", "m", rows))
+        rows = rows_of("comp_forest", inputs.RANDOM, "m", [(127, m) for m in M], settling)
+        text = " ".join(cost.words("comp_forest", inputs.RANDOM, "m", rows))
         self.assertIn("10.000 to 29.998 links an edge, at most 12% of the worst case", text)
         # (64m - 20000) / (32m - 20000) is within 0.02 of 2 once 32m - 20000 >= 10**6
         self.assertIn("goes 2.000 to 3.667: linear in m from m = 32000 on", text)
@@ -266,8 +270,8 @@ class Words(unittest.TestCase):
             links = (32 if m // 1000 in (1, 4, 16, 64, 256, 1024, 4096) else 41) * m
             return dict(joins=n - 1, links=links, looks=links + 2 * m)
 
-        rows = rows_of("comp_forest", "random", "m", [(127, m) for m in M], scattered)
-        text = " ".join(cost.words("comp_forest", "random", "m", rows))
+        rows = rows_of("comp_forest", inputs.RANDOM, "m", [(127, m) for m in M], scattered)
+        text = " ".join(cost.words("comp_forest", inputs.RANDOM, "m", rows))
         # from 34 at m = 1000 to 43 at 8192000: (43 / 34 * 8192) ** (1 / 13) = 2.036
         self.assertIn(
             "steps per edge stay within 34.000 to 43.000 (each m is a draw of its own, its "
@@ -285,8 +289,8 @@ class Words(unittest.TestCase):
             ("n", [(n, 10**6) for n in cost.NS], "steps(2n)/steps(n) is 1.000."),
         ]:
             with self.subTest(series):
-                rows = rows_of("comp_dfs", "random", series, sizes, dfs)
-                text = " ".join(cost.words("comp_dfs", "random", series, rows))
+                rows = rows_of("comp_dfs", inputs.RANDOM, series, sizes, dfs)
+                text = " ".join(cost.words("comp_dfs", inputs.RANDOM, series, rows))
                 self.assertIn("appends = 2m, looks = 2m, searches = components exactly", text)
                 self.assertIn(ratio, text)
 
@@ -301,7 +305,9 @@ class Words(unittest.TestCase):
             links = 2 * (n - 1) * (m - n + 1)
             return dict(joins=n - 1, links=links, looks=links + 2 * m)
 
-        rows = rows_of("comp_forest", "forest-worst", "n", [(n, 10**6) for n in cost.NS], worst)
+        rows = rows_of(
+            "comp_forest", inputs.FOREST_WORST, "n", [(n, 10**6) for n in cost.NS], worst
+        )
         # steps x2 is 2.000 up to n = 32, 1.984 at 64; the floor reads alone, 1.0: the
         # time nearer 1 up to n = 8 (1.49 is too), nearer 2 from 16 (1.51 is too)
         for r, t in zip(rows, [1.0, 1.1, 1.49, 1.51, 2.0, 2.2, None]):
@@ -320,7 +326,7 @@ class Words(unittest.TestCase):
         self.assertIsNone(cost.time_words(rows, "n"))
 
     def test_table_cells(self):
-        rows = rows_of("comp_relabel", "random", "m", [(127, 1000), (127, 2000)], relabel)
+        rows = rows_of("comp_relabel", inputs.RANDOM, "m", [(127, 1000), (127, 2000)], relabel)
         rows[0]["time_x2"] = (1.5, 1.25, 1.75)
         lines = cost.markdown(rows)
         self.assertIn("| 1000 | 18.002 | 1.111 | 1.50 [1.25, 1.75] | - | - | - | - | - |", lines)
@@ -469,7 +475,7 @@ class Readme(unittest.TestCase):
             text,
             cost.with_table(text, cells),
             "README.md's table of methods is not its render: edit each method.json's "
-            '"table", then python3 -m bench.cost --readme',
+            '"table", then python3 -m bench.documents',
         )
 
     def test_cost_cells_quote_the_committed_figures(self):

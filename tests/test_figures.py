@@ -39,12 +39,14 @@ import unittest
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import calls, machine, quotes, record, render, report
+from bench import calls, inputs, machine, quotes, record, render, report
 from tests import runner
 from tools import methods
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The families, by their declared names: the plots' f() and w(), the tables' rows.
+RANDOM, WORST = inputs.RANDOM, inputs.FOREST_WORST
 
 # Five rounds of each program, in seconds. comp_baseline: 0.3 [0.2, 0.4].
 BASE = [0.2, 0.1, 0.4, 0.3, 0.5]
@@ -82,7 +84,7 @@ networkx,comp_empty_static,1000,5,100,100,200,100,100,100,99,99,198
 """
 
 
-def rows(m=1000, family="random", programs=TIMES):
+def rows(m=1000, family=RANDOM, programs=TIMES):
     return [report.row(family, m, p, TIMES, PEAKS, FLOOR[p], "comp_baseline") for p in programs]
 
 
@@ -198,32 +200,32 @@ PLOTS = [
         "time.svg",
         "seconds",
         "1:2:3:4",
-        [("random", p) for p in ["comp_baseline", "comp_dfs_floor", "comp_relabel"]]
-        + [("random", "comp_forest"), ("random", "comp_dfs"), ("forest-worst", "comp_forest")]
-        + [("random", "peers")],
+        [(RANDOM, p) for p in ["comp_baseline", "comp_dfs_floor", "comp_relabel"]]
+        + [(RANDOM, "comp_forest"), (RANDOM, "comp_dfs"), (WORST, "comp_forest")]
+        + [(RANDOM, "peers")],
     ),
     (
         "ratio.svg",
         "time / comp\\\\_baseline's time",
         "1:6:7:8",
         ["1"]
-        + [("random", p) for p in ["comp_dfs_floor", "comp_relabel", "comp_forest"]]
-        + [("random", "comp_dfs")],
+        + [(RANDOM, p) for p in ["comp_dfs_floor", "comp_relabel", "comp_forest"]]
+        + [(RANDOM, "comp_dfs")],
     ),
     (
         "ratio.svg",
         "time / comp\\\\_baseline's time",  # the second plot of the same picture, labelled too
         "1:6:7:8",
         ["1"]
-        + [("forest-worst", p) for p in ["comp_dfs_floor", "comp_relabel", "comp_forest"]]
-        + [("forest-worst", "comp_dfs")],
+        + [(WORST, p) for p in ["comp_dfs_floor", "comp_relabel", "comp_forest"]]
+        + [(WORST, "comp_dfs")],
     ),
     (
         "memory.svg",
         "MiB",
         "1:5",
-        [("random", p) for p in ["comp_baseline", "comp_relabel", "comp_forest", "comp_dfs"]]
-        + [("forest-worst", "comp_dfs"), ("random", "peers")],
+        [(RANDOM, p) for p in ["comp_baseline", "comp_relabel", "comp_forest", "comp_dfs"]]
+        + [(WORST, "comp_dfs"), (RANDOM, "peers")],
     ),
 ]
 
@@ -268,8 +270,8 @@ class Plots(unittest.TestCase):
     def test_data_files(self):
         # given out of order of m: each file has a line per m, in order, each column
         # in its unit (seconds, MiB, a ratio)
-        got = report.series(rows(10**4) + rows(1000) + rows(1000, "forest-worst", ["comp_dfs"]))
-        names = [f"random-{p}.dat" for p in TIMES] + ["forest-worst-comp_dfs.dat"]
+        got = report.series(rows(10**4) + rows(1000) + rows(1000, WORST, ["comp_dfs"]))
+        names = [f"{RANDOM}-{p}.dat" for p in TIMES] + [f"{WORST}-comp_dfs.dat"]
         self.assertEqual(sorted(got), sorted(names))
         want = {
             "comp_baseline": [0.3, 0.2, 0.4, 3200 / 1024, 1, 1, 1],
@@ -279,7 +281,7 @@ class Plots(unittest.TestCase):
         }
         for name, text in got.items():
             program = name.split("-", 1)[1][: -len(".dat")] if name[0] == "r" else "comp_dfs"
-            ms = [1000, 10**4] if name.startswith("random") else [1000]
+            ms = [1000, 10**4] if name.startswith(RANDOM) else [1000]
             lines = [list(map(float, line.split())) for line in text.splitlines()]
             with self.subTest(name):
                 self.assertEqual([line[0] for line in lines], ms)
@@ -291,10 +293,10 @@ class Plots(unittest.TestCase):
     def test_file_names(self):
         # f() and w() name the files that report.series writes for the two inputs
         text = "\n".join(statements(self.GP))
-        for fn, family in [("f", "random"), ("w", "forest-worst")]:
+        for fn, family in [("f", RANDOM), ("w", WORST)]:
             template = re.search(rf'^{fn}\(p\) = sprintf\("%s/(\S+)", data, p\)', text, re.M)
             self.assertEqual(template[1] % "comp_dfs", f"{family}-comp_dfs.dat")
-        self.assertIn(f"{'forest-worst'}-comp_dfs.dat", report.series(rows(1000, "forest-worst")))
+        self.assertIn(f"{WORST}-comp_dfs.dat", report.series(rows(1000, WORST)))
 
     def test_each_line(self):
         got = plots(self.GP)
@@ -302,7 +304,7 @@ class Plots(unittest.TestCase):
         for (output, _, drawn), (_, _, using, lines) in zip(got, PLOTS):
             with self.subTest(output):
                 shown = [
-                    "1" if fn == "1" else ({"f": "random"}.get(fn, "forest-worst"), what)
+                    "1" if fn == "1" else ({"f": RANDOM}.get(fn, WORST), what)
                     for fn, what, _, _ in drawn
                 ]
                 self.assertEqual(shown, lines)
@@ -316,7 +318,7 @@ class Plots(unittest.TestCase):
                     # the title names the program drawn, and the input unless random
                     name = title.replace("\\\\_", "_")
                     self.assertEqual(name.split()[0], what, title)
-                    self.assertEqual("forest-worst" in name, fn == "w", title)
+                    self.assertEqual(WORST in name, fn == "w", title)
 
 
 class Rendered(unittest.TestCase):
@@ -400,7 +402,6 @@ class Quoted(unittest.TestCase):
             sorted(what for _, what, _ in found),
             sorted(
                 ["comp_relabel's medians", "the packages' calls", "a Python peer's call"]
-                + ["comp_relabel's counted limit", "comp_dfs's counted limits"]
                 + ["the Python peers' start", "the run's length", "the Python peers' runs"]
                 + ["the call workload", "the counted work's rounds", "comp_dfs's memory"]
                 + ["the counted work's rounds, where its ratios are described"]

@@ -25,7 +25,6 @@ smallest values, so each case below shows its quartiles in its sorted rounds.
 """
 
 import os
-import re
 import sys
 import unittest
 
@@ -39,6 +38,8 @@ from tools import methods
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The families the verdicts are judged on, by their declared names.
+RANDOM, WORST = inputs.RANDOM, inputs.FOREST_WORST
 
 # A floor that drifts between rounds by powers of two, so that a ratio built on it
 # is exact: the limits are met or missed at their very value.
@@ -112,7 +113,7 @@ def verdict(outcome, what="time", program="comp_forest", figure=1.3, spread=(1.2
     return dict(
         what=what,
         program=program,
-        input="random",
+        input=RANDOM,
         m=10**6,
         floor="comp_baseline",
         figure=figure,
@@ -141,10 +142,10 @@ class Verdicts(unittest.TestCase):
                 with self.subTest(name, program=program):
                     times = times_for(program, floor, ratios)
                     limits = [("time", program, limit)]
-                    (v,) = judge.judge(times, {}, "random", 10**6, limits, run.FLOOR, run.READING)
+                    (v,) = judge.judge(times, {}, RANDOM, 10**6, limits, run.FLOOR, run.READING)
                     self.check(v, outcome, ratios[2], ratios[1], ratios[3])
                     self.assertEqual((v["floor"], v["limit"]), (floor, limit))
-                    self.assertEqual((v["input"], v["m"]), ("random", 10**6))
+                    self.assertEqual((v["input"], v["m"]), (RANDOM, 10**6))
 
     def test_memory(self):
         # always above reading alone's peak, comp_dfs's too; m = 1024 and 4096
@@ -154,12 +155,10 @@ class Verdicts(unittest.TestCase):
                     with self.subTest(name, program=program, m=m):
                         peaks = peaks_for(program, above, m)
                         limits = [("memory", program, limit)]
-                        (v,) = judge.judge(
-                            {}, peaks, "forest-worst", m, limits, run.FLOOR, run.READING
-                        )
+                        (v,) = judge.judge({}, peaks, WORST, m, limits, run.FLOOR, run.READING)
                         self.check(v, outcome, above[2], above[1], above[3])
                         self.assertEqual(v["floor"], "comp_baseline")
-                        self.assertEqual((v["input"], v["m"]), ("forest-worst", m))
+                        self.assertEqual((v["input"], v["m"]), (WORST, m))
 
     def test_lines(self):
         v = verdict("inconclusive", figure=1.3, spread=(1.275, 1.37))
@@ -175,10 +174,10 @@ class Verdicts(unittest.TestCase):
             "above comp_baseline, limit 1.3: INCONCLUSIVE (11 rounds)",
         )
         v = verdict("missed", what="memory", program="comp_dfs", figure=17.04, spread=(17, 17.1))
-        v.update(input="forest-worst", m=10**5, limit=12.0)
+        v.update(input=WORST, m=10**5, limit=12.0)
         self.assertEqual(
             judge.verdict_line(v),
-            "comp_dfs memory at forest-worst m = 100000: 17.04 [17.00, 17.10] bytes per edge "
+            f"comp_dfs memory at {WORST} m = 100000: 17.04 [17.00, 17.10] bytes per edge "
             "above comp_baseline, limit 12.0: MISSED (11 rounds)",
         )
 
@@ -187,7 +186,7 @@ def counts_for(program, floor, have, want, what="instructions"):
     """Counts of program and floor on both families, and of comp_baseline far from
     either: a judge that read another program's count would be far off."""
     out = {}
-    for family in ["random", "forest-worst"]:
+    for family in list(inputs.FAMILIES):
         out[(program, family)] = {what: have}
         out[(floor, family)] = {what: want}
         out.setdefault(("comp_baseline", family), {what: 7})
@@ -231,32 +230,6 @@ class Counts(unittest.TestCase):
             ],
         )
 
-    def test_gate_limits_as_documented(self):
-        # benchmarking.md gives each method's gate limits beside its counts; a limit
-        # moved in run.py alone leaves the document naming the old one
-        with open(os.path.join(REPO, "docs", "benchmarking.md"), encoding="utf-8") as f:
-            text = " ".join(f.read().split())
-        gate = text[text.index("**The gate.**") :]
-        gate = gate[: gate.index(" A `comp_relabel` that ")]
-        said = re.split(r"[:;] `(comp_\w+)` (?=counts |\d)", gate)[1:]
-        documented = {
-            program: {
-                float(x)
-                for pair in re.findall(r"limits? ([\d.]+)x(?: and ([\d.]+)x)?", words)
-                for x in pair
-                if x
-            }
-            for program, words in zip(said[::2], said[1::2])
-        }
-        held = {}
-        for _, program, limit, _ in run.GATE_COUNTS:
-            held.setdefault(program, set()).add(limit)
-        self.assertEqual(
-            documented,
-            held,
-            "docs/benchmarking.md's gate paragraph should give the limits run.GATE_COUNTS holds",
-        )
-
     def test_regression(self):
         for program in FIVE:
             reference = regression.REFERENCE[program]
@@ -267,7 +240,7 @@ class Counts(unittest.TestCase):
                     verdicts = judge.judge_counts(
                         counts, limits, regression.REFERENCE, 10**6, change=True
                     )
-                    self.assertEqual([v["input"] for v in verdicts], ["random", "forest-worst"])
+                    self.assertEqual([v["input"] for v in verdicts], list(inputs.FAMILIES))
                     for v in verdicts:
                         self.assertEqual(v["outcome"], outcome)
                         self.assertEqual(v["met"], outcome == "met")
@@ -280,7 +253,7 @@ class Counts(unittest.TestCase):
         for have, outcome in [(10_200, "met"), (10_201, "missed"), (9_000, "met")]:
             with self.subTest(have=have):
                 counts = counts_for("comp_dfs", "reference_dfs", have, 10_000, "D1 misses")
-                limits = [("D1 misses", "comp_dfs", 1.02, ["random"])]
+                limits = [("D1 misses", "comp_dfs", 1.02, [RANDOM])]
                 (v,) = judge.judge_counts(
                     counts, limits, regression.REFERENCE, 10**6, change=True
                 )
@@ -288,7 +261,7 @@ class Counts(unittest.TestCase):
 
     def test_lines(self):
         counts = counts_for("comp_relabel", "reference_relabel", 906_655_487, 885_405_749)
-        limits = [("instructions", "comp_relabel", 1.01, ["random"])]
+        limits = [("instructions", "comp_relabel", 1.01, [RANDOM])]
         (v,) = judge.judge_counts(counts, limits, regression.REFERENCE, 10**6, change=True)
         self.assertEqual(
             judge.verdict_line(v),
@@ -297,11 +270,11 @@ class Counts(unittest.TestCase):
         )
         # the gate's, a ratio to the floor
         counts = counts_for("comp_forest", "comp_baseline", 22_140_678, 9_412_331)
-        limits = [("instructions", "comp_forest", 2.6, ["forest-worst"])]
+        limits = [("instructions", "comp_forest", 2.6, [WORST])]
         (v,) = judge.judge_counts(counts, limits, run.FLOOR, 10**4)
         self.assertEqual(
             judge.verdict_line(v),
-            "comp_forest instructions at forest-worst m = 10000: 22,140,678 against "
+            f"comp_forest instructions at {WORST} m = 10000: 22,140,678 against "
             "comp_baseline's 9,412,331 (2.352x, limit 2.6x): met",
         )
 
@@ -319,7 +292,7 @@ class Counts(unittest.TestCase):
         ]:
             with self.subTest(have=have):
                 counts = counts_for("comp_relabel", "reference_relabel", have, 1_000_000_000)
-                limits = [("instructions", "comp_relabel", 1.01, ["random"])]
+                limits = [("instructions", "comp_relabel", 1.01, [RANDOM])]
                 verdicts = judge.judge_counts(
                     counts, limits, regression.REFERENCE, 10**6, change=True
                 )
@@ -331,8 +304,8 @@ class Counts(unittest.TestCase):
         counts = counts_for("comp_dfs", "reference_dfs", 1_061_904_527, 923_904_404)
         counts.update(counts_for("comp_forest", "reference_forest", 100, 100))
         limits = [
-            ("instructions", "comp_forest", 1.01, ["random"]),
-            ("instructions", "comp_dfs", 1.01, ["random", "forest-worst"]),
+            ("instructions", "comp_forest", 1.01, [RANDOM]),
+            ("instructions", "comp_dfs", 1.01, list(inputs.FAMILIES)),
         ]
         verdicts = judge.judge_counts(counts, limits, regression.REFERENCE, 10**6, change=True)
         with self.assertRaises(SystemExit) as status:
@@ -340,7 +313,7 @@ class Counts(unittest.TestCase):
         missed = [
             f"comp_dfs instructions at {family} m = 1000000: 1,061,904,527 against "
             "reference_dfs's 923,904,404 (+14.94 %, limit +1.0 %): MISSED"
-            for family in ["random", "forest-worst"]
+            for family in list(inputs.FAMILIES)
         ]
         self.assertEqual(status.exception.code, "run.py: regression failed: " + "; ".join(missed))
         run.enforce(verdicts[:1], "regression failed")  # met: returns
@@ -358,7 +331,7 @@ class Settle(unittest.TestCase):
 
         def judged():
             limits = [("time", "comp_forest", 1.3)]
-            return judge.judge(times, {}, "random", 10**6, limits, run.FLOOR, run.READING)
+            return judge.judge(times, {}, RANDOM, 10**6, limits, run.FLOOR, run.READING)
 
         def extend(open_, k):
             self.assertEqual(open_, {"time"})
@@ -402,7 +375,7 @@ class Settle(unittest.TestCase):
 
         def judged():
             limits = [("time", "comp_relabel", 1.2)]
-            return judge.judge(times, {}, "random", 10**6, limits, run.FLOOR, run.READING)
+            return judge.judge(times, {}, RANDOM, 10**6, limits, run.FLOOR, run.READING)
 
         (v,) = judge.settle(judged, lambda open_, k: self.fail("more rounds"), 2, print)
         self.assertEqual(v["outcome"], "met")
@@ -438,7 +411,7 @@ class Agree(unittest.TestCase):
                 memory = verdict(
                     memory_outcome, "memory", "comp_dfs", figure=8.5, spread=(8.25, 8.75)
                 )
-                memory.update(input="forest-worst", m=10**5, limit=12.0)
+                memory.update(input=WORST, m=10**5, limit=12.0)
                 verdicts.append(memory)
                 memory_cell = {"met": "met", "inconclusive": "**INCONCLUSIVE**"}[memory_outcome]
                 written = report.targets_markdown(verdicts)
@@ -454,7 +427,7 @@ class Agree(unittest.TestCase):
                     want.append([target, "`comp_baseline`", figure, "1.3x", cell])
                 want.append(
                     [
-                        "`comp_dfs` memory at forest-worst m = 100000",
+                        f"`comp_dfs` memory at {WORST} m = 100000",
                         "peak above `comp_baseline`'s",
                         "8.50 [8.25, 8.75] bytes per edge",
                         "12.0",

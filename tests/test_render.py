@@ -6,6 +6,10 @@ record feeds which cell, the units, the quartiles), rendered by bench/render.py.
 - Known: the documents it renders are tests/render/expected/, byte for byte; and
   the key figures, worked out here again from the record's raw numbers by sorting
   and halving, are in the documents just rendered, whatever expected/ says.
+- Quotes: what bench/quotes.py quotes from the record, the figures the README,
+  benchmarking.md and the pages quote, against tests/render/quotes.txt, each worked
+  out by hand in tests/render/README.md; a figure the record has no field for (the
+  peers', a second family's, the run's length) is not quoted.
 - Plotted: every value that bench/plot.gp and bench/cost.gp draw for the record,
   worked out here, lies inside the range the script sets for its plot; and every
   point of a measured line is drawn inside its panel of the SVG gnuplot wrote.
@@ -14,7 +18,7 @@ docs.Rendered compares the committed documents with a render by the same code: a
 figure taken from the wrong field, or in the wrong unit, passes it once rendered
 again. These do not.
 
-    test_render.py [Known | Plotted]
+    test_render.py [Known | Quotes | Plotted]
 """
 
 import csv
@@ -29,11 +33,13 @@ import unittest
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import record, render
+from bench import inputs, quotes, record, render
 from tests import runner
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The families, by their declared names: the plots' f() and w(), the tables' rows.
+RANDOM, WORST = inputs.RANDOM, inputs.FOREST_WORST
 HERE = os.path.join(REPO, "tests", "render")
 EXPECTED = os.path.join(HERE, "expected")
 REC = record.load(os.path.join(HERE, "record.json"))
@@ -108,7 +114,7 @@ class Known(unittest.TestCase):
                     want = f.read()
                 self.assertEqual(self.read(name), want, f"{name} is not the known answer")
 
-    def row(self, heading, first="random"):
+    def row(self, heading, first=RANDOM):
         (found,) = [r for r in self.md[heading] if next(iter(r.values())) == first]
         return found
 
@@ -241,7 +247,7 @@ def drawn(path, peers):
                 if clause.startswith("1 with"):
                     continue
                 fn = re.match(r"(?:for \[[^]]*\] )?([fw])\(", clause)[1]
-                family = {"f": "random", "w": "forest-worst"}[fn]
+                family = {"f": RANDOM, "w": WORST}[fn]
                 columns = [int(c) for c in re.search(r"using ([\d:]+)", clause)[1].split(":")]
                 named = re.match(r'(?:for \[[^]]*\] )?[fw]\("(\w+)"\)', clause)
                 for program in [named[1]] if named else peers:
@@ -298,6 +304,17 @@ def marks(svg):
             )
             out.append((x, y, inside))
     return out
+
+
+class Quotes(unittest.TestCase):
+    def test_the_quotes_are_the_expected(self):
+        with open(os.path.join(HERE, "quotes.txt"), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        want = [
+            (*head[: -len(":")].split(", ", 1), text.strip())
+            for head, text in zip(lines[0::2], lines[1::2])
+        ]
+        self.assertEqual(quotes.figures(REC), want)
 
 
 class Plotted(unittest.TestCase):

@@ -35,12 +35,14 @@ import unittest
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import calls, machine, report, run
+from bench import calls, inputs, machine, report, run
 from tests import runner
 from tools import manifest
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The families, by their declared names: the plots' f() and w(), the tables' rows.
+RANDOM, WORST = inputs.RANDOM, inputs.FOREST_WORST
 RUN = [sys.executable, "-m", "bench.run"]
 
 # A floor that drifts between rounds: its quartiles lie 20 % and more either side
@@ -53,7 +55,7 @@ def rows_for(times, peaks=None, m=10**6):
     reads them: {(input, m, program): row}."""
     peaks = peaks or {p: 3200 for p in times}
     return {
-        ("random", m, p): report.row("random", m, p, times, peaks, "comp_baseline", "comp_baseline")
+        (RANDOM, m, p): report.row(RANDOM, m, p, times, peaks, "comp_baseline", "comp_baseline")
         for p in times
     }
 
@@ -75,7 +77,7 @@ class Faster(unittest.TestCase):
                 by = rows_for({"comp_baseline": DRIFT, "comp_relabel": own})
                 found = [p for _, _, p, _ in report.faster(by)]
                 self.assertEqual(found == ["comp_relabel"], expected, (found, factors))
-                text = "\n".join(report.times_markdown(by, [("random", 10**6)], []))
+                text = "\n".join(report.times_markdown(by, [(RANDOM, 10**6)], []))
                 self.assertEqual("- `comp_relabel` on random m = 1000000: 0.9" in text, expected)
                 self.assertEqual("That is the machine's doing, not the method's." in text, expected)
 
@@ -84,7 +86,7 @@ class Faster(unittest.TestCase):
         own = [0.9 * t for t in DRIFT]
         twin = [f * t for f, t in zip([0.97, 1.03, 1.0, 0.99, 1.02, 0.98] * 2, DRIFT)]
         by = rows_for({"comp_baseline": DRIFT, "comp_relabel": own, "comp_baseline_twin": twin})
-        text = "\n".join(report.times_markdown(by, [("random", 10**6)], []))
+        text = "\n".join(report.times_markdown(by, [(RANDOM, 10**6)], []))
         self.assertIn(
             "- `comp_relabel` on random m = 1000000: 0.900 [0.900, 0.900] `comp_baseline`: the "
             "middle half of its ratios lies below 1; a second build of `comp_baseline` took "
@@ -92,7 +94,7 @@ class Faster(unittest.TestCase):
             text,
         )
         by = rows_for({"comp_baseline": DRIFT, "comp_baseline_twin": own})
-        text = "\n".join(report.times_markdown(by, [("random", 10**6)], []))
+        text = "\n".join(report.times_markdown(by, [(RANDOM, 10**6)], []))
         self.assertIn("No: for every program and input", text)
 
     def test_floor_is_never_faster_than_itself(self):
@@ -110,7 +112,7 @@ def answer_rows(factors, peaks, worst=None, m=10**7):
     """Rows of the random input at m, and of forest-worst for the programs in worst,
     each program's time its factor of comp_baseline's in every round."""
     by = {}
-    for name, table in [("random", factors), ("forest-worst", worst or {})]:
+    for name, table in [(RANDOM, factors), (WORST, worst or {})]:
         times = {"comp_baseline": DRIFT}
         times.update({p: [f * t for f, t in zip(spread_of(x), DRIFT)] for p, x in table.items()})
         peak = {p: 3200 + peaks.get(p, 0) for p in times}
@@ -133,7 +135,7 @@ class Answer(unittest.TestCase):
                 "that grows with m.",
                 "`comp_dfs` takes 1.350x [1.337, 1.364] and holds 8.48 bytes per edge; "
                 "`comp_forest` takes 2.400x [2.376, 2.424], and 10.000x [9.900, 10.100] on "
-                "`forest-worst` (its time depends on which edges it reads, not only on how "
+                f"`{WORST}` (its time depends on which edges it reads, not only on how "
                 "many), and holds no memory that grows with m.",
             ],
         )
@@ -215,7 +217,7 @@ class Answer(unittest.TestCase):
         by = answer_rows(self.SHIPPED, self.LISTS, worst={"comp_dfs": 1.35, "comp_forest": 10.0})
         text = " ".join(report.answer_sentences(by, []))
         self.assertIn("`comp_dfs` takes 1.350x [1.337, 1.364] and holds 8.48 bytes per edge;", text)
-        self.assertEqual(text.count("forest-worst"), 1, text)
+        self.assertEqual(text.count(WORST), 1, text)
 
     def test_answers_from_the_largest_input(self):
         # at 10^6 edges comp_dfs would be the answer; the answer is that of 10^7
@@ -269,8 +271,8 @@ class Memory(unittest.TestCase):
                 times = {"comp_baseline": DRIFT, "comp_relabel": DRIFT}
                 peaks = {"comp_baseline": 3200, "comp_relabel": peak or 3200}
                 by = rows_for(times, peaks, m)
-                floor = by[("random", m, "comp_baseline")]
-                r = floor if peak is None else by[("random", m, "comp_relabel")]
+                floor = by[(RANDOM, m, "comp_baseline")]
+                r = floor if peak is None else by[(RANDOM, m, "comp_relabel")]
                 self.assertEqual(report.above_floor(r, floor), cell)
 
 
