@@ -16,6 +16,7 @@ nothing but ctest -N.
 """
 
 import argparse
+import glob
 import json
 import os
 import re
@@ -234,6 +235,62 @@ class Listed(unittest.TestCase):
                         self.assertIn("--emulator", command, f"{entry} runs no emulator")
                         under = command[command.index("--emulator") + 1].split()[0]
                         self.assertEqual(os.path.basename(under), said["emulator"], entry)
+
+
+# A command in the table's cell: a code span that starts with one of these.
+COMMAND = re.compile(r"^(ctest|cmake|python3|bash) ")
+
+
+def rows():
+    """[(change, [its narrowest check's commands])] of HACKING.md's table "Make a
+    change", each as the table writes it, its \\| read as |."""
+    text = read("HACKING.md")
+    (section,) = re.findall(r"^## Make a change\n(.*?)^## ", text, re.M | re.S)
+    out = []
+    for line in section.splitlines():
+        if not line.startswith("| ") or line.startswith(("| change |", "| --- |")):
+            continue
+        cells = [c.strip() for c in re.split(r"(?<!\\)\|", line.strip())[1:-1]]
+        spans = [s.replace("\\|", "|") for s in re.findall(r"`([^`]+)`", cells[-1])]
+        out.append((cells[0], [s for s in spans if COMMAND.match(s)]))
+    return out
+
+
+def matches(command, check):
+    """Whether check is command as the table writes it, each <placeholder> filled in
+    with a name (a method, a preset)."""
+    parts = re.split(r"<[a-z]+>", command)
+    return re.fullmatch("[A-Za-z0-9_.-]+".join(map(re.escape, parts)), check) is not None
+
+
+class Rows(unittest.TestCase):
+    """Each row of HACKING.md's table "Make a change" has a plant of its kind of change
+    whose check is one of the row's narrowest commands, exactly as the row writes it:
+    a row whose check cannot see its kind of fault has none, and a new row without a
+    plant fails here."""
+
+    def test_each_row_planted(self):
+        found = rows()
+        self.assertGreaterEqual(len(found), 9, "the table of HACKING.md's Make a change")
+        checks = {}
+        for path in sorted(glob.glob(os.path.join(SOURCE, "plants", "*.json"))):
+            with open(path) as f:
+                checks[os.path.basename(path)[: -len(".json")]] = json.load(f)["check"]
+        for change, commands in found:
+            with self.subTest(change):
+                self.assertTrue(commands, f"the row {change!r} gives no command")
+                planted = [n for n, c in checks.items() if any(matches(x, c) for x in commands)]
+                self.assertTrue(
+                    planted,
+                    f"no plant of plants/ checks the row {change!r} with its command, one of "
+                    f"{commands}: add one, a fault of its kind that the command must catch",
+                )
+
+    def test_placeholders(self):
+        # a filled-in placeholder is a name, not a pattern that swallows the command
+        self.assertTrue(matches("ctest -R '^(comp_<method>\\.)'", "ctest -R '^(comp_dfs\\.)'"))
+        self.assertFalse(matches("ctest -R '^(comp_<method>\\.)'", "ctest -R '^(comp_dfs|x\\.)'"))
+        self.assertFalse(matches("bash .ci/run <name>", "bash .ci/run arm64 && true"))
 
 
 if __name__ == "__main__":
