@@ -8,11 +8,14 @@ filter that misses a group, an entry registered without the label its step selec
 a workflow that tests another preset: each leaves something of the known answer
 unrun, and fails here.
 
-    test_inventory.py --ctest CTEST --build DIR [Steps | Listed]
+And each row of HACKING.md's table "Make a change" has a plant whose check is one of
+the row's narrowest commands (Rows).
 
-Steps reads only the tree; Listed the build folder, for the test presets whose
-configure preset builds there (none elsewhere: configure leaves it out), and runs
-nothing but ctest -N.
+    test_inventory.py --ctest CTEST --build DIR [Steps | Listed | Rows]
+
+Steps and Rows read only the tree; Listed the build folder, for the test presets
+whose configure preset builds there (none elsewhere: configure leaves it out), and
+runs nothing but ctest -N.
 """
 
 import argparse
