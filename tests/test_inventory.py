@@ -120,6 +120,17 @@ class Steps(unittest.TestCase):
                 for words in said.get("holds", []):
                     self.assertIn(words, body, f"step {step} no longer runs {words!r}")
 
+    def test_needs(self):
+        # a step that reads another's build folder waits for it: one that started
+        # beside it would judge a build half made
+        (block,) = re.findall(r"^declare -A NEEDS=\((.*?)^\)$", read(".ci/run"), re.M | re.S)
+        needs = {
+            name: sorted(value.strip('"').split())
+            for name, value in re.findall(r'\[(\w+)\]=("[^"]*"|\S+)', block)
+        }
+        said = {step: sorted(s["needs"]) for step, s in self.known.items() if "needs" in s}
+        self.assertEqual(needs, said, ".ci/run's NEEDS")
+
     def test_test_presets(self):
         given = presets()
         for step, said in self.known.items():
