@@ -207,6 +207,9 @@ CPACK_NAMES = [
 # beginning "..." leaves out what comes before the same text in the full name before it.
 PACKAGE = re.compile(r"(?<![\w.])(?:\./)?((?:\.\.\.|\w)[\w./+-]*?\.(?:deb|tar\.gz|zip))\b")
 SUFFIX = {"DEB": ".deb", "TGZ": ".tar.gz", "ZIP": ".zip"}
+# The package each preset's build makes, where it is not the .deb of a Linux build:
+# the tarballs ship the static builds' programs, the .zip the Windows build's.
+KIND = {"static": ".tar.gz", "arm64": ".tar.gz", "windows": ".zip"}
 
 
 def named_packages(path):
@@ -233,7 +236,10 @@ class Packages(unittest.TestCase):
     --cmake) is the one the README names, in the folder it names, and every name the
     README and docs/building.md give a package of its kind and architecture is its
     name: a document that names another version, system or spelling fails. Each
-    build holds its own package's names, so CI's builds of the presets hold them all."""
+    build holds its own package's names, so CI's builds of the presets hold them all,
+    and its kind: the .deb of a Linux build, the .tar.gz of the static and arm64
+    builds, the .zip of the Windows build. Once cpack --preset has run, as
+    .ci/packages runs it, the file it made in the build folder is that name, alone."""
 
     def setUp(self):
         self.assertTrue(ARGS.build, "no --build folder given")
@@ -276,9 +282,9 @@ class Packages(unittest.TestCase):
         )
         return f"{name}_{version}_{arch}.deb", ".deb"
 
-    def folder(self):
-        """The build's folder as the documents write it, build/PRESET, where a preset
-        of CMakePresets.json builds into it; else None."""
+    def preset(self):
+        """(the configure preset of CMakePresets.json that builds into this folder, the
+        folder as the documents write it, build/PRESET), or (None, None)."""
         with open(os.path.join(SOURCE, "CMakePresets.json")) as f:
             presets = json.load(f)["configurePresets"]
         here = os.path.realpath(ARGS.build)
@@ -287,8 +293,28 @@ class Packages(unittest.TestCase):
             binary = preset.get("binaryDir", "").replace("${sourceDir}", tree)
             binary = binary.replace("${presetName}", preset["name"])
             if binary and os.path.realpath(binary) == here:
-                return os.path.relpath(here, tree).replace(os.sep, "/")
-        return None
+                return preset["name"], os.path.relpath(here, tree).replace(os.sep, "/")
+        return None, None
+
+    def folder(self):
+        return self.preset()[1]
+
+    def test_kind(self):
+        # each build packs what ships its programs as they are linked: known by hand
+        preset, _ = self.preset()
+        made, _ = self.made()
+        if preset is not None:
+            kind = KIND.get(preset, ".deb")
+            self.assertTrue(made.endswith(kind), f"the {preset} build packs {made}, not a {kind}")
+        else:
+            self.assertTrue(made.endswith(tuple(SUFFIX.values())), made)
+
+    def test_packed(self):
+        # once cpack --preset has run, as .ci/packages runs it: the file it made, in
+        # the build folder, is the one named here, and the only package there
+        build = os.path.abspath(ARGS.build)
+        packed = sorted(f for f in os.listdir(build) if f.endswith(tuple(SUFFIX.values())))
+        self.assertEqual(packed, [self.made()[0]], f"the packages cpack made in {build}")
 
     def test_named_as_made(self):
         made, end = self.made()

@@ -196,6 +196,21 @@ class Worker:
         with open(os.path.join(self.root, ".git", "objects", "info", "alternates"), "w") as f:
             f.write(os.path.join(objects.strip(), "objects") + "\n")
         git(self.root, "add", "-A")
+        # and committed, so that git rev-parse HEAD answers there as in a clone: the
+        # provenance of a run names its commit (bench.Report.Provenance), and a check
+        # that runs a whole workflow or .ci/run's steps runs that test too
+        git(
+            self.root,
+            "-c",
+            "user.name=plants",
+            "-c",
+            "user.email=plants@localhost",
+            "commit",
+            "-q",
+            "--no-verify",
+            "-m",
+            "the tree as it is",
+        )
         self.configured = set()
 
     def restore(self):
