@@ -329,7 +329,7 @@ class Packages(unittest.TestCase):
         """Where this build's packages carry the page, every folder of the page that the
         documents give for a package of its kind is its folder there, the .deb's below
         /usr; README.md gives the command that serves it there, and the address of each
-        command's port. A build that makes no page has none to hold them to."""
+        command's port it gives. A build that makes no page has none to hold them to."""
         page = self.cpack["CPACK_COMP_PAGE"]
         if not page:
             return
@@ -345,9 +345,9 @@ class Packages(unittest.TestCase):
                 if page_kind(folder, command) == generator:
                     with self.subTest(path=path, folder=folder):
                         self.assertEqual(folder, where, f"{path}: the page is not there")
-            for _, _, port in commands:
-                self.assertIn(f"<http://localhost:{port}/>", text, f"{path}: port {port}")
             if path == "README.md":
+                for _, _, port in commands:
+                    self.assertIn(f"<http://localhost:{port}/>", text, f"{path}: port {port}")
                 served = [folder for command, folder, _ in commands if folder == where]
                 self.assertTrue(served, f"README.md gives no command that serves {where}")
 
