@@ -5,6 +5,18 @@
 # the same prefix adds those that the first one noted.
 get_filename_component(comp_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
 set(comp_root "$ENV{DESTDIR}${comp_prefix}")
+# The page is installed as its build made it, whole: its folders are those found in
+# the built one now, so that a folder added to it is removed with the rest.
+if(DEFINED COMP_PAGE_DESTINATION)
+  list(APPEND COMP_FOLDERS "${COMP_PAGE_DESTINATION}")
+  file(GLOB_RECURSE comp_page_entries LIST_DIRECTORIES true RELATIVE "${COMP_PAGE_FOLDER}"
+       "${COMP_PAGE_FOLDER}/*")
+  foreach(entry IN LISTS comp_page_entries)
+    if(IS_DIRECTORY "${COMP_PAGE_FOLDER}/${entry}")
+      list(APPEND COMP_FOLDERS "${COMP_PAGE_DESTINATION}/${entry}")
+    endif()
+  endforeach()
+endif()
 set(comp_new_folders)
 foreach(folder IN LISTS COMP_FOLDERS)
   while(NOT folder STREQUAL "")

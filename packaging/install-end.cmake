@@ -37,6 +37,25 @@ else()
   string(CONCAT COMP_MANPATH "\nThe pages are in ${comp_prefix}/${COMP_MANDIR}/man1. If man does\n"
          "not find them:\n\n  MANPATH=${comp_prefix}/${COMP_MANDIR}: man comp_relabel")
 endif()
+# The page, where the build made one: its folder as the README's other paths are
+# written, and the command that serves it.
+set(COMP_PAGE_TEXT "")
+if(DEFINED COMP_PAGE_DESTINATION)
+  if(comp_package AND "$ENV{DESTDIR}" STREQUAL "")
+    set(comp_page "${COMP_PAGE_DESTINATION}")
+    set(comp_from ", from the archive's folder,")
+  else()
+    set(comp_page "${comp_prefix}/${COMP_PAGE_DESTINATION}")
+    set(comp_from "")
+  endif()
+  string(CONCAT COMP_PAGE_TEXT
+         "\nA web page steps through each method on a graph of your own, in\n\n"
+         "  ${comp_page}\n\n"
+         "A browser runs it only served, not opened as a file. Serve it${comp_from}\n"
+         "with Python and open http://localhost:8000/ in a browser:\n\n"
+         "  $ python3 -m http.server --directory ${comp_page} 8000\n\n"
+         "Ctrl-C stops the server.\n")
+endif()
 if(NOT comp_package)
   string(CONCAT COMP_UNINSTALL "\nTo remove what was installed here, files and the folders made for them:\n\n"
          "  cmake -P ${comp_prefix}/${COMP_DOCDIR}/uninstall.cmake\n")

@@ -202,6 +202,8 @@ CPACK_NAMES = [
     "CPACK_DEBIAN_PACKAGE_RELEASE",
     "CPACK_DEBIAN_PACKAGE_EPOCH",
     "CPACK_DEBIAN_PACKAGE_ARCHITECTURE",
+    # the page's folder in the packages, relative to their prefix, where the build has one
+    "CPACK_COMP_PAGE",
 ]
 # A package's file name as the documents write it, its folder included: a name
 # beginning "..." leaves out what comes before the same text in the full name before it.
@@ -210,6 +212,20 @@ SUFFIX = {"DEB": ".deb", "TGZ": ".tar.gz", "ZIP": ".zip"}
 # The package each preset's build makes, where it is not the .deb of a Linux build:
 # the tarballs ship the static builds' programs, the .zip the Windows build's.
 KIND = {"static": ".tar.gz", "arm64": ".tar.gz", "windows": ".zip"}
+# The command that serves the page, as the documents give it: its folder and port.
+SERVE = re.compile(r"\b(python3|py) -m http\.server --directory (\S+) (\d+)")
+# A folder of the page, named in backquotes: one whose last part is page.
+PAGE_FOLDER = re.compile(r"`((?:/|\w)[\w./-]*/page|page)`")
+
+
+def page_kind(folder, command):
+    """Which package's page a folder the documents name is: the .deb's is under /usr,
+    the .zip's is served by Windows' py, a build's is under build/, else a tarball's."""
+    if folder.startswith("/usr/"):
+        return "DEB"
+    if command == "py" or folder == "page":
+        return "ZIP"
+    return None if folder.startswith("build/") else "TGZ"
 
 
 def named_packages(path):
@@ -334,6 +350,32 @@ class Packages(unittest.TestCase):
                         if where and folder:
                             self.assertEqual(where, folder, f"{path}: {made} is made elsewhere")
         self.assertIn("README.md", ours, f"README.md does not name {made}, the package made here")
+
+    def test_page_named_as_packed(self):
+        """Where this build's packages carry the page, every folder of the page that the
+        documents give for a package of its kind is its folder there, the .deb's below
+        /usr; README.md gives the command that serves it there, and the address of each
+        command's port it gives. A build that makes no page has none to hold them to."""
+        page = self.cpack["CPACK_COMP_PAGE"]
+        if not page:
+            return
+        (generator,) = self.cpack["CPACK_GENERATOR"].split(";")
+        where = "/usr/" + page if generator == "DEB" else page
+        for path in ["README.md", "docs/building.md"]:
+            with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
+                text = f.read()
+            commands = SERVE.findall(text)
+            named = [(c, folder) for c, folder, _ in commands]
+            named += [(None, folder) for folder in PAGE_FOLDER.findall(text)]
+            for command, folder in named:
+                if page_kind(folder, command) == generator:
+                    with self.subTest(path=path, folder=folder):
+                        self.assertEqual(folder, where, f"{path}: the page is not there")
+            if path == "README.md":
+                for _, _, port in commands:
+                    self.assertIn(f"<http://localhost:{port}/>", text, f"{path}: port {port}")
+                served = [folder for command, folder, _ in commands if folder == where]
+                self.assertTrue(served, f"README.md gives no command that serves {where}")
 
 
 if __name__ == "__main__":
