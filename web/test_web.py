@@ -527,20 +527,19 @@ def streamed(program, text, keep):
     with tempfile.TemporaryFile() as graph:
         graph.write(text.encode())
         graph.seek(0)
-        p = subprocess.Popen(
+        head, tail, count = [], collections.deque(maxlen=keep), 0
+        with subprocess.Popen(
             [TRACED[program]],
             stdin=graph,
             stdout=subprocess.DEVNULL,
             stderr=subprocess.PIPE,
             preexec_fn=manifest.guarded(manifest.CPU_S),
-        )
-        head, tail, count = [], collections.deque(maxlen=keep), 0
-        for line in p.stderr:
-            count += 1
-            if count <= keep:
-                head.append(line)
-            tail.append(line)
-        p.wait()
+        ) as p:
+            for line in p.stderr:
+                count += 1
+                if count <= keep:
+                    head.append(line)
+                tail.append(line)
 
     def read(lines):
         stderr = b"".join(lines).decode()

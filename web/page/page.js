@@ -793,7 +793,7 @@ async function start() {
     $("#graph").value = forestWorst(Math.max(1, Math.min(127, number("#gen-n"))), Math.max(0, number("#gen-m")));
     runAll();
   });
-  $("#run").addEventListener("click", runAll);
+  $("#run").addEventListener("click", () => runAll());
   for (const radio of document.querySelectorAll('input[name="layout"]')) radio.addEventListener("change", layout);
   $("#predict").addEventListener("change", () => {
     for (const panel of Object.values(panels)) panel.unask();
