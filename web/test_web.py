@@ -7,7 +7,8 @@
 - Fresh: each of the page's programs was compiled from the traced source that the
   build makes now, and is not older than it; the source the page shows is the
   program's own source as it is; the page's files are web/page's as they are.
-- Reader: reader.js reads every trace as tools/steps.py does: the same steps, each
+- Reader: reader.js reads every trace as tools/steps.py does, fed byte by byte into
+  its compact trace and read back a step at a time: the same steps, each
   with the same line of the source, the same other lines and the same unit steps
   (in all, and after numbers of steps spread over the trace, as the panels show
   them),
@@ -27,8 +28,10 @@
   vertices besides), and on seeded random graphs every step marks the line of the
   source the step wrote; the graph drawn with each method's marks at every step; the
   generated graphs are the ones asked for (forest-worst's links); at each edge's
-  end the example's captions are the committed pictures' words; a trace too long to
-  step through is measured and its panel refused; bad input marks the check that
+  end the example's captions are the committed pictures' words; 10^5 forest-worst
+  edges, the longest traces of the page's bounds, stepped by all three to their
+  ends, each step shown the native trace's, within the page's memory budget; a
+  trace past the budget (a lowered one) is measured and its panel refused; bad input marks the check that
   refused it; Enter jumps, a jump past the last edge says so, an edit marks the run
   stale, the address carries the graph and the step shown, and the page opened as a file
   says how to serve it; at 1280 and 390 px no source line is cut at the box's
