@@ -1222,6 +1222,13 @@ class Browser(Page):
             f"{native_steps:,} steps ({len(want.encode()) / 1e6:.1f} MB of text)", got["refused"]
         )
         self.assertIn("past the 1.0 MB the page keeps of one trace", got["refused"])
+        # the unit steps of the whole trace, as the counted copy counts them
+        counted = {p.variant_of: p.path for p in BUILD.of_kind("counted")}
+        totals = steps.counted(
+            "comp_forest", steps.parse(native(counted["comp_forest"], text)["stderr"])[0]
+        )
+        said = " · ".join(f"{w} {totals[w]:,}" for w in steps.COUNTED["comp_forest"])
+        self.assertIn(f"its unit steps: {said}", got["refused"])
         self.assertIn(
             "comp_forest ran and printed 0",
             self.browser.value("document.querySelector('#status').textContent"),

@@ -651,7 +651,7 @@ async function runAll(limit = LIMIT) {
     }
     if (run.over) {
       const mb = (run.errBytes / 1e6).toFixed(1);
-      const message = `${program} ran and printed ${run.stdout.trim()}, but its trace has ${run.errLines.toLocaleString("en")} steps (${mb} MB of text), past the ${(limit / 1e6).toFixed(1)} MB the page keeps of one trace: not stepped here; the console program runs it in full`;
+      const message = `${program} ran and printed ${run.stdout.trim()}, but its trace has ${run.errLines.toLocaleString("en")} steps (${mb} MB of text), past the ${(limit / 1e6).toFixed(1)} MB the page keeps of one trace: not stepped here; the console program runs it in full; its unit steps: ${data.programs[program].counted.map((w) => `${w} ${run.totals[w].toLocaleString("en")}`).join(" · ")}`;
       panel.refuse(message);
       window.pageRuns[program] = { refused: message, stdout: run.stdout, status: run.status, steps: run.errLines, ms: run.ms };
       notes.push(message);

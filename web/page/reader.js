@@ -105,7 +105,8 @@ var Reader = (function () {
 
   class Stream {
     // tally: the method's TALLY; budget: the bytes the kept arrays may take, past
-    // which the rest is only counted (over) and nothing of the trace is kept
+    // which nothing of the trace is kept (over), and its lines are only read for
+    // their totals
     constructor(tally = {}, budget = Infinity) {
       this.tally = Object.entries(tally);
       this.budget = budget;
@@ -145,19 +146,19 @@ var Reader = (function () {
       this.hash = Math.imul(this.hash ^ byte, 16777619) >>> 0;
       if (byte === 10) {
         this.lines++;
-        if (!this.over) this.take();
+        this.take();
         this.lineLength = 0;
         return;
       }
-      if (this.over) return;
       if (this.lineLength === this.line.length) this.line = grown(this.line, this.lineLength + 1);
       this.line[this.lineLength++] = byte;
     }
     // the trace read, its arrays and the buffers to hand over with them
     finish() {
-      if (!this.over && this.lineLength) this.take();
+      if (this.lineLength) this.take();
       this.lineLength = 0;
-      const measured = { lines: this.lines, bytes: this.bytes, hash: this.hash, over: this.over, kept: this.over ? 0 : this.kept() };
+      const totals = Object.fromEntries(this.tally.map(([word], w) => [word, this.counts[w]]));
+      const measured = { lines: this.lines, bytes: this.bytes, hash: this.hash, over: this.over, kept: this.over ? 0 : this.kept(), totals };
       if (this.over) return [Object.assign(measured, { length: 0 }), []];
       if (this.length % STRIDE === 0) this.checkpoint();
       const tables = {};
@@ -244,6 +245,7 @@ var Reader = (function () {
       }
     }
     otherLine(text) {
+      if (this.over) return;
       this.other.push(text);
       this.otherAt.push(this.length);
     }
@@ -305,18 +307,20 @@ var Reader = (function () {
     }
     // One step of kind k with its count arguments, values[0 .. count).
     put(k, values, count) {
-      if (this.over) return;
-      const at = this.length;
-      if (at % STRIDE === 0) this.checkpoint();
-      if (at === this.codes.length) this.codes = grown(this.codes, at + 1);
-      this.codes[at] = k;
-      this.length++;
       const kind = this.kinds[k];
-      if (kind.arity >= 0) for (let i = 0; i < count; i++) this.value(values[i]);
-      else this.table(kind.word, at, values, count);
+      const at = this.length;
+      if (!this.over) {
+        if (at % STRIDE === 0) this.checkpoint();
+        if (at === this.codes.length) this.codes = grown(this.codes, at + 1);
+        this.codes[at] = k;
+        this.length++;
+        if (kind.arity >= 0) for (let i = 0; i < count; i++) this.value(values[i]);
+        else this.table(kind.word, at, values, count);
+      }
       this.tally.forEach(([, how], w) => {
         this.counts[w] = tallied(how, this.counts[w], kind.word, values);
       });
+      if (this.over) return;
       if (kind.word === "edge" || (kind.word === "append" && (at === 0 || this.before !== values[0]))) this.starts.push(at);
       this.before = count ? values[0] : undefined;
       let steps = this.where[kind.word];

@@ -14,7 +14,8 @@
 //        ms: the run, its trace read as it ran; errLines, errBytes, errHash: the
 //        lines, bytes and FNV-1a hash of standard error, counted whatever its size;
 //        over: its compact trace passed limit, and trace keeps nothing; kept: the
-//        bytes it keeps; trace: Stream's parts, for reader.js's Trace
+//        bytes it keeps; totals: the unit steps of the whole trace, kept or not;
+//        trace: Stream's parts, for reader.js's Trace
 "use strict";
 
 importScripts("reader.js");
@@ -86,7 +87,7 @@ async function run(program, input, budget, tally) {
   const returned = instance.callMain([]);
   const ms = performance.now() - start;
   const [trace, buffers] = err.finish();
-  const measured = { over: trace.over, errLines: trace.lines, errBytes: trace.bytes, errHash: trace.hash, kept: trace.kept };
+  const measured = { over: trace.over, errLines: trace.lines, errBytes: trace.bytes, errHash: trace.hash, kept: trace.kept, totals: trace.totals };
   return [{ stdout: out.text(), status: status === null ? returned : status, ms, ...measured, trace, other: trace.other || [] }, buffers];
 }
 
