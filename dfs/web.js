@@ -11,23 +11,27 @@ METHODS.comp_dfs = {
     // which search found each vertex: the marks and the path at a step follow.
     const d = { appended: {}, looked: {}, marked: {}, caller: {}, top: new Int32Array(trace.length), lookNumber: {} };
     // One @list per vertex; input refused before them shows the lists appended to.
-    d.vertices = trace.filter(([w]) => w === "list").length || trace.reduce((most, [w, a]) => (w === "append" ? Math.max(most, a[1]) : most), 0);
+    d.vertices = trace.positions("list").length;
+    if (!d.vertices) for (const k of trace.positions("append")) d.vertices = Math.max(d.vertices, trace.arg(k, 1));
     const stack = [];
     let looks = 0;
-    trace.forEach(([word, args], k) => {
-      if (word === "append") d.appended[args[1] + "," + args[2]] = [k, args[3], args[0]];
+    for (let k = 0; k < trace.length; k++) {
+      const word = trace.word(k);
+      if (word === "append") d.appended[trace.arg(k, 1) + "," + trace.arg(k, 2)] = [k, trace.arg(k, 3), trace.arg(k, 0)];
       if (word === "mark") {
-        d.marked[args[0]] = k;
-        d.caller[args[0]] = stack.length ? stack[stack.length - 1] : 0;
-        stack.push(args[0]);
+        const u = trace.arg(k, 0);
+        d.marked[u] = k;
+        d.caller[u] = stack.length ? stack[stack.length - 1] : 0;
+        stack.push(u);
       }
       if (word === "look") {
-        d.looked[args[0] + "," + args[1]] = k;
-        d.lookNumber[args[0] + "," + args[1]] = ++looks;
+        const key = trace.arg(k, 0) + "," + trace.arg(k, 1);
+        d.looked[key] = k;
+        d.lookNumber[key] = ++looks;
       }
       if (word === "done") stack.pop();
       d.top[k] = stack.length ? stack[stack.length - 1] : 0;
-    });
+    }
     this.lists(d);
     return d;
   },
@@ -78,7 +82,7 @@ METHODS.comp_dfs = {
   question(panel, k) {
     const trace = panel.run.trace;
     const d = panel.prepared;
-    const [word, args] = trace[k];
+    const [word, args] = trace.at(k);
     const words = (key, fields) => say(panel.program, key, fields, "questions");
     if (word === "look") {
       const [u, i, v, found] = args;
@@ -113,7 +117,7 @@ METHODS.comp_dfs = {
     const trace = panel.run.trace;
     const d = panel.prepared;
     const listAt = panel.lastOf("list", k);
-    const step = trace[k];
+    const step = trace.at(k);
     const vertices = d.vertices;
     // Every entry the run appends was made once, by prepare, and each step sets only
     // what changed: at 10^4 edges, 2 * 10^4 entries made again at every key took
@@ -165,7 +169,7 @@ METHODS.comp_dfs = {
     }
     const lastAppend = panel.lastOf("append", k);
     panel.view = {
-      read: listAt >= 0 ? Infinity : lastAppend >= 0 ? trace[lastAppend][1][0] : 0,
+      read: listAt >= 0 ? Infinity : lastAppend >= 0 ? trace.arg(lastAppend, 0) : 0,
       current: refused ? null : step[0] === "look" ? [step[1][0], step[1][2]] : step[0] === "append" ? [step[1][1], step[1][3]] : null,
       fill: Array.from({ length: vertices + 1 }, (_, i) => (d.marked[i] !== undefined && d.marked[i] <= k ? "#cfe3f1" : "white")),
       strong: Array.from({ length: vertices }, (_, i) => i + 1).filter((i) => d.marked[i] !== undefined && d.marked[i] <= k),
@@ -174,7 +178,7 @@ METHODS.comp_dfs = {
     };
     // first, above the lists, where a long list cannot push it out of the box
     drawing.prepend(el("p", { class: "path" }, path.length ? "running: " + path.join(" → ") : listAt >= 0 ? "no search running" : "reading the edges into the lists"));
-    const searches = panel.totals.searches[k + 1];
+    const searches = panel.total("searches", k + 1);
     const [word, args] = step;
     const caption = $(".caption", panel.root);
     if (word === "append") {

@@ -12,7 +12,7 @@ METHODS.comp_forest = {
   draw(panel, k, drawing, refused) {
     const trace = panel.run.trace;
     const at = panel.lastOf("parents", k);
-    const parents = [0].concat(trace[at][1]);
+    const parents = [0].concat(trace.args(at));
     const n = parents.length - 1;
     const edgeAt = panel.lastOf("edge", k);
     const inEdge = !refused && edgeAt > at;
@@ -23,7 +23,7 @@ METHODS.comp_forest = {
     let links = []; // the link the edge made, [child, parent], from its @link on
     if (handling) {
       for (let j = edgeAt + 1; j <= (inEdge ? k : at); j++) {
-        const [word, args] = trace[j];
+        const [word, args] = trace.at(j);
         if (word === "walk") walks[args[0]].push(args[1]);
         if (word === "roots") roots = args;
         if (word === "link") {
@@ -33,13 +33,15 @@ METHODS.comp_forest = {
       }
     }
     // the count at the end: the vertex it looks at, and cnt so far
-    const counting = trace[k][0] === "count";
+    const [word, args] = trace.at(k);
+    const counting = word === "count";
     let cnt = 0;
-    if (counting) for (let j = at + 1; j <= k; j++) cnt += trace[j][1][1] === 0 ? 1 : 0;
-    const current = trace[k][0] === "walk" ? trace[k][1][1] : counting ? trace[k][1][0] : null;
+    if (counting) for (let j = at + 1; j <= k; j++) cnt += trace.arg(j, 1) === 0 ? 1 : 0;
+    const current = word === "walk" ? args[1] : counting ? args[0] : null;
+    const edge = edgeAt >= 0 ? trace.args(edgeAt) : null;
     panel.view = {
-      read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
-      current: handling ? [trace[edgeAt][1][1], trace[edgeAt][1][2]] : null,
+      read: edge ? edge[0] : 0,
+      current: handling ? [edge[1], edge[2]] : null,
       fill: parents.map((p) => (p ? "white" : "#cfe3f1")),
       strong: parents.map((p, i) => (i > 0 && !p ? i : 0)).filter((i) => i),
       ring: current !== null ? [current] : roots ? roots : [],
@@ -53,20 +55,20 @@ METHODS.comp_forest = {
       drawing.scrollLeft = Math.max(0, box.x - drawing.clientWidth / 2);
     }
     if (counting) {
-      const [i, pi] = trace[k][1];
+      const [i, pi] = args;
       $(".caption", panel.root).textContent = say(panel.program, pi === 0 ? "count-root" : "count-child", { i, pi, cnt });
     } else if (handling) {
-      const [e, u, v] = trace[edgeAt][1];
+      const [e, u, v] = edge;
       $(".edge", panel.root).textContent = `edge ${e}: (${u}, ${v})`;
       const [ru, rv] = roots || [0, 0];
       if (after) {
         $(".caption", panel.root).textContent = say(panel.program, links.length ? "joined" : "unchanged", { ru, rv });
-      } else if (trace[k][0] === "link") {
+      } else if (word === "link") {
         $(".caption", panel.root).textContent = say(panel.program, "link", { ru, rv });
       } else if (roots) {
         $(".caption", panel.root).textContent = say(panel.program, ru !== rv ? "differ" : "same", { ru, rv, u, v });
       } else if (current !== null) {
-        const [end, w, pw] = trace[k][1];
+        const [end, w, pw] = args;
         $(".caption", panel.root).textContent = say(panel.program, pw === 0 ? "root" : "up", { from: end === 1 ? u : v, w, pw });
       } else {
         $(".caption", panel.root).textContent = say(panel.program, u === v ? "loop" : "edge", { e, u, v });
@@ -80,20 +82,20 @@ METHODS.comp_forest = {
   // second for v's); before that @roots, whether the two differ, so that it joins.
   question(panel, k) {
     const trace = panel.run.trace;
-    const [word, args] = trace[k];
+    const [word, args] = trace.at(k);
     const edgeAt = panel.lastOf("edge", k);
     if (edgeAt < 0) return null;
-    const [e, u, v] = trace[edgeAt][1];
+    const [e, u, v] = trace.args(edgeAt);
     const words = (key, fields) => say(panel.program, key, fields, "questions");
-    if (word === "walk" && !(trace[k - 1][0] === "walk" && trace[k - 1][1][0] === args[0])) {
+    if (word === "walk" && !(trace.word(k - 1) === "walk" && trace.arg(k - 1, 0) === args[0])) {
       const end = args[0];
       let at = k;
-      while (at < trace.length && trace[at][0] !== "roots") at++;
+      while (at < trace.length && trace.word(at) !== "roots") at++;
       if (at === trace.length) return null;
-      const r = trace[at][1][end - 1];
+      const r = trace.arg(at, end - 1);
       const from = end === 1 ? u : v;
       // the roots as the edge finds them: no link changes during its walks
-      const roots = trace[panel.lastOf("parents", k)][1].flatMap((p, i) => (p ? [] : [i + 1]));
+      const roots = trace.args(panel.lastOf("parents", k)).flatMap((p, i) => (p ? [] : [i + 1]));
       return {
         ask: words("walk", { e, from }),
         choices: roots.map((w) => [String(w), words("root", { r: w })]),

@@ -16,6 +16,7 @@ METHODS.comp_relabel = {
   // stretches get colours in the order they start, each the first free one, so no
   // two labels that are there at once share one, and a label keeps its colour.
   // Past 8 at once, a label starts with none: -1. {label: [from, to, colour]}.
+  // One pass over the trace, which keeps the steps' arguments as they are asked.
   prepare(trace) {
     const size = new Map();
     const span = new Map();
@@ -27,17 +28,19 @@ METHODS.comp_relabel = {
       if (now >= 2 && !span.has(label)) span.set(label, [k, Infinity, -1]);
       if (now === 0 && span.has(label)) span.get(label)[1] = k;
     };
-    trace.forEach(([word, args], k) => {
+    for (let k = 0; k < trace.length; k++) {
+      const word = trace.word(k);
       if (word === "labels" && !labels.length) {
-        labels = [...args];
+        labels = trace.args(k);
         for (const label of labels) grow(label, 1, k);
-      } else if (word === "edge") x = args[3];
+      } else if (word === "edge") x = trace.arg(k, 3);
       else if (word === "rewrite") {
-        grow(labels[args[0] - 1], -1, k);
+        const i = trace.arg(k, 0);
+        grow(labels[i - 1], -1, k);
         grow(x, 1, k);
-        labels[args[0] - 1] = x;
+        labels[i - 1] = x;
       }
-    });
+    }
     const free = this.palette.map((_, c) => c);
     const taken = [];
     for (const got of [...span.values()].sort((a, b) => a[0] - b[0])) {
@@ -63,17 +66,18 @@ METHODS.comp_relabel = {
     const at = panel.lastOf("labels", k);
     const edgeAt = panel.lastOf("edge", k);
     const inEdge = !refused && edgeAt > at; // the edge is read, its table not yet written
-    const labels = [...trace[at][1]];
-    if (inEdge) for (let j = edgeAt + 1; j <= k; j++) if (trace[j][0] === "rewrite") labels[trace[j][1][0] - 1] = trace[edgeAt][1][3];
-    const rewriteAt = trace[k][0] === "rewrite" ? trace[k][1][0] : 0;
+    const labels = trace.args(at);
+    if (inEdge) for (let j = edgeAt + 1; j <= k; j++) if (trace.word(j) === "rewrite") labels[trace.arg(j, 0) - 1] = trace.arg(edgeAt, 3);
+    const [word, args] = trace.at(k);
+    const rewriteAt = word === "rewrite" ? args[0] : 0;
     // the count at the end: the slot it looks at, and cnt so far
-    const [countAt, countLabel] = trace[k][0] === "count" ? trace[k][1] : [0, 0];
+    const [countAt, countLabel] = word === "count" ? args : [0, 0];
     let cnt = 0;
-    if (countAt) for (let j = at + 1; j <= k; j++) cnt += trace[j][1][2];
+    if (countAt) for (let j = at + 1; j <= k; j++) cnt += trace.arg(j, 2);
     const after = !refused && at === k && edgeAt >= 0 && edgeAt < at; // the table the edge just wrote
-    const edge = inEdge || after ? trace[edgeAt][1] : null;
-    const before = at > 0 ? trace[panel.lastOf("labels", at - 1)][1] : null;
-    const scanAt = trace[k][0] === "scan" ? trace[k][1][0] : 0;
+    const edge = inEdge || after ? trace.args(edgeAt) : null;
+    const before = at > 0 ? trace.args(panel.lastOf("labels", at - 1)) : null;
+    const scanAt = word === "scan" ? args[0] : 0;
     const cells = el("div", { class: "cells" });
     labels.forEach((label, index) => {
       const i = index + 1;
@@ -93,18 +97,19 @@ METHODS.comp_relabel = {
       drawing.append(el("p", { class: "names" }, `Grey, as more than ${this.palette.length} components of two or more vertices are here at once: ${named.join("; ")}.`));
     }
     panel.view = {
-      read: edgeAt >= 0 ? trace[edgeAt][1][0] : 0,
+      read: edgeAt >= 0 ? trace.arg(edgeAt, 0) : 0,
       current: edge && (inEdge || after) ? [edge[1], edge[2]] : null,
       fill: [null].concat(fill),
       ring: scanAt || rewriteAt || countAt ? [scanAt || rewriteAt || countAt] : [],
     };
     if (countAt) {
-      $(".caption", panel.root).textContent = say(panel.program, trace[k][1][2] ? "count" : "counted", { i: countAt, label: countLabel, cnt });
+      $(".caption", panel.root).textContent = say(panel.program, args[2] ? "count" : "counted", { i: countAt, label: countLabel, cnt });
     } else if (edge && (inEdge || after)) {
       const [e, u, v, x, y] = edge;
       $(".edge", panel.root).textContent = `edge ${e}: (${u}, ${v}), x = c[${u}] = ${x}, y = c[${v}] = ${y}`;
       if (after) {
-        const scanned = trace.slice(edgeAt, at).filter(([w]) => w === "scan").length;
+        let scanned = 0;
+        for (let j = edgeAt; j < at; j++) if (trace.word(j) === "scan") scanned++;
         const rewritten = labels.filter((label, index) => before[index] !== label).length;
         $(".caption", panel.root).textContent = scanned ? say(panel.program, "joined", { x, y, count: rewritten }) : u === v ? say(panel.program, "looped", {}) : say(panel.program, "unchanged", { x });
       } else if (rewriteAt) {
@@ -123,13 +128,12 @@ METHODS.comp_relabel = {
   // rewritten, which the run's next step says (its @rewrite of the slot, or none).
   question(panel, k) {
     const trace = panel.run.trace;
-    if (trace[k][0] !== "scan") return null;
-    const [e, , , x, y] = trace[panel.lastOf("edge", k)][1];
-    const i = trace[k][1][0];
+    if (trace.word(k) !== "scan") return null;
+    const [e, , , x, y] = trace.args(panel.lastOf("edge", k));
+    const i = trace.arg(k, 0);
     // the scan goes up the slots in order, rewriting none past the one it is at
-    const label = trace[panel.lastOf("labels", k)][1][i - 1];
-    const next = trace[k + 1];
-    const rewritten = next !== undefined && next[0] === "rewrite" && next[1][0] === i;
+    const label = trace.arg(panel.lastOf("labels", k), i - 1);
+    const rewritten = k + 1 < trace.length && trace.word(k + 1) === "rewrite" && trace.arg(k + 1, 0) === i;
     const words = (key) => say(panel.program, key, { e, i, x, y, label }, "questions");
     return {
       ask: words("slot"),

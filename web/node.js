@@ -2,7 +2,7 @@
 // standard input, a JSON list of results on standard output.
 //
 //   node node.js read PAGE     [{program, stderr}] -> [{trace, other, totals, running}],
-//                              reader.js's reading: each step [word, args, line],
+//                              reader.js's compact reading: each step [word, args, line],
 //                              the totals and the totals after each number of steps
 //   node node.js parse PAGE    [text] -> [{graph, again}], the graph reader.js reads
 //                              ([n, [[u, v], ...]], or null where it throws) and the
@@ -20,11 +20,16 @@ const cases = JSON.parse(fs.readFileSync(0, "utf8"));
 // each method's TALLY, as the page has it
 const data = JSON.parse(fs.readFileSync(path.join(page, "data.json"), "utf8"));
 
+// the trace as the worker keeps it (reader.js's Stream, fed the bytes one by one)
+// and as the page reads it back (its Trace): every step, and each total after every
+// number of steps, from its checkpoints
 function read({ program, stderr }) {
-  const [trace, other] = Reader.parse(stderr);
   const tally = data.programs[program].tally;
-  const running = Object.entries(Reader.running(tally, trace)).map(([word, counts]) => [word, Array.from(counts)]);
-  return { trace, other, totals: Reader.totals(tally, trace), running: Object.fromEntries(running) };
+  const trace = Reader.Trace.of(stderr, tally);
+  const steps = Array.from({ length: trace.length }, (_, k) => trace.at(k));
+  const totals = Object.fromEntries(Object.keys(tally).map((word) => [word, trace.total(word, trace.length)]));
+  const running = Object.keys(tally).map((word) => [word, Array.from({ length: trace.length + 1 }, (_, k) => trace.total(word, k))]);
+  return { trace: steps, other: trace.other, totals, running: Object.fromEntries(running) };
 }
 
 function parse(text) {

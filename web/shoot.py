@@ -4,6 +4,7 @@
     python3 -m web.shoot --page build/web/page --out build/web/shots [--readme docs/web.png]
     python3 -m web.shoot --page build/web/page --measure 10
     python3 -m web.shoot --page build/web/page --steps 6 [--graph 'randomGraph(127, 10000, 1)']
+    python3 -m web.shoot --page build/web/page --keys 3 [--before OLD_PAGE] [--worst]
 
 Screenshots: each method at the middle step of its trace, on the example, on
 forest-worst at 127 vertices and 1000 edges, on 1000 random edges over 127 vertices
@@ -21,6 +22,16 @@ generators): in each of K fresh browsers, each panel goes to the middle of its
 trace, then 20 single steps forward and 5 jumps (to a tenth, nine tenths, three,
 seven and five tenths), each timed from the call to the layout done: the median and
 the range of all.
+--keys K: in K rounds, each in a fresh browser per page (with --before, the page
+before, then this one, in every round), on the example, the generator's 10^4 random
+edges over 127 vertices at the seeds 1 to 10, and with --worst forest-worst at 10^5
+edges (this page only: the page before refuses it), the time from the click on Run
+to every panel drawn, and each panel's keys from the middle of its trace, each timed
+from the call to the layout done: →, ← (10 each), a jump to an edge (a tenth, half
+and nine tenths of the edges), End, Home, PageDown and PageUp (3 each); then the
+heap after a collection (Runtime.getHeapUsage). The median and range of each, the
+machine's load, and with --before the ratio of this page's median to the one
+before's within each round, its median and range.
 """
 
 import argparse
@@ -229,6 +240,112 @@ def stepping(url, times, graph):
                 print(f"{program:13} {kind:5} refused: not stepped")
 
 
+# Each panel's keys from the middle of its trace: {program: {kind: [ms]}}; a panel
+# refused, nothing.
+KEYS = """(() => {
+  const out = {};
+  for (const [program, panel] of Object.entries(panels)) {
+    if (!panel.run) continue;
+    activate(program);
+    const n = panel.end();
+    const got = { step: [], back: [], jump: [], end: [], home: [], pagedown: [], pageup: [] };
+    const time = (into, f) => {
+      const t = performance.now();
+      f();
+      document.body.offsetHeight;
+      into.push(performance.now() - t);
+    };
+    const edges = panel.edgeSteps.length;
+    panel.go(Math.floor(n / 2));
+    for (let j = 0; j < 10; j++) time(got.step, () => panel.forward());
+    for (let j = 0; j < 10; j++) time(got.back, () => panel.go(panel.at - 1));
+    for (const f of [0.1, 0.5, 0.9]) time(got.jump, () => panel.jump(Math.max(1, Math.floor(edges * f))));
+    for (let j = 0; j < 3; j++) {
+      time(got.end, () => panel.go(panel.end()));
+      time(got.home, () => panel.go(0));
+    }
+    panel.go(Math.floor(n / 2));
+    for (let j = 0; j < 3; j++) time(got.pagedown, () => panel.nextEdge(1));
+    for (let j = 0; j < 3; j++) time(got.pageup, () => panel.nextEdge(-1));
+    out[program] = got;
+  }
+  return out;
+})()"""
+
+
+def spread(xs):
+    return f"{statistics.median(xs):.1f} [{min(xs):.1f}, {max(xs):.1f}]"
+
+
+def keys(url, before, times, worst):
+    """--keys: the click to the drawing and the keys, in interleaved rounds."""
+    graphs = [("example", "data.examples['three-components.txt']")]
+    graphs += [
+        (f"random 10^4, seed {seed}", f"randomGraph(127, 10000, {seed})") for seed in range(1, 11)
+    ]
+    if worst:
+        graphs.append(("forest-worst 10^5", "forestWorst(127, 100000)"))
+    group = lambda name: name.split(",")[0]  # noqa: E731
+    pages = [("before", before), ("after", url)] if before else [("after", url)]
+    # [page][group][program or "click"][kind] -> [ms], and per round the medians
+    got = {page: {} for page, _ in pages}
+    rounds = []
+    heaps = {}
+    loads = []
+    for r in range(times):
+        medians = {}
+        for page, address in pages:
+            loads.append(os.getloadavg()[0])
+            with cdp.Browser(CHROMIUM, width=1280, height=900) as b:
+                load(b, address)
+                this = {}
+                for name, make in graphs:
+                    if page == "before" and name == "forest-worst 10^5":
+                        continue
+                    text = b.value(make)
+                    b.value(
+                        f"document.querySelector('#graph').value = {text!r};"
+                        " window.pageReady = false"
+                    )
+                    start = time.monotonic()
+                    b.click("#run")
+                    b.wait("window.pageReady === true", timeout=600)
+                    click = (time.monotonic() - start) * 1000
+                    g = got[page].setdefault(group(name), {})
+                    g.setdefault("click", {}).setdefault("drawn", []).append(click)
+                    this.setdefault((group(name), "click", "drawn"), []).append(click)
+                    for program, kinds in b.value(KEYS).items():
+                        for kind, ms in kinds.items():
+                            g.setdefault(program, {}).setdefault(kind, []).extend(ms)
+                            this.setdefault((group(name), program, kind), []).extend(ms)
+                    b.call("HeapProfiler.collectGarbage")
+                    heaps[(page, name)] = b.call("Runtime.getHeapUsage")
+                medians[page] = {key: statistics.median(ms) for key, ms in this.items()}
+        rounds.append(medians)
+        print(f"round {r + 1} of {times} done, load average {os.getloadavg()[0]:.1f}", flush=True)
+    print(f"{times} rounds; load average {min(loads):.1f} to {max(loads):.1f} at each page's start")
+    for page, _ in pages:
+        for g, programs in got[page].items():
+            for program, kinds in programs.items():
+                for kind, ms in kinds.items():
+                    line = f"{page:6} {g:18} {program:13} {kind:8} {spread(ms)} ms ({len(ms)})"
+                    if before and page == "after":
+                        ratios = [
+                            m["after"][(g, program, kind)] / m["before"][(g, program, kind)]
+                            for m in rounds
+                            if (g, program, kind) in m.get("before", {})
+                        ]
+                        if ratios:
+                            line += f"  after / before {spread(ratios)}"
+                    print(line)
+    for (page, name), heap in heaps.items():
+        print(
+            f"{page:6} {name:22} heap after a collection: used {heap['usedSize'] / 1e6:.1f} MB,"
+            f" array buffers {heap.get('backingStorageSize', 0) / 1e6:.1f} MB,"
+            f" Blink's {heap.get('embedderHeapUsedSize', 0) / 1e6:.1f} MB"
+        )
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", required=True)
@@ -237,6 +354,9 @@ def main():
     parser.add_argument("--measure", type=int, default=0)
     parser.add_argument("--steps", type=int, default=0)
     parser.add_argument("--graph", default="randomGraph(127, 10000, 1)")
+    parser.add_argument("--keys", type=int, default=0)
+    parser.add_argument("--before", help="the page before, served too, for --keys")
+    parser.add_argument("--worst", action="store_true", help="--keys on forest-worst at 10^5 too")
     args = parser.parse_args()
     server, url = serve(args.page)
     try:
@@ -249,6 +369,14 @@ def main():
             measure(url, args.measure)
         if args.steps:
             stepping(url, args.steps, args.graph)
+        if args.keys:
+            old = serve(args.before) if args.before else None
+            try:
+                keys(url, old[1] if old else None, args.keys, args.worst)
+            finally:
+                if old:
+                    old[0].terminate()
+                    old[0].wait()
     finally:
         server.terminate()
         server.wait()

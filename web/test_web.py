@@ -7,7 +7,8 @@
 - Fresh: each of the page's programs was compiled from the traced source that the
   build makes now, and is not older than it; the source the page shows is the
   program's own source as it is; the page's files are web/page's as they are.
-- Reader: reader.js reads every trace as tools/steps.py does: the same steps, each
+- Reader: reader.js reads every trace as tools/steps.py does, fed byte by byte into
+  its compact trace and read back a step at a time: the same steps, each
   with the same line of the source, the same other lines and the same unit steps
   (in all, and after numbers of steps spread over the trace, as the panels show
   them),
@@ -27,8 +28,10 @@
   vertices besides), and on seeded random graphs every step marks the line of the
   source the step wrote; the graph drawn with each method's marks at every step; the
   generated graphs are the ones asked for (forest-worst's links); at each edge's
-  end the example's captions are the committed pictures' words; a trace too long to
-  step through is measured and its panel refused; bad input marks the check that
+  end the example's captions are the committed pictures' words; 10^5 forest-worst
+  edges, the longest traces of the page's bounds, stepped by all three to their
+  ends, each step shown the native trace's, within the page's memory budget; a
+  trace past the budget (a lowered one) is measured and its panel refused; bad input marks the check that
   refused it; Enter jumps, a jump past the last edge says so, an edit marks the run
   stale, the address carries the graph and the step shown, and the page opened as a file
   says how to serve it; at 1280 and 390 px no source line is cut at the box's
@@ -501,6 +504,54 @@ class Node(unittest.TestCase):
                 self.assertEqual(result, want, f"{program} on {name}:\n{text}")
 
 
+def fnv1a(data):
+    """The 32-bit FNV-1a hash of bytes, which the page's worker counts of standard error."""
+    h = 2166136261
+    for byte in data:
+        h = ((h ^ byte) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def written(run):
+    """native()'s run with what the page's worker measures of its standard error: its
+    bytes and their hash."""
+    err = run["stderr"].encode()
+    return dict(run, errBytes=len(err), errHash=fnv1a(err))
+
+
+def streamed(program, text, keep):
+    """The native traced copy's trace on text, read as it is written and never held
+    whole (forest-worst's at 10^5 edges is 484 MB): its number of lines, its first and
+    its last keep lines, each a list of steps.parse's steps with the source line of
+    each, [(word, args, line)]."""
+    import collections
+    import tempfile
+
+    with tempfile.TemporaryFile() as graph:
+        graph.write(text.encode())
+        graph.seek(0)
+        head, tail, count = [], collections.deque(maxlen=keep), 0
+        with subprocess.Popen(
+            [TRACED[program]],
+            stdin=graph,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            preexec_fn=manifest.guarded(manifest.CPU_S),
+        ) as p:
+            for line in p.stderr:
+                count += 1
+                if count <= keep:
+                    head.append(line)
+                tail.append(line)
+
+    def read(lines):
+        stderr = b"".join(lines).decode()
+        trace, lines = steps.parse(stderr)[0], steps.lines(stderr)
+        return [(word, args, at) for (word, args), at in zip(trace, lines)]
+
+    return count, read(head), read(tail)
+
+
 def traced(program, text):
     """The native traced copy's trace on text, and the source line of each step."""
     stderr = native(TRACED[program], text)["stderr"]
@@ -556,14 +607,27 @@ class Page(unittest.TestCase):
         cls.server.terminate()
         cls.server.wait()
 
-    def run_page(self, text):
-        """Puts text in the page's box, runs the three, and returns window.pageRuns."""
+    def run_page(self, text, limit=None):
+        """Puts text in the page's box, runs the three, and returns window.pageRuns;
+        with limit, each trace kept up to limit bytes, as the Run button runs them up
+        to LIMIT."""
         b = self.browser
         b.value(f"document.querySelector('#graph').value = {json.dumps(text)}; 0")
         b.value("window.pageReady = false")
-        b.click("#run")
+        if limit is None:
+            b.click("#run")
+        else:
+            b.value(f"runAll({limit}); 0")
         b.wait("window.pageReady === true")
         return b.value("window.pageRuns")
+
+    def page_run(self, runs, program):
+        """What the page's worker had of program's run, as written() gives the native
+        one: its standard output and exit status, the bytes and hash it counted of
+        standard error as it came, and standard error as the trace it kept writes it."""
+        got = {k: runs[program].get(k) for k in ("stdout", "status", "errBytes", "errHash")}
+        got["stderr"] = self.browser.value(f"pageStderr({json.dumps(program)})")
+        return got
 
     # What a panel shows now, read off the page as a reader sees it: its texts, the
     # marked line, and every element of its drawing that is not hidden (tag, classes,
@@ -643,9 +707,10 @@ class Browser(Page):
             runs = self.run_page(text)
             for program in PROGRAMS:
                 with self.subTest(f"{program} on {name}"):
-                    want = native(TRACED[program], text)
-                    got = {k: runs[program].get(k) for k in want}
-                    self.assertEqual(got, want, f"{program} on {name}:\n{text}")
+                    want = written(native(TRACED[program], text))
+                    self.assertEqual(
+                        self.page_run(runs, program), want, f"{program} on {name}:\n{text}"
+                    )
 
     def state(self, program):
         """What the panel of program shows: its step, the trace line, and what is drawn."""
@@ -1004,10 +1069,10 @@ class Browser(Page):
                 got_n, edges = steps.read(text)
                 self.assertEqual((got_n, len(edges)), (n, m), text)
                 runs = b.value("window.pageRuns")
-                want = native(TRACED["comp_forest"], text)
-                self.assertEqual({k: runs["comp_forest"].get(k) for k in want}, want, text)
+                want = written(native(TRACED["comp_forest"], text))
+                self.assertEqual(self.page_run(runs, "comp_forest"), want, text)
                 if button == "#gen-worst":
-                    trace, _ = steps.parse(runs["comp_forest"]["stderr"])
+                    trace, _ = steps.parse(want["stderr"])
                     links = steps.totals("comp_forest", trace)["links"]
                     self.assertEqual(links, 2 * (n - 1) * (m - n + 1), f"forest-worst:\n{text}")
 
@@ -1123,39 +1188,53 @@ class Browser(Page):
                 mobile=False,
             )
 
-    def test_too_long_is_measured_and_refused(self):
-        """A trace longer than the page steps through is measured as the program writes
-        it, its steps the native trace's, and its panel refused: no marks, no live
-        buttons, and the keys scroll nothing; 10^4 random edges are stepped by all three.
-        At the limit's very edge: a trace of exactly the limit's lines is kept whole, one
-        line more is measured and kept not at all."""
+    def test_past_the_budget_is_measured_and_refused(self):
+        """A trace whose compact form passes the bytes the page keeps of one trace is
+        measured as the program writes it, its lines the native trace's, and its panel
+        refused: no marks, no live buttons, and the keys scroll nothing; 10^4 random
+        edges are stepped by all three. No graph of the page's bounds passes its
+        budget (test_forest_worst_at_the_bounds_is_stepped), so the refusal is seen at
+        a lowered one, through the same path. At the budget's very edge: a trace of
+        exactly the budget's bytes is kept whole, one byte less keeps nothing of it."""
         text = examples()["three-components.txt"]
         for program in PROGRAMS:
             lines = native(TRACED[program], text)["stderr"].count("\n")
-            for limit, over in ((lines, False), (lines - 1, True)):
-                with self.subTest(f"{program} at a limit of {limit} lines, its trace {lines}"):
+            length = len(traced(program, text)[0])
+            run = f"(limit) => runIn({json.dumps(program)}, {json.dumps(text)}, limit)"
+            kept = self.browser.value(f"({run})(Infinity).then((r) => r.kept)")
+            for limit, over in ((kept, False), (kept - 1, True)):
+                with self.subTest(f"{program} at a budget of {limit} bytes, its trace {kept}"):
                     got = self.browser.value(
-                        f"runIn({json.dumps(program)}, {json.dumps(text)}, {limit}).then((r) =>"
+                        f"({run})({limit}).then((r) =>"
                         " ({over: r.over, lines: r.errLines, steps: r.trace.length}))"
                     )
-                    length = len(traced(program, text)[0])
                     self.assertEqual(
                         got, {"over": over, "lines": lines, "steps": 0 if over else length}
                     )
-        n, m = 127, 100000
-        text = f"{n} {m}\n" + "".join(f"{i + 1} {i}\n" for i in range(1, n)) + "1 1\n" * (m - n + 1)
-        runs = self.run_page(text)
+        text = self.browser.value("forestWorst(127, 2000)")
+        runs = self.run_page(text, limit=10**6)
         got = runs["comp_forest"]
         self.assertIn("refused", got)
-        native_steps = native(TRACED["comp_forest"], text)["stderr"].count("\n")
+        want = native(TRACED["comp_forest"], text)["stderr"]
+        native_steps = want.count("\n")
         self.assertEqual(got["steps"], native_steps, "the measured length of the trace")
-        self.assertIn(f"{native_steps:,} steps", got["refused"])
-        self.assertIn("at most 1,000,000", got["refused"])
+        self.assertIn(
+            f"{native_steps:,} steps ({len(want.encode()) / 1e6:.1f} MB of text)", got["refused"]
+        )
+        self.assertIn("past the 1.0 MB the page keeps of one trace", got["refused"])
+        # the unit steps of the whole trace, as the counted copy counts them
+        counted = {p.variant_of: p.path for p in BUILD.of_kind("counted")}
+        totals = steps.counted(
+            "comp_forest", steps.parse(native(counted["comp_forest"], text)["stderr"])[0]
+        )
+        said = " · ".join(f"{w} {totals[w]:,}" for w in steps.COUNTED["comp_forest"])
+        self.assertIn(f"its unit steps: {said}", got["refused"])
         self.assertIn(
             "comp_forest ran and printed 0",
             self.browser.value("document.querySelector('#status').textContent"),
         )
         self.assertEqual(runs["comp_dfs"]["stdout"], "0\n")
+        self.assertNotIn("refused", runs["comp_dfs"])
         p = "comp_forest"
         self.assertEqual(self.panel_value(p, "p.querySelectorAll('.source .current').length"), 0)
         self.assertEqual(self.panel_value(p, "p.querySelector('.source').dataset.line"), "")
@@ -1183,6 +1262,95 @@ class Browser(Page):
                 self.assertEqual(runs[program]["steps"], want["stderr"].count("\n"))
                 every = "p.querySelectorAll('.controls button, .controls input, .slider').length"
                 self.assertEqual(self.panel_value(program, live), self.panel_value(program, every))
+
+    def test_forest_worst_at_the_bounds_is_stepped(self):
+        """10^5 forest-worst edges over 127 vertices, the longest trace of the page's
+        bounds (comp_forest's 25,668,503 steps, 484 MB of text), stepped by all three:
+        the first steps by the keyboard, a jump to a late edge and the steps after it,
+        the end and the last steps back from it, each showing the native traced
+        copy's step there: where the run is and its length, the trace line, the source
+        line marked and the unit steps so far (after a long trace's tail, its totals
+        are the counted copy's less the tail's). And the page's heap after a
+        collection, the three traces kept, within its budget of 256 MB."""
+        counted = {p.variant_of: p.path for p in BUILD.of_kind("counted")}
+        n, m = 127, 100000
+        text = self.browser.value(f"forestWorst({n}, {m})")
+        runs = self.run_page(text)
+        keep = 600000
+        for program in PROGRAMS:
+            count, head, tail = streamed(program, text, keep)
+            self.assertEqual(runs[program]["steps"], count, program)
+            final = steps.counted(program, steps.parse(native(counted[program], text)["stderr"])[0])
+            off = count - len(tail)  # the tail's first step
+
+            def step(k):
+                return head[k] if k < len(head) else tail[k - off]
+
+            def units(upto):
+                if upto <= len(head):
+                    got = steps.totals(program, [(w, a) for w, a, _ in head[:upto]])
+                else:
+                    since = steps.totals(program, [(w, a) for w, a, _ in tail[upto - off :]])
+                    got = {word: final[word] - since[word] for word in final}
+                return "unit steps so far: " + " · ".join(
+                    f"{word} {got[word]}" for word in steps.COUNTED[program]
+                )
+
+            def want(k):
+                if k == count:
+                    word, _, line = step(count - 1)
+                    return {
+                        "count": f"end, after {count} steps:",
+                        "line": "answer",
+                        "units": units(count),
+                        "source": str(line),
+                    }
+                word, args, line = step(k)
+                return {
+                    "count": f"step {k + 1} of {count}:",
+                    "line": "@" + " ".join([word] + [str(a) for a in args]),
+                    "units": units(k + 1),
+                    "source": str(line),
+                }
+
+            def shown():
+                got = self.shown(program)
+                return {key: got[key] for key in ("count", "line", "units", "source")}
+
+            # the first step of the late edge, as the edge keys take it
+            first = next(
+                k
+                for k in range(off, count)
+                if (step(k)[0] == "edge" and step(k)[1][0] == m - 400)
+                or (
+                    step(k)[0] == "append"
+                    and step(k)[1][0] == m - 400
+                    and step(k - 1)[1][0] != m - 400
+                )
+            )
+            self.browser.click(f"article[data-program={program}] h2")
+            with self.subTest(f"{program} on forest-worst {n} {m}"):
+                self.browser.key("Home")
+                for k in range(6):
+                    self.assertEqual(shown(), want(k), f"{program}, step {k + 1}")
+                    self.browser.key("ArrowRight")
+                self.browser.value(
+                    f"document.querySelector('article[data-program={program}] .edge-number').value = {m - 400}; 0"
+                )
+                self.browser.click(f"article[data-program={program}] .jump")
+                for k in range(first, first + 4):
+                    self.assertEqual(shown(), want(k), f"{program}, edge {m - 400}, step {k + 1}")
+                    self.browser.key("ArrowRight")
+                self.browser.key("End")
+                for k in range(count, count - 6, -1):
+                    self.assertEqual(shown(), want(k), f"{program}, step {k + 1} of {count}")
+                    self.browser.key("ArrowLeft")
+        b = self.browser
+        b.call("HeapProfiler.collectGarbage")
+        heap = b.call("Runtime.getHeapUsage")
+        used = heap["usedSize"] + heap.get("backingStorageSize", 0)
+        print(f"the page's heap on forest-worst {n} {m}, after a collection: {heap}")
+        self.assertLessEqual(used, 256e6, f"the page's heap: {heap}")
 
     def test_bad_input_marks_the_check_that_refused(self):
         """At the end of a run the programs refuse, the line marked is the check that

@@ -10,7 +10,10 @@
 //   how      what it keeps, beside its name
 //   legend   what its graph shows, under it
 //   prepare  optional: prepare(trace), what its drawing needs of the whole trace
-//            (kept as the panel's prepared)
+//            (kept as the panel's prepared), read without an object a step: a trace
+//            may be 25 million steps
+//   A trace is reader.js's Trace: trace.length, trace.word(k), trace.args(k),
+//   trace.arg(k, i), trace.at(k) ([word, args, line]), trace.lastOf(word, k).
 //   draw     draw(panel, k, drawing, refused): the state at step k into drawing,
 //            the panel's caption and edge lines, and the graph's marks as
 //            panel.view (GraphView.show's); refused: the step after k refused the
@@ -27,11 +30,14 @@
 // The page knows no method but by this table.
 const METHODS = {};
 
-// The page steps through at most this many steps of one trace: each is kept in
-// memory with all its numbers, and forest-worst
-// at 10^5 edges writes 25 million. The worker counts the real trace's steps as the
-// program writes them and keeps none past this many.
-const LIMIT = 1000000;
+// The memory the page keeps its traces in, and the most one trace may keep, half of
+// it: the rest is the page's own, its drawings' and the other two traces'. A trace
+// is kept compact (reader.js's Stream): 10^5 forest-worst edges, comp_forest's
+// longest trace within the page's bounds (127 vertices, 10^5 edges), keep 113 MB.
+// The worker counts the real trace's steps and bytes as the program writes them and
+// keeps nothing of a trace past the limit.
+const BUDGET = 256e6;
+const LIMIT = BUDGET / 2;
 const SVGNS = "http://www.w3.org/2000/svg";
 
 let data = null; // data.json: the programs' sources, their counted words, the examples
@@ -42,8 +48,10 @@ const waiting = {};
 let nextId = 1;
 const panels = {};
 let active = null; // the program the keys step, the one last clicked
-// What the page ran, for its tests: {program: {stdout, stderr, status, ms}}.
+// What the page ran, for its tests: {program: {stdout, other, status, steps, ms, ...}};
+// and standard error again, as the program wrote it, from the trace kept.
 window.pageRuns = {};
+window.pageStderr = (program) => panels[program].run.trace.text();
 window.pageReady = false;
 
 if (worker) worker.onmessage = (event) => {
@@ -55,7 +63,7 @@ function runIn(program, input, limit) {
   return new Promise((resolve) => {
     const id = nextId++;
     waiting[id] = resolve;
-    worker.postMessage({ id, program, input, limit });
+    worker.postMessage({ id, program, input, limit, tally: data.programs[program].tally });
   });
 }
 
@@ -336,7 +344,7 @@ class Panel {
   // Positions 0 .. steps - 1 are the steps of the trace; the last, steps, is the
   // end: the program's output and its exit status.
   end() {
-    return this.run && this.run.trace ? this.run.trace.length : 0;
+    return this.run ? this.run.trace.length : 0;
   }
 
   load(run, text) {
@@ -356,25 +364,8 @@ class Panel {
     this.edges = read ? read[1] : [];
     $(".graph", this.root).replaceChildren(...(this.graph ? [this.graph.svg] : []));
     $(".legend", this.root).textContent = this.graph ? METHODS[this.program].legend : "";
-    const trace = run.trace || [];
-    // Per step: the last step of each kind at or before it, for drawing the state
-    // there without walking the trace back.
-    const last = {};
-    const words = new Set(trace.map(([w]) => w));
-    for (const word of words) last[word] = new Int32Array(trace.length);
-    const seen = {};
-    for (const word of words) seen[word] = -1;
-    trace.forEach(([word], k) => {
-      seen[word] = k;
-      for (const w of words) last[w][k] = seen[w];
-    });
-    this.last = last;
-    // the unit steps so far at every step: this.totals[word][k] after k steps
-    this.totals = Reader.running(data.programs[this.program].tally, trace);
-    this.edgeSteps = [];
-    trace.forEach(([word, args], k) => {
-      if (word === "edge" || (word === "append" && (k === 0 || trace[k - 1][1][0] !== args[0]))) this.edgeSteps.push(k);
-    });
+    const trace = run.trace;
+    this.edgeSteps = trace.starts; // each edge's first step, as the trace was read
     const method = METHODS[this.program];
     this.prepared = method.prepare ? method.prepare(trace) : null;
     const slider = $(".slider", this.root);
@@ -485,11 +476,11 @@ class Panel {
   nextEdge(direction) {
     const starts = this.edgeSteps;
     if (direction > 0) {
-      const k = starts.find((s) => s > this.at);
-      this.go(k === undefined ? this.end() : k);
+      const j = Reader.below(starts, this.at) + 1;
+      this.go(j < starts.length ? starts[j] : this.end());
     } else {
-      const before = starts.filter((s) => s < this.at);
-      this.go(before.length ? before[before.length - 1] : 0);
+      const j = Reader.below(starts, this.at - 1);
+      this.go(j >= 0 ? starts[j] : 0);
     }
   }
 
@@ -511,12 +502,17 @@ class Panel {
 
   // The index of the last step of word at or before k, or -1.
   lastOf(word, k) {
-    return this.last[word] && k >= 0 ? this.last[word][k] : -1;
+    return this.run.trace.lastOf(word, k);
+  }
+
+  // The unit steps word counts in the first upto steps.
+  total(word, upto) {
+    return this.run.trace.total(word, upto);
   }
 
   draw() {
     const run = this.run;
-    const trace = run.trace || [];
+    const trace = run.trace;
     const k = this.at;
     const atEnd = k === this.end();
     const shown = atEnd ? k - 1 : k; // the step whose state is drawn
@@ -524,15 +520,15 @@ class Panel {
     this.root.dataset.steps = String(trace.length);
     $(".slider", this.root).value = String(k);
     $(".count", this.root).textContent = atEnd ? `end, after ${trace.length} step${trace.length === 1 ? "" : "s"}:` : `step ${k + 1} of ${trace.length}:`;
-    $(".line", this.root).textContent = atEnd ? (run.status === 0 ? "answer" : "exit " + run.status) : "@" + [trace[k][0]].concat(trace[k][1]).join(" ");
+    $(".line", this.root).textContent = atEnd ? (run.status === 0 ? "answer" : "exit " + run.status) : "@" + [trace.word(k)].concat(trace.args(k)).join(" ");
     const upto = atEnd ? trace.length : k + 1;
-    $(".units", this.root).textContent = "unit steps so far: " + data.programs[this.program].counted.map((w) => `${w} ${this.totals[w][upto]}`).join(" · ");
+    $(".units", this.root).textContent = "unit steps so far: " + data.programs[this.program].counted.map((w) => `${w} ${this.total(w, upto)}`).join(" · ");
     const drawing = $(".drawing", this.root);
     for (const child of [...drawing.children]) if (!child.hasAttribute("data-kept")) child.remove();
     $(".caption", this.root).textContent = "";
     $(".edge", this.root).textContent = "";
     this.view = {};
-    const word = shown >= 0 ? trace[shown][0] : null;
+    const word = shown >= 0 ? trace.word(shown) : null;
     // A refusal changes nothing: the state drawn is the one it refused from, and
     // the edge marked is the one refused, its endpoints that are vertices ringed.
     const refused = word === "refused";
@@ -549,8 +545,8 @@ class Panel {
       this.graph.show(this.view);
       this.graph.reveal($(".graph", this.root));
     }
-    if (shown >= 0 && trace[shown][0] === "answer") {
-      const answer = trace[shown][1][0];
+    if (word === "answer") {
+      const answer = trace.arg(shown, 0);
       $(".edge", this.root).textContent = "";
       $(".caption", this.root).textContent = `the method ends with ${answer + 1} component${answer === 0 ? "" : "s"}: the answer printed is ${answer + 1} - 1 = ${answer}, the edges still needed to connect the graph`;
     }
@@ -560,7 +556,7 @@ class Panel {
       if (mark) cells.scrollTop = Math.max(0, mark.offsetTop - cells.offsetTop - cells.clientHeight / 2);
     }
     this.outcome(atEnd);
-    this.mark(atEnd ? null : trace[k]);
+    this.mark(atEnd ? null : k);
   }
 
   outcome(atEnd) {
@@ -583,14 +579,14 @@ class Panel {
     if (top < pre.scrollTop || top > pre.scrollTop + pre.clientHeight - 20) pre.scrollTop = top - pre.clientHeight / 3;
   }
 
-  // The line of the program's own source that the step wrote as its own; at the
-  // end, the answer's, when the program printed one.
-  mark(step) {
-    const trace = this.run.trace || [];
-    const last = trace.length ? trace[trace.length - 1] : null;
+  // The line of the program's own source that step k wrote as its own; at the end
+  // (k null), the answer's, when the program printed one.
+  mark(k) {
+    const trace = this.run.trace;
+    const last = trace.length - 1;
     let line = null;
-    if (step !== null) line = step[2];
-    else if (last && (last[0] === "answer" || last[0] === "refused")) line = last[2];
+    if (k !== null) line = trace.line(k);
+    else if (last >= 0 && (trace.word(last) === "answer" || trace.word(last) === "refused")) line = trace.line(last);
     const pre = $(".source", this.root);
     const old = $(".current", pre);
     if (old) old.classList.remove("current");
@@ -630,7 +626,9 @@ function layout() {
 
 let ran = ""; // the graph the panels ran, which the box may no longer hold
 
-async function runAll() {
+// The runs of the graph in the box, each trace kept up to limit bytes (LIMIT, or
+// less for the tests of a refusal).
+async function runAll(limit = LIMIT) {
   const text = $("#graph").value;
   ran = text;
   const status = $("#status");
@@ -643,7 +641,7 @@ async function runAll() {
     const panel = panels[program];
     panel.stale(false);
     const asked = performance.now();
-    const run = await runIn(program, text, LIMIT);
+    const run = await runIn(program, text, limit);
     const back = performance.now();
     if (run.failed) {
       notes.push(`${program}: ${run.failed}`);
@@ -653,13 +651,14 @@ async function runAll() {
     }
     if (run.over) {
       const mb = (run.errBytes / 1e6).toFixed(1);
-      const message = `${program} ran and printed ${run.stdout.trim()}, but its trace has ${run.errLines.toLocaleString("en")} steps (${mb} MB), and the page steps through at most ${LIMIT.toLocaleString("en")}: not stepped here; the console program runs it in full`;
+      const message = `${program} ran and printed ${run.stdout.trim()}, but its trace has ${run.errLines.toLocaleString("en")} steps (${mb} MB of text), past the ${(limit / 1e6).toFixed(1)} MB the page keeps of one trace: not stepped here; the console program runs it in full; its unit steps: ${data.programs[program].counted.map((w) => `${w} ${run.totals[w].toLocaleString("en")}`).join(" · ")}`;
       panel.refuse(message);
       window.pageRuns[program] = { refused: message, stdout: run.stdout, status: run.status, steps: run.errLines, ms: run.ms };
       notes.push(message);
       continue;
     }
     try {
+      run.trace = new Reader.Trace(run.trace);
       panel.load(run, text);
     } catch (error) {
       // a trace the page cannot draw (one it was never made for): said, and the
@@ -667,12 +666,13 @@ async function runAll() {
       const message = `${program}: the page could not draw its trace: ${error}`;
       panel.refuse(message);
       notes.push(message);
-      window.pageRuns[program] = { failed: message, stdout: run.stdout, stderr: run.stderr, status: run.status };
+      window.pageRuns[program] = { failed: message, stdout: run.stdout, other: run.other, status: run.status };
       continue;
     }
     window.pageRuns[program] = {
-      stdout: run.stdout, stderr: run.stderr, status: run.status, steps: run.trace.length,
-      ms: run.ms, readMs: run.readMs, roundMs: back - asked, drawMs: performance.now() - back,
+      stdout: run.stdout, other: run.other, status: run.status, steps: run.trace.length,
+      errLines: run.errLines, errBytes: run.errBytes, errHash: run.errHash, kept: run.kept,
+      ms: run.ms, roundMs: back - asked, drawMs: performance.now() - back,
     };
   }
   const runs = Object.values(window.pageRuns);
@@ -683,7 +683,7 @@ async function runAll() {
     status.textContent = notes.join("; ");
   } else if (errors.length) {
     status.className = "refused";
-    status.textContent = "the programs refuse this input: " + (errors[0].stderr.split("\n").filter((l) => !l.startsWith("@"))[0] || `exit status ${errors[0].status}`);
+    status.textContent = "the programs refuse this input: " + ((errors[0].other || [])[0] || `exit status ${errors[0].status}`);
   } else {
     const said = [...new Set(answers)];
     const parts = said.length === 1 ? ` (${Number(said[0]) + 1} connected component${said[0] === "0" ? "" : "s"}, minus one: the edges still needed to connect the graph)` : "";
@@ -793,7 +793,7 @@ async function start() {
     $("#graph").value = forestWorst(Math.max(1, Math.min(127, number("#gen-n"))), Math.max(0, number("#gen-m")));
     runAll();
   });
-  $("#run").addEventListener("click", runAll);
+  $("#run").addEventListener("click", () => runAll());
   for (const radio of document.querySelectorAll('input[name="layout"]')) radio.addEventListener("change", layout);
   $("#predict").addEventListener("change", () => {
     for (const panel of Object.values(panels)) panel.unask();

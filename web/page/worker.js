@@ -2,13 +2,20 @@
 // page never freezes: the traced copy compiled to WebAssembly (comp_*.js and .wasm,
 // made by web/CMakeLists.txt), on the bytes of the graph as standard input, taking
 // standard output and standard error byte by byte and the exit status as the
-// console program gives them. Then the trace is read as base/reader.py reads it
-// (reader.js); the rules of the method are checked on the native traced copies'
-// same bytes, by the Method tests, not here.
+// console program gives them. The trace is read as it comes, as base/reader.py
+// reads it (reader.js's Stream); the rules of the method are checked on the native
+// traced copies' same bytes, by the Method tests, not here.
 //
-//   in:  {id, program, input}       input: the graph as text
-//   out: {id, program, stdout, stderr, status, ms, readMs, trace, other}
-//                                  ms: the run, readMs: reading its trace
+//   in:  {id, program, input, limit, tally}
+//        input: the graph as text; limit: the bytes the compact trace may keep;
+//        tally: the method's TALLY, whose totals the trace checkpoints
+//   out: {id, program, stdout, status, ms, over, errLines, errBytes, errHash, kept,
+//         trace, other}
+//        ms: the run, its trace read as it ran; errLines, errBytes, errHash: the
+//        lines, bytes and FNV-1a hash of standard error, counted whatever its size;
+//        over: its compact trace passed limit, and trace keeps nothing; kept: the
+//        bytes it keeps; totals: the unit steps of the whole trace, kept or not;
+//        trace: Stream's parts, for reader.js's Trace
 "use strict";
 
 importScripts("reader.js");
@@ -25,25 +32,13 @@ async function module(program) {
   return compiled[program];
 }
 
-// A growing byte buffer, for output that comes one byte at a time. With a limit of
-// lines, it keeps the lines up to it and only counts the rest: the real trace's
-// length is measured, and memory holds no more than the page steps through.
+// A growing byte buffer, for standard output, which comes one byte at a time.
 class Bytes {
-  constructor(limit = Infinity) {
+  constructor() {
     this.data = new Uint8Array(1 << 16);
     this.length = 0;
-    this.limit = limit;
-    this.lines = 0;
-    this.bytes = 0;
-    this.over = false;
   }
   push(byte) {
-    this.bytes++;
-    if (this.over) {
-      if (byte === 10) this.lines++;
-      return;
-    }
-    if (byte === 10 && ++this.lines >= this.limit) this.over = true;
     if (this.length === this.data.length) {
       const bigger = new Uint8Array(this.data.length * 2);
       bigger.set(this.data);
@@ -56,11 +51,14 @@ class Bytes {
   }
 }
 
-async function run(program, input, limit) {
+// Standard error is read as it comes, into the compact trace (reader.js's Stream),
+// and never held as text: the real trace's lines and bytes are counted whatever its
+// size, and past budget bytes of the compact trace nothing of it is kept.
+async function run(program, input, budget, tally) {
   const wasm = await module(program);
   const bytes = new TextEncoder().encode(input);
   const out = new Bytes();
-  const err = new Bytes(limit);
+  const err = new Reader.Stream(tally, budget);
   let at = 0;
   let status = null;
   const start = performance.now();
@@ -88,18 +86,17 @@ async function run(program, input, limit) {
   });
   const returned = instance.callMain([]);
   const ms = performance.now() - start;
-  const over = err.over && err.lines > limit;
-  return { stdout: out.text(), stderr: over ? "" : err.text(), status: status === null ? returned : status, ms, over, errLines: err.lines, errBytes: err.bytes };
+  const [trace, buffers] = err.finish();
+  const measured = { over: trace.over, errLines: trace.lines, errBytes: trace.bytes, errHash: trace.hash, kept: trace.kept, totals: trace.totals };
+  return [{ stdout: out.text(), status: status === null ? returned : status, ms, ...measured, trace, other: trace.other || [] }, buffers];
 }
 
 self.onmessage = async (event) => {
-  const { id, program, input, limit } = event.data;
+  const { id, program, input, limit, tally } = event.data;
   try {
-    const result = await run(program, input, limit === undefined ? Infinity : limit);
-    const reading = performance.now();
-    const [trace, other] = result.over ? [[], []] : Reader.parse(result.stderr);
-    const readMs = performance.now() - reading;
-    self.postMessage({ id, program, ...result, readMs, trace, other });
+    const [result, buffers] = await run(program, input, limit === undefined ? Infinity : limit, tally || {});
+    // the trace's arrays handed to the page, not copied
+    self.postMessage({ id, program, ...result }, buffers);
   } catch (error) {
     self.postMessage({ id, program, failed: String(error && error.stack ? error.stack : error) });
   }
