@@ -5,14 +5,22 @@ line, the graph's marks.
 
 An entry of a list is shown from the step that appends it, tagged eK (the edge K
 that put it there) until a search looks at it, then #k (the kth entry the searches
-looked at); the entry of this step is "now". The searches running are a stack: each
+looked at); the entry of this step is "now". A list longer than WINDOW shows the
+WINDOW entries around the one the method is at in it, centred on it where the list
+allows, with how many are left out before and after. The searches running are a stack: each
 mark pushes its vertex, each done pops it, and the path runs from the vertex main
 started at to the one on top.
 """
 
+import os
+import re
+
 from base.screen import element, last
 
 SHADE = "#cfe3f1"  # a vertex marked visited
+# A list shows at most this many entries at once (the page's WINDOW, dfs/web.js).
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "web.js")) as f:
+    WINDOW = int(re.search(r"WINDOW: (\d+),", f.read())[1])
 
 
 def draw(trace, k, refused, words, n, prepared):
@@ -66,7 +74,15 @@ def draw(trace, k, refused, words, n, prepared):
         drawing.append(element("div", "list", u=u))
         drawing.append(element("span", "u", f"a[{u}]"))
         entries = sorted(i for (w, i) in appended if w == u)
-        for i in entries:
+        # the window: WINDOW entries around the one the method is at in this list
+        # (looked at now, else the last looked at, else the last appended)
+        seen = [i for i in entries if (u, i) in looked]
+        at = now[1] if now and now[0] == u else max(seen) if seen else len(entries) - 1
+        start = max(0, min(at - WINDOW // 2, len(entries) - WINDOW))
+        shown = entries[start : start + WINDOW]
+        if start:
+            drawing.append(element("span", "more", f"… {start} before", u=u))
+        for i in shown:
             v, e = appended[(u, i)]
             state = (
                 "entry"
@@ -77,6 +93,8 @@ def draw(trace, k, refused, words, n, prepared):
             drawing.append(
                 element("small", "", f"#{looked[(u, i)]}" if (u, i) in looked else f"e{e}")
             )
+        if len(entries) > start + WINDOW:
+            drawing.append(element("span", "more", f"{len(entries) - start - WINDOW} more …", u=u))
         if not entries:
             drawing.append(element("span", "empty entry", "(empty)"))
     drawing.append(element("div", "cells visited"))

@@ -6,18 +6,38 @@ METHODS.comp_dfs = {
   how: "adjacency lists, depth-first search",
   // what its graph shows, under it
   legend: "Shaded, thick border: marked (visited). Bold blue: the path of searches running, from the vertex main started at; bold: the list entry looked at now (or the edge appended); blue ring: the search running now. In the lists, an entry's small tag is eK, the edge K that put it there, until a search looks at it; then #k: the kth entry the searches looked at.",
+  // A list shows at most WINDOW of its entries at a time, those around the entry
+  // the method is at in it (looked at now or last, or appended last), with the count
+  // of those left out before and after: at 10^5 edges one list holds 2 * 10^5
+  // entries, and an element each took most of a gigabyte and seconds a key.
+  WINDOW: 64,
   prepare(trace) {
-    // Where each list entry was appended and looked at, each vertex marked, and
-    // which search found each vertex: the marks and the path at a step follow.
-    const d = { appended: {}, looked: {}, marked: {}, caller: {}, top: new Int32Array(trace.length), lookNumber: {} };
+    // Per list, in its entries' order, the step that appended each, its vertex and
+    // edge, and the steps of the looks, which go through a list in order (one search
+    // a vertex, its entries in turn); each vertex's mark and the search that found
+    // it: the lists, the marks and the path at a step follow.
+    const d = { marked: {}, caller: {}, top: new Int32Array(trace.length) };
     // One @list per vertex; input refused before them shows the lists appended to.
     d.vertices = trace.positions("list").length;
     if (!d.vertices) for (const k of trace.positions("append")) d.vertices = Math.max(d.vertices, trace.arg(k, 1));
+    const degree = new Int32Array(d.vertices + 1);
+    for (const k of trace.positions("append")) degree[trace.arg(k, 1)]++;
+    const lookCount = new Int32Array(d.vertices + 1);
+    for (const k of trace.positions("look")) lookCount[trace.arg(k, 0)]++;
+    const list = (u) => ({ appendedAt: new Int32Array(degree[u]), v: new Int32Array(degree[u]), e: new Int32Array(degree[u]), lookedAt: new Int32Array(lookCount[u]), number: new Int32Array(lookCount[u]), appended: 0, looked: 0 });
+    d.rows = [null];
+    for (let u = 1; u <= d.vertices; u++) d.rows.push(list(u));
     const stack = [];
     let looks = 0;
     for (let k = 0; k < trace.length; k++) {
       const word = trace.word(k);
-      if (word === "append") d.appended[trace.arg(k, 1) + "," + trace.arg(k, 2)] = [k, trace.arg(k, 3), trace.arg(k, 0)];
+      if (word === "append") {
+        const row = d.rows[trace.arg(k, 1)];
+        const i = row.appended++;
+        row.appendedAt[i] = k;
+        row.v[i] = trace.arg(k, 3);
+        row.e[i] = trace.arg(k, 0);
+      }
       if (word === "mark") {
         const u = trace.arg(k, 0);
         d.marked[u] = k;
@@ -25,9 +45,9 @@ METHODS.comp_dfs = {
         stack.push(u);
       }
       if (word === "look") {
-        const key = trace.arg(k, 0) + "," + trace.arg(k, 1);
-        d.looked[key] = k;
-        d.lookNumber[key] = ++looks;
+        const row = d.rows[trace.arg(k, 0)];
+        row.lookedAt[row.looked] = k;
+        row.number[row.looked++] = ++looks;
       }
       if (word === "done") stack.pop();
       d.top[k] = stack.length ? stack[stack.length - 1] : 0;
@@ -35,45 +55,42 @@ METHODS.comp_dfs = {
     this.lists(d);
     return d;
   },
-  // The lists' elements, every entry the run appends, all hidden: d.lists, with the
-  // entries in the order of the steps that append them and that look at them.
+  // The lists' elements, made once: a row a vertex, each with its name, the count
+  // left out before the window, a slot for each entry the window can show, the count
+  // left out after it, and "(empty)"; draw fills in the slots.
   lists(d) {
     const box = el("div", { class: "lists", "data-kept": "" });
-    const rows = [null];
-    const entries = [];
-    const at = {};
     for (let u = 1; u <= d.vertices; u++) {
-      const row = el("div", { class: "list", "data-u": u }, el("span", { class: "u" }, `a[${u}]`));
-      for (let i = 0; d.appended[u + "," + i]; i++) {
-        const key = u + "," + i;
-        const [appendedAt, v, e] = d.appended[key];
+      const row = d.rows[u];
+      row.root = el("div", { class: "list", "data-u": u }, el("span", { class: "u" }, `a[${u}]`));
+      row.before = el("span", { class: "more", "data-u": u });
+      row.root.append(row.before);
+      row.slots = [];
+      for (let j = 0; j < Math.min(this.WINDOW, row.appendedAt.length); j++) {
         const small = el("small");
-        const cell = el("span", { class: "entry", "data-u": u, "data-i": i }, String(v), small);
-        cell.hidden = true;
-        row.append(cell);
-        at[key] = { u, i, appendedAt, e, lookedAt: d.looked[key], number: d.lookNumber[key], cell, small, state: "" };
-        entries.push(at[key]);
+        // its vertex, a text node, then its tag
+        const cell = el("span", { class: "entry", "data-u": u }, document.createTextNode(""), small);
+        row.slots.push({ cell, small });
+        row.root.append(cell);
       }
+      row.after = el("span", { class: "more", "data-u": u });
       row.empty = el("span", { class: "entry empty" }, "(empty)");
-      row.shown = 0;
-      row.append(row.empty);
-      rows.push(row);
-      box.append(row);
+      row.root.append(row.after, row.empty);
+      row.drawn = "";
+      box.append(row.root);
     }
-    const byAppend = [...entries].sort((x, y) => x.appendedAt - y.appendedAt);
-    const byLook = entries.filter((x) => x.lookedAt !== undefined).sort((x, y) => x.lookedAt - y.lookedAt);
-    d.lists = { box, rows, entries, at, byAppend, byLook, drawnAt: -1, now: [] };
+    d.box = box;
   },
-  // The entries of sorted (by field) whose field is in (lo, hi].
-  *between(sorted, field, lo, hi) {
+  // How many of sorted (ascending) are at most k.
+  upto(sorted, k) {
     let a = 0;
     let b = sorted.length;
     while (a < b) {
       const mid = (a + b) >> 1;
-      if (sorted[mid][field] <= lo) a = mid + 1;
+      if (sorted[mid] <= k) a = mid + 1;
       else b = mid;
     }
-    for (let j = a; j < sorted.length && sorted[j][field] <= hi; j++) yield sorted[j];
+    return a;
   },
   // The prediction mode's decisions: at each look, whether the search searches the
   // entry (the look's own word, new or marked); at each @done, whom the search
@@ -119,40 +136,42 @@ METHODS.comp_dfs = {
     const listAt = panel.lastOf("list", k);
     const step = trace.at(k);
     const vertices = d.vertices;
-    // Every entry the run appends was made once, by prepare, and each step sets only
-    // what changed: at 10^4 edges, 2 * 10^4 entries made again at every key took
-    // most of a second.
-    const { box, rows } = d.lists;
+    // The rows were made once, by prepare, and each step fills in only the rows whose
+    // window or entries changed since the step drawn last.
+    const box = d.box;
     if (box.parentNode !== drawing) drawing.prepend(box);
-    // The entries whose state can differ from the step drawn last: those appended or
-    // looked at between the two, and the ones looked at or appended now and then.
-    const lists = d.lists;
-    const now = [];
-    if (step[0] === "look") now.push(lists.at[step[1][0] + "," + step[1][1]]);
-    if (step[0] === "append" && !refused) now.push(lists.at[step[1][1] + "," + step[1][2]]);
-    let touched = lists.entries;
-    // past as many steps as there are entries, every entry is looked at once instead
-    if (lists.drawnAt >= 0 && Math.abs(k - lists.drawnAt) < lists.entries.length) {
-      const lo = Math.min(lists.drawnAt, k);
-      const hi = Math.max(lists.drawnAt, k);
-      touched = new Set([...this.between(lists.byAppend, "appendedAt", lo, hi), ...this.between(lists.byLook, "lookedAt", lo, hi), ...lists.now, ...now]);
+    // the entry of this step, [u, i]
+    const now = step[0] === "look" ? [step[1][0], step[1][1]] : step[0] === "append" && !refused ? [step[1][1], step[1][2]] : null;
+    let nowCell = null;
+    for (let u = 1; u <= vertices; u++) {
+      const row = d.rows[u];
+      const appended = this.upto(row.appendedAt, k);
+      const looked = this.upto(row.lookedAt, k);
+      const at = now && now[0] === u ? now[1] : looked ? looked - 1 : appended - 1;
+      const from = Math.max(0, Math.min(at - this.WINDOW / 2, appended - this.WINDOW));
+      const to = Math.min(appended, from + this.WINDOW);
+      const drawn = [appended, looked, from, now && now[0] === u ? now[1] : -1].join();
+      if (drawn !== row.drawn) {
+        row.drawn = drawn;
+        row.before.hidden = from === 0;
+        row.before.textContent = `… ${from} before`;
+        row.after.hidden = to === appended;
+        row.after.textContent = `${appended - to} more …`;
+        row.empty.hidden = appended > 0;
+        row.slots.forEach(({ cell, small }, j) => {
+          const i = from + j;
+          cell.hidden = i >= to;
+          if (cell.hidden) return;
+          cell.className = "entry" + (i < looked ? " looked" : "") + (now && now[0] === u && now[1] === i ? " now" : "");
+          cell.dataset.i = String(i);
+          cell.firstChild.textContent = String(row.v[i]);
+          small.textContent = i < looked ? `#${row.number[i]}` : `e${row.e[i]}`;
+        });
+      }
+      if (now && now[0] === u) nowCell = row.slots[now[1] - from].cell;
     }
-    for (const entry of touched) {
-      const looked = entry.lookedAt !== undefined && entry.lookedAt <= k;
-      const state = entry.appendedAt > k ? "" : "entry" + (looked ? " looked" : "") + (now.includes(entry) ? " now" : "");
-      if (state === entry.state) continue;
-      const row = rows[entry.u];
-      row.shown += (state ? 1 : 0) - (entry.state ? 1 : 0);
-      row.empty.hidden = row.shown > 0;
-      entry.state = state;
-      entry.cell.hidden = !state;
-      entry.cell.className = state || "entry";
-      if (state) entry.small.textContent = looked ? `#${entry.number}` : `e${entry.e}`;
-    }
-    lists.drawnAt = k;
-    lists.now = now;
     // the entry of this step scrolled to the middle of the lists' box
-    if (now.length) box.scrollTop = Math.max(0, now[0].cell.offsetTop - box.offsetTop - box.clientHeight / 2);
+    if (nowCell) box.scrollTop = Math.max(0, nowCell.offsetTop - box.offsetTop - box.clientHeight / 2);
     const visited = el("div", { class: "cells visited" });
     for (let i = 1; i <= vertices; i++) {
       const on = d.marked[i] !== undefined && d.marked[i] <= k;

@@ -1759,6 +1759,10 @@ class Screen(Page):
         for n, m in ((5, 7), (12, 16), (24, 30), (30, 12), (60, 25)):
             edges = [(rng.randint(1, n), rng.randint(1, n)) for _ in range(m)]
             graphs.append((f"random {n} {m}", fixtures.graph(n, edges)))
+        # comp_dfs's list of 1 longer than its window: 70 entries, left out before and
+        # after as the appends and then the looks go through it
+        star = [(1, 2 + j % 5) for j in range(50)] + [(1, 1)] * 10
+        graphs.append(("a list past the window", fixtures.graph(6, star)))
         # more components of two or more vertices than colours, some grey and named
         pairs = [(2 * i + 1, 2 * i + 2) for i in range(10)]
         graphs.append(("ten pairs", fixtures.graph(21, pairs + [(1, 3), (21, 5)])))
