@@ -8,7 +8,8 @@
 
 Screenshots: each method at the middle step of its trace, on the example, on
 forest-worst at 127 vertices and 1000 edges, on 1000 random edges over 127 vertices
-(seed 1) and on a bad input, and the example with the prediction mode on (each
+(seed 1), on a chain of 127 vertices, on forest-worst at 10^5 edges and on a bad
+input, and the example with the prediction mode on (each
 panel stopped at a question past its middle, comp_dfs's answered), at 1280 px and at
 a phone's 390 px, in --out; --readme
 also writes the README's picture (the example, 1280 px). --measure
@@ -114,6 +115,8 @@ def shots(b, url, out, readme):
         ("example", None),
         ("forest-worst", b.value("forestWorst(127, 1000)")),
         ("random1000", b.value("randomGraph(127, 1000, 1)")),
+        ("chain127", "127 126\n" + "".join(f"{i} {i + 1}\n" for i in range(1, 127))),
+        ("forest-worst-100000", b.value("forestWorst(127, 100000)")),
         ("bad", "3 1  1 4\n"),
     )
     for width, mobile in ((1280, False), (390, True)):

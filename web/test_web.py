@@ -1582,7 +1582,8 @@ class Browser(Page):
             self.browser.go("file://" + os.path.join(PAGE, "index.html"))
             self.browser.wait("document.querySelector('#status').textContent.length > 0")
             said = self.browser.value("document.querySelector('#status').textContent")
-            self.assertIn("http.server", said)
+            # the folder it was opened from, wherever it was built or installed
+            self.assertIn(f'python3 -m http.server --directory "{PAGE}" 8000', said)
         finally:
             self.browser.go(self.url)
             self.browser.wait("window.pageReady === true")

@@ -763,7 +763,9 @@ async function start() {
   if (location.protocol === "file:") {
     const status = $("#status");
     status.className = "refused";
-    status.textContent = "This page was opened as a file, and a browser does not let a file's page load its programs (WebAssembly). Serve the folder over HTTP instead: python3 -m http.server --directory build/web/page 8000, then open http://localhost:8000/.";
+    // its own folder, where it was built or installed
+    const folder = decodeURIComponent(location.pathname.replace(/\/[^/]*$/, ""));
+    status.textContent = `This page was opened as a file, and a browser does not let a file's page load its programs (WebAssembly). Serve its folder over HTTP instead: python3 -m http.server --directory "${folder}" 8000, then open http://localhost:8000/.`;
     return;
   }
   const response = await fetch("data.json");
