@@ -1348,7 +1348,9 @@ class Browser(Page):
         b = self.browser
         b.call("HeapProfiler.collectGarbage")
         heap = b.call("Runtime.getHeapUsage")
-        used = heap["usedSize"] + heap.get("backingStorageSize", 0)
+        # JavaScript's heap, the traces' buffers and Blink's own (the drawings, and the
+        # text box holding the graph)
+        used = heap["usedSize"] + heap.get("backingStorageSize", 0) + heap["embedderHeapUsedSize"]
         print(f"the page's heap on forest-worst {n} {m}, after a collection: {heap}")
         self.assertLessEqual(used, 256e6, f"the page's heap: {heap}")
 

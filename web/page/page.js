@@ -93,8 +93,14 @@ function generator(seed) {
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
 }
+// n m on the first line, then a pair a line; past a thousand edges ten pairs a line,
+// two blanks apart: the browser's text box lays out each line it holds, some 1.4 KB a
+// line, 135 MB for a pair a line at 10^5 edges, and 19 MB for ten.
 function graphText(n, edges) {
-  return `${n} ${edges.length}\n` + edges.map(([u, v]) => `${u} ${v}\n`).join("");
+  const perLine = edges.length > 1000 ? 10 : 1;
+  const lines = [];
+  for (let k = 0; k < edges.length; k += perLine) lines.push(edges.slice(k, k + perLine).map(([u, v]) => `${u} ${v}`).join("  ") + "\n");
+  return `${n} ${edges.length}\n` + lines.join("");
 }
 function randomGraph(n, m, seed) {
   const next = generator(seed);

@@ -619,7 +619,7 @@ var Reader = (function () {
 
   // The graph in the page's address, and back (page.js's share and start): the
   // blanks the programs skip made one space, the ends trimmed, and the tokens put
-  // back as the generators write a graph, n m on the first line, then a pair a line.
+  // back as a graph is written by hand, n m on the first line, then a pair a line.
   // Only those blanks: any other (U+00A0, a byte order mark) stays in its token,
   // where JavaScript's \s and trim() would turn a graph the programs refuse into one
   // they read.
