@@ -170,8 +170,9 @@ METHODS.comp_dfs = {
       }
       if (now && now[0] === u) nowCell = row.slots[now[1] - from].cell;
     }
-    // the entry of this step scrolled to the middle of the lists' box
-    if (nowCell) box.scrollTop = Math.max(0, nowCell.offsetTop - box.offsetTop - box.clientHeight / 2);
+    // the entry of this step scrolled to the middle of the lists' box (measured on
+    // the screen: a row's offsetTop is not the box's)
+    if (nowCell) box.scrollTop += nowCell.getBoundingClientRect().top - box.getBoundingClientRect().top - box.clientHeight / 2;
     const visited = el("div", { class: "cells visited" });
     for (let i = 1; i <= vertices; i++) {
       const on = d.marked[i] !== undefined && d.marked[i] <= k;

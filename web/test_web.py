@@ -1133,6 +1133,8 @@ class Browser(Page):
         if (outside(e, graph)) out.push(e.dataset.pair || 'vertex ' + e.dataset.v);
       for (const e of p.querySelectorAll('.drawing .path'))
         if (outside(e, p.querySelector('.drawing'))) out.push(e.textContent);
+      for (const e of p.querySelectorAll('.lists .entry.now'))
+        if (outside(e, p.querySelector('.lists'))) out.push(`list entry a[${e.dataset.u}][${e.dataset.i}]`);
       const source = p.querySelector('.source');
       for (const e of source.querySelectorAll('.current'))
         if (outside(e, source)) out.push('source line ' + e.dataset.line);
@@ -1142,7 +1144,8 @@ class Browser(Page):
         """At 1280 and at 390 px, on the example, on forest-worst with n = 127 and
         1000 edges and on a chain of 127 vertices, at every edge's end: no source line
         cut at the box's edge, no number of the trace line split, no two texts of a
-        drawing overprinting, and the graph's marks and the searches running in view."""
+        drawing overprinting, and the graph's marks, the searches running and the list entry
+        of the step in view."""
         b = self.browser
         graphs = [("the example", examples()["three-components.txt"])]
         graphs.append(("forest-worst", b.value("forestWorst(127, 1000)")))
