@@ -6,7 +6,7 @@ import os
 import subprocess
 import tempfile
 
-from bench import calls, inputs, judge
+from bench import calls, inputs, judge, plotted
 from bench.tables import quartiles, table
 from tools import methods
 
@@ -528,7 +528,7 @@ def plot(out, rows, peers):
             [
                 "gnuplot",
                 "-e",
-                f"data='{data}'; out='{out}'; peers='{' '.join(peers)}'",
+                plotted.assignments(data=data, out=out, peers=" ".join(peers)),
                 os.path.join(HERE, "plot.gp"),
             ],
             check=True,
