@@ -353,6 +353,27 @@ class Plots(unittest.TestCase):
                     self.assertEqual(name.split()[0], what, title)
                     self.assertEqual(WORST in name, fn == "w", title)
 
+    def test_each_line_of_the_cost(self):
+        # cost.svg draws every program on both inputs, random first, each titled with
+        # its name, random's with the words of what is counted of it
+        ((output, ylabel, drawn),) = plots(os.path.join(REPO, "bench", "cost.gp"))
+        self.assertEqual((output, ylabel), ("cost.svg", "steps per edge"))
+        programs = ["comp_relabel", "comp_forest", "comp_dfs"]
+        want = [(RANDOM, p) for p in programs] + [(WORST, p) for p in programs]
+        self.assertEqual([({"f": RANDOM}.get(fn, WORST), what) for fn, what, _, _ in drawn], want)
+        counted = {
+            "comp_relabel": "slots and reads",
+            "comp_forest": "parent tests",
+            "comp_dfs": "appends and looks",
+        }
+        for fn, what, columns, title in drawn:
+            with self.subTest(f"{fn}({what})"):
+                self.assertEqual(columns, "1:2")
+                name = title.replace("\\\\_", "_")
+                family = RANDOM if fn == "f" else WORST
+                words = f", random: {counted[what]}" if fn == "f" else f", {WORST}"
+                self.assertEqual(name, what + words, family)
+
 
 class Rendered(unittest.TestCase):
     def check_committed(self, folder, why):
