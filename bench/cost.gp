@@ -9,8 +9,6 @@
 set terminal svg size 760,560 dynamic enhanced font "sans,12" background rgb "white"
 set output out."/cost.svg"
 set grid
-set bmargin 9
-set key at screen 0.5, 0.14 center top box maxrows 3 font ",11"
 set title "Counted unit steps per edge (127 vertices)\n{/*0.85 exact counts, the same on any machine; a dashed line hidden under a solid one: the same counts on both inputs}"
 set xlabel "edges m"
 set logscale x
@@ -34,6 +32,12 @@ do for [i = 1:words(programs)] {
 at(p, i) = i > words(programs) ? 0 : word(programs, i) eq p ? i : at(p, i + 1)
 place(p) = at(p, 1)
 esc(s) = strstrt(s, "_") ? s[1:strstrt(s, "_") - 1]."\\_".esc(s[strstrt(s, "_") + 1:]) : s
+
+# the key below the plot, a column of each input: a row a program past three, the
+# room below the plot and the key's top moved down with them
+extra = words(programs) > 3 ? words(programs) - 3 : 0
+eval sprintf("set bmargin %d", 9 + extra)
+set key at screen 0.5, 0.14 + extra * 0.03 center top box maxrows 3 + extra font ",11"
 
 f(p) = sprintf("%s/random-%s.dat", data, p)
 w(p) = sprintf("%s/forest-worst-%s.dat", data, p)

@@ -12,9 +12,12 @@
 
 set terminal svg size 760,560 dynamic enhanced font "sans,12" background rgb "white"
 set grid
-# below the plot, so that no line runs under it and the axes need no room for it
-set bmargin 10
-set key at screen 0.5, 0.16 center top box maxrows 5 font ",11"
+# the key below the plot, so that no line runs under it and the axes need no room for
+# it: two columns of entries, rows as many as the lines need past those that three
+# methods take, the room below the plot and the key's top moved down with them
+rows(entries, least) = entries > 2 * least ? (entries + 1) / 2 : least
+below(rows, least, margin, top) = sprintf("set bmargin %d; set key at screen 0.5, %g center top box maxrows %d font \",11\"", margin + rows - least, top + (rows - least) * 0.03, rows)
+eval below(rows(1 + words(floors) + words(programs) + words(worst_time) + words(peers), 5), 5, 10, 0.16)
 set xlabel "edges m (127 vertices)"
 set logscale x
 set format x "10^{%L}"
@@ -71,8 +74,7 @@ set terminal svg size 860,600 dynamic enhanced font "sans,12" background rgb "wh
 set format y "%g"
 # the key below both panels, as in time.svg: inside one, it hid comp_forest's line
 # where it climbs to 2.9 at the top of the random one
-set bmargin 8
-set key at screen 0.5, 0.13 center top box maxrows 3 font ",11"
+eval below(rows(1 + words(floors) + words(programs), 3), 3, 8, 0.13)
 set multiplot layout 1,2 title "Time over reading alone (comp\\_baseline) in the same round: median, bars from first to third quartile"
 set title "random"
 set ylabel "time / comp\\_baseline's time"
@@ -97,8 +99,7 @@ unset multiplot
 set ytics auto
 set autoscale y
 set terminal svg size 760,560 dynamic enhanced font "sans,12" background rgb "white"
-set bmargin 10
-set key at screen 0.5, 0.16 center top box maxrows 5 font ",11"
+eval below(rows(1 + words(programs) + words(worst_memory) + words(peers), 5), 5, 10, 0.16)
 
 set output out."/memory.svg"
 set title "Peak resident memory (random input unless marked)\n{/*0.85 ".esc(fixed)." are one line: the process's own 3 MiB}"

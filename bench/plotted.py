@@ -32,7 +32,7 @@ def variables():
         "worst_memory": " ".join(methods.WORST_LINES["memory"]),
         "fixed": phrase([READING] + [p for p in methods.PROGRAMS if p not in methods.STORES_EDGES]),
     }
-    found.update({f"said_{f}": words for f, words in methods.FLOOR_WORDS.items()})
+    found.update({f"said_{f}": words["key"] for f, words in methods.FLOOR_WORDS.items()})
     found.update({f"steps_{p}": methods.PLOTS[p]["steps"] for p in methods.PROGRAMS})
     return found
 

@@ -69,13 +69,14 @@ CACHED = [p for p in PROGRAMS if DECLARED[p]["cached"]]
 # What the plots draw of each program beside its line on random edges: the words of
 # its counted steps in cost.svg ("steps"), the measures whose line on forest-worst they
 # draw too ("forest-worst": only where the method's cost depends on the family), and
-# the words of its floor where that floor is not reading alone ("floor").
+# the words of its floor where that floor is not reading alone ("floor": "key", its
+# entry in a plot's key; "does", what it does, after "which").
 PLOTS = {p: DECLARED[p]["plots"] for p in PROGRAMS}
 # {measure: [program]}: the programs whose forest-worst line a plot of it draws.
 WORST_LINES = {
     what: [p for p in PROGRAMS if what in PLOTS[p]["forest-worst"]] for what in ["time", "memory"]
 }
-# {floor: its words in the plots' keys}, of the floors that do more than read.
+# {floor: {"key", "does"}}, the words of the floors that do more than read.
 FLOOR_WORDS = {FLOOR[p]: PLOTS[p]["floor"] for p in PROGRAMS if "floor" in PLOTS[p]}
 
 
