@@ -70,7 +70,8 @@ CACHED = [p for p in PROGRAMS if DECLARED[p]["cached"]]
 # its counted steps in cost.svg ("steps"), the measures whose line on forest-worst they
 # draw too ("forest-worst": only where the method's cost depends on the family), and
 # the words of its floor where that floor is not reading alone ("floor": "key", its
-# entry in a plot's key; "does", what it does, after "which").
+# entry in a plot's key; "does", what it does, after "which"; "said", what it is, as
+# the README says it times the method against it).
 PLOTS = {p: DECLARED[p]["plots"] for p in PROGRAMS}
 # {measure: [program]}: the programs whose forest-worst line a plot of it draws.
 WORST_LINES = {
