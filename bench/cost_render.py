@@ -6,7 +6,7 @@ import os
 import subprocess
 import tempfile
 
-from bench import inputs
+from bench import inputs, plotted
 from tools import methods
 from bench.cost_count import COUNT_FIELDS, FAMILIES, PROGRAMS
 from bench.cost_judge import per_edge
@@ -202,7 +202,12 @@ def plot(out, rows):
                     for r in sorted(mine, key=lambda r: r["m"]):
                         f.write(f"{r['m']} {per_edge(r)}\n")
         subprocess.run(
-            ["gnuplot", "-e", f"data='{data}'; out='{out}'", os.path.join(HERE, "cost.gp")],
+            [
+                "gnuplot",
+                "-e",
+                plotted.assignments(data=data, out=out),
+                os.path.join(HERE, "cost.gp"),
+            ],
             check=True,
         )
 

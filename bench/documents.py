@@ -42,12 +42,10 @@ MARK = re.compile(
     r"^( *)<!-- rendered by python3 -m bench\.documents from the declarations: (\S+) -->$"
 )
 WIDTH = 84  # the README's and benchmarking.md's lines
-# What each floor is, as the README says it times a program against it: the floors are
-# the benchmark's own programs (bench/).
-FLOOR_WORDS = {
-    "comp_baseline": "a program that only reads the input",
-    "comp_dfs_floor": "one that reads and stores adjacency lists",
-}
+# What each floor is, as the README says it times a program against it: reading alone,
+# and each floor that does more, in the words of the method it is the floor of.
+FLOOR_WORDS = {"comp_baseline": "a program that only reads the input"}
+FLOOR_WORDS.update({f: words["said"] for f, words in methods.FLOOR_WORDS.items()})
 # The documents with blocks rendered here, each rendered whole.
 DOCUMENTS = ["README.md", "docs/benchmarking.md", "web/page/index.html"]
 NUMBERS = "zero one two three four five six seven eight nine ten".split()

@@ -6,7 +6,8 @@ import os
 import subprocess
 import tempfile
 
-from bench import calls, inputs, judge
+from bench import calls, inputs, judge, plotted
+from bench.plotted import phrase
 from bench.tables import quartiles, table
 from tools import methods
 
@@ -401,12 +402,16 @@ def times_markdown(by, keys, peers):
         "",
         "## How much slower than its floor is each method?",
         "",
-        "Each program's time over its floor's in the same round: `comp_relabel` and "
-        "`comp_forest` over `comp_baseline`, which only reads; `comp_dfs` over "
-        "`comp_dfs_floor`, which reads and stores the lists as `comp_dfs` does; for "
-        "what storing costs, `comp_dfs_floor` over `comp_baseline`; and, for the noise that "
-        "every ratio carries, `comp_baseline_twin`, a second build of `comp_baseline`, over "
-        "`comp_baseline`.",
+        "Each program's time over its floor's in the same round: "
+        + "; ".join(
+            f"{phrase([f'`{p}`' for p in methods.PROGRAMS if methods.FLOOR[p] == f])} over "
+            f"`{f}`, which " + methods.FLOOR_WORDS.get(f, {"does": "only reads"})["does"]
+            for f in methods.FLOORS
+        )
+        + "; for what storing costs, "
+        + ", ".join(f"`{f}` over `comp_baseline`" for f in methods.FLOORS if f != "comp_baseline")
+        + "; and, for the noise that every ratio carries, `comp_baseline_twin`, a second "
+        "build of `comp_baseline`, over `comp_baseline`.",
         "",
     ]
     lines += grid(by, keys, METHODS, lambda r: quartiles(r, "ratio"))
@@ -423,7 +428,7 @@ def times_markdown(by, keys, peers):
         "",
     ]
     lines += grid(by, random_keys, programs, lambda r: quartiles(r, "", keys=READ))
-    everyone = [(f"`{p}`", p) for p in ["comp_baseline", "comp_dfs_floor"]] + programs
+    everyone = [(f"`{p}`", p) for p in methods.FLOORS] + programs
     lines += [
         "",
         "## How long does a run take?",
@@ -482,7 +487,7 @@ def above_floor(r, floor):
 
 
 def memory_markdown(by, keys, peers):
-    columns = [(f"`{p}`", p) for p in ["comp_baseline", "comp_dfs_floor"]]
+    columns = [(f"`{p}`", p) for p in methods.FLOORS]
     columns += [(f"`{p}`", p) for p in SHIPPED + peers]
     lines = ["", "## How much memory does each program hold at its peak?", ""]
     lines += grid(by, keys, columns, lambda r: f"{r['peak_kib'] / 1024:.1f} MiB")
@@ -528,7 +533,7 @@ def plot(out, rows, peers):
             [
                 "gnuplot",
                 "-e",
-                f"data='{data}'; out='{out}'; peers='{' '.join(peers)}'",
+                plotted.assignments(data=data, out=out, peers=" ".join(peers)),
                 os.path.join(HERE, "plot.gp"),
             ],
             check=True,

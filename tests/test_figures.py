@@ -39,7 +39,7 @@ import unittest
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import calls, inputs, machine, quotes, record, render, report
+from bench import calls, inputs, machine, plotted, quotes, record, render, report
 from tests import runner
 from tools import methods
 
@@ -237,6 +237,42 @@ def statements(path):
     return [line for line in text.splitlines() if line.strip() and not line.startswith("#")]
 
 
+# The words each loop of the scripts runs over, as the renderer passes them in from
+# the declarations; the lines that this gives are checked against PLOTS above.
+VARIABLES = plotted.variables()
+
+
+def looped(clause, peers):
+    """[(file function, program or "peers", clause)] of a clause of a plot statement:
+    a loop over a variable (for [p in programs] f(p) ...) once for each of its words,
+    a file named by a variable (f(reading)) its value, the peers' loop as "peers"."""
+    loop = re.match(r"for \[p in (\w+)\] ([fw])\(p\)", clause)
+    if loop:
+        return [(loop[2], p, clause) for p in VARIABLES[loop[1]].split()]
+    if re.match(r"for \[i = 1:words\(peers\)\] ([fw])\(word\(peers, i\)\)", clause):
+        return [(clause[clause.index("] ") + 2], "peers", clause)] if peers else []
+    one = re.match(r'([fw])\((?:"(\w+)"|(\w+))\)', clause)
+    return [(one[1], one[2] or VARIABLES[one[3]], clause)]
+
+
+def title(clause, program):
+    """The title of a clause drawn for program, as the script's text writes it (each _
+    as \\\\_): its strings, esc(a name) and value("said_".p) joined; "label" for
+    label(), the peers'."""
+    found = re.search(r"title (.*)$", clause)
+    if not found or found[1].startswith("label("):
+        return found and "label"
+    text = ""
+    for name, literal, prefix in re.findall(
+        r'esc\((\w+)\)|"((?:[^"\\]|\\.)*)"|value\("(\w+)"\.p\)', found[1]
+    ):
+        if name:
+            text += (program if name == "p" else VARIABLES[name]).replace("_", "\\\\_")
+        else:
+            text += literal if not prefix else VARIABLES[prefix + program]
+    return text
+
+
 def plots(path):
     """[(output, ylabel, [(file function, program or "peers" or "1", columns, title)])]
     for each plot statement of the script, the output and label then in force."""
@@ -251,15 +287,12 @@ def plots(path):
         elif line.startswith("plot "):
             drawn = []
             for clause in re.split(r",\s+(?=[fw]\(|for \[|1 with)", line[len("plot ") :]):
-                title = re.search(r'title (?:"([^"]*)"|(label))', clause)
-                title = title and (title[1] or title[2])
                 if clause.startswith("1 with"):
-                    drawn.append(("1", "1", None, title))
+                    drawn.append(("1", "1", None, title(clause, None)))
                     continue
-                drawn_by = re.search(r'([fw])\((?:"(\w+)"|(word\(peers, i\)))\)', clause)
-                using = re.search(r"using ([\d:]+)", clause)
-                what = "peers" if drawn_by[3] else drawn_by[2]
-                drawn.append((drawn_by[1], what, using and using[1], title))
+                for fn, what, _ in looped(clause, True):
+                    using = re.search(r"using ([\d:]+)", clause)
+                    drawn.append((fn, what, using and using[1], title(clause, what)))
             out.append((output, ylabel, drawn))
     return out
 
@@ -319,6 +352,27 @@ class Plots(unittest.TestCase):
                     name = title.replace("\\\\_", "_")
                     self.assertEqual(name.split()[0], what, title)
                     self.assertEqual(WORST in name, fn == "w", title)
+
+    def test_each_line_of_the_cost(self):
+        # cost.svg draws every program on both inputs, random first, each titled with
+        # its name, random's with the words of what is counted of it
+        ((output, ylabel, drawn),) = plots(os.path.join(REPO, "bench", "cost.gp"))
+        self.assertEqual((output, ylabel), ("cost.svg", "steps per edge"))
+        programs = ["comp_relabel", "comp_forest", "comp_dfs"]
+        want = [(RANDOM, p) for p in programs] + [(WORST, p) for p in programs]
+        self.assertEqual([({"f": RANDOM}.get(fn, WORST), what) for fn, what, _, _ in drawn], want)
+        counted = {
+            "comp_relabel": "slots and reads",
+            "comp_forest": "parent tests",
+            "comp_dfs": "appends and looks",
+        }
+        for fn, what, columns, title in drawn:
+            with self.subTest(f"{fn}({what})"):
+                self.assertEqual(columns, "1:2")
+                name = title.replace("\\\\_", "_")
+                family = RANDOM if fn == "f" else WORST
+                words = f", random: {counted[what]}" if fn == "f" else f", {WORST}"
+                self.assertEqual(name, what + words, family)
 
 
 class Rendered(unittest.TestCase):

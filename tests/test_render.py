@@ -35,6 +35,7 @@ if not __package__:
 
 from bench import inputs, quotes, record, render
 from tests import runner
+from tests.test_figures import looped
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -246,12 +247,11 @@ def drawn(path, peers):
             for clause in re.split(r",\s+(?=[fw]\(|for \[|1 with)", s[len("plot ") :]):
                 if clause.startswith("1 with"):
                     continue
-                fn = re.match(r"(?:for \[[^]]*\] )?([fw])\(", clause)[1]
-                family = {"f": RANDOM, "w": WORST}[fn]
                 columns = [int(c) for c in re.search(r"using ([\d:]+)", clause)[1].split(":")]
-                named = re.match(r'(?:for \[[^]]*\] )?[fw]\("(\w+)"\)', clause)
-                for program in [named[1]] if named else peers:
-                    lines.append(((family, program), columns))
+                for fn, what, _ in looped(clause, peers):
+                    family = {"f": RANDOM, "w": WORST}[fn]
+                    for program in peers if what == "peers" else [what]:
+                        lines.append(((family, program), columns))
             out.append((output, panel, dict(ranges), set(logs), lines))
             panel += 1
     return out

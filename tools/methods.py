@@ -22,7 +22,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIST = os.path.join(ROOT, "programs.txt")
 DECLARATION = "method.json"  # in each method's folder; CMake reads it too
 # What each declaration holds; a key more or less is a mistake, named.
-KEYS = {"floor", "stores_edges", "cached", "summary", "targets", "gate", "table", "words"}
+KEYS = {"floor", "stores_edges", "cached", "summary", "targets", "gate", "table", "words", "plots"}
 
 
 def method(program):
@@ -66,6 +66,19 @@ STORES_EDGES = [p for p in PROGRAMS if DECLARED[p]["stores_edges"]]
 # The programs whose cost is the traffic of what they store: their cache misses, and
 # their floors', are simulated and judged.
 CACHED = [p for p in PROGRAMS if DECLARED[p]["cached"]]
+# What the plots draw of each program beside its line on random edges: the words of
+# its counted steps in cost.svg ("steps"), the measures whose line on forest-worst they
+# draw too ("forest-worst": only where the method's cost depends on the family), and
+# the words of its floor where that floor is not reading alone ("floor": "key", its
+# entry in a plot's key; "does", what it does, after "which"; "said", what it is, as
+# the README says it times the method against it).
+PLOTS = {p: DECLARED[p]["plots"] for p in PROGRAMS}
+# {measure: [program]}: the programs whose forest-worst line a plot of it draws.
+WORST_LINES = {
+    what: [p for p in PROGRAMS if what in PLOTS[p]["forest-worst"]] for what in ["time", "memory"]
+}
+# {floor: {"key", "does"}}, the words of the floors that do more than read.
+FLOOR_WORDS = {FLOOR[p]: PLOTS[p]["floor"] for p in PROGRAMS if "floor" in PLOTS[p]}
 
 
 def declared(program):
