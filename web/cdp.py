@@ -40,6 +40,8 @@ def free_port():
 # check, so five minutes here made the plants step wait a quarter of an hour on one
 # plant; two and a half is the compromise.
 WAIT_S = 150
+# the most a wait for a page at work may take: a hang's guard, by minutes
+WORK_S = 1800
 
 
 class Socket:
@@ -183,16 +185,52 @@ class Browser:
     def go(self, url):
         self.call("Page.navigate", url=url)
 
-    def wait(self, condition, timeout=WAIT_S):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+    def wait(self, condition, timeout=WAIT_S, working=False):
+        """Until condition holds, or timeout seconds pass. With working (a run that
+        takes the page minutes on a busy machine: 10^5 forest-worst edges), the
+        timeout counts only the time the browser spends idle, at most WORK_S in all:
+        while its processes spend processor time, the page is still at work."""
+        start = last = time.monotonic()
+        spent = self.processor() if working else 0
+        idle_since = start
+        while True:
             try:
                 if self.value(condition):
                     return
             except Failed:
                 pass
+            now = time.monotonic()
+            if working and now - last >= 5:
+                used = self.processor()
+                if used - spent >= 0.1:
+                    idle_since = now
+                last, spent = now, used
+            if now - idle_since > timeout or now - start > WORK_S:
+                raise Failed(f"the page never had {condition}")
             time.sleep(0.02)
-        raise Failed(f"the page never had {condition}")
+
+    def processor(self):
+        """The processor time, in seconds, the browser's processes have spent."""
+        tick = os.sysconf("SC_CLK_TCK")
+        parent, spent = {}, {}
+        for name in os.listdir("/proc"):
+            if name.isdigit():
+                try:
+                    with open(f"/proc/{name}/stat") as f:
+                        fields = f.read().rsplit(")", 1)[1].split()
+                except OSError:  # gone between the listing and the reading
+                    continue
+                parent[int(name)] = int(fields[1])
+                spent[int(name)] = (int(fields[11]) + int(fields[12])) / tick
+        mine = {self.process.pid}
+        for pid in sorted(parent):
+            chain, p = [], pid
+            while p in parent and p not in mine and p > 1:
+                chain.append(p)
+                p = parent[p]
+            if p in mine:
+                mine.update(chain)
+        return sum(spent.get(pid, 0) for pid in mine)
 
     def key(self, key):
         """A key pressed and released, as the keyboard sends it."""

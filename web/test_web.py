@@ -607,10 +607,10 @@ class Page(unittest.TestCase):
         cls.server.terminate()
         cls.server.wait()
 
-    def run_page(self, text, limit=None):
+    def run_page(self, text, limit=None, working=False):
         """Puts text in the page's box, runs the three, and returns window.pageRuns;
         with limit, each trace kept up to limit bytes, as the Run button runs them up
-        to LIMIT."""
+        to LIMIT; working: the runs may take minutes (cdp.Browser.wait)."""
         b = self.browser
         b.value(f"document.querySelector('#graph').value = {json.dumps(text)}; 0")
         b.value("window.pageReady = false")
@@ -618,7 +618,7 @@ class Page(unittest.TestCase):
             b.click("#run")
         else:
             b.value(f"runAll({limit}); 0")
-        b.wait("window.pageReady === true")
+        b.wait("window.pageReady === true", working=working)
         return b.value("window.pageRuns")
 
     def page_run(self, runs, program):
@@ -1278,7 +1278,8 @@ class Browser(Page):
         counted = {p.variant_of: p.path for p in BUILD.of_kind("counted")}
         n, m = 127, 100000
         text = self.browser.value(f"forestWorst({n}, {m})")
-        runs = self.run_page(text)
+        # some 25 s of comp_forest's run on a quiet machine, minutes on a busy one
+        runs = self.run_page(text, working=True)
         keep = 600000
         for program in PROGRAMS:
             count, head, tail = streamed(program, text, keep)
