@@ -81,17 +81,6 @@ METHODS.comp_dfs = {
     }
     d.box = box;
   },
-  // How many of sorted (ascending) are at most k.
-  upto(sorted, k) {
-    let a = 0;
-    let b = sorted.length;
-    while (a < b) {
-      const mid = (a + b) >> 1;
-      if (sorted[mid] <= k) a = mid + 1;
-      else b = mid;
-    }
-    return a;
-  },
   // The prediction mode's decisions: at each look, whether the search searches the
   // entry (the look's own word, new or marked); at each @done, whom the search
   // returns to, the search that marked the vertex before it (prepare's caller), or
@@ -145,8 +134,9 @@ METHODS.comp_dfs = {
     let nowCell = null;
     for (let u = 1; u <= vertices; u++) {
       const row = d.rows[u];
-      const appended = this.upto(row.appendedAt, k);
-      const looked = this.upto(row.lookedAt, k);
+      // how many of the row's entries were appended, and looked at, by step k
+      const appended = Reader.below(row.appendedAt, k) + 1;
+      const looked = Reader.below(row.lookedAt, k) + 1;
       const at = now && now[0] === u ? now[1] : looked ? looked - 1 : appended - 1;
       const from = Math.max(0, Math.min(at - this.WINDOW / 2, appended - this.WINDOW));
       const to = Math.min(appended, from + this.WINDOW);
