@@ -3,7 +3,9 @@
 the committed full run, rendered from its record (docs/record.json) to the digits
 they show. The test docs.Quoted finds each one, word for word, in its document: a
 figure edited by hand, or left from an earlier run, fails it. (The gate's limits
-are the declarations', rendered into the documents by bench/documents.py.)
+are the declarations', and the figures a method's sentence of the README's comparison
+names are each program's own, program_figures: bench/documents.py renders both into
+the documents.)
 
     python3 -m bench.quotes [--record docs/record.json]    # each document's figures
 
@@ -50,19 +52,10 @@ def figures(rec):
     ms = {r["program"]: r["ms"] for r in render.call_rows(rec)}
     ratio = {r["program"]: r["ratio"] for r in render.call_rows(rec)}
     machine = dict(rec["machine"])
-    relabel = [r["ratio"] for r in rows if r["program"] == "comp_relabel"]
     deb = [ratio[p] for p in DEB if p in ratio]
     tarball = [ratio[p] for p in TARBALL if p in ratio]
     worst, rand = largest.get(WORST), largest.get(RANDOM)
     out = []
-    if relabel:
-        out.append(
-            (
-                "README.md",
-                "comp_relabel's medians",
-                f"medians of {span(relabel, 2)} times reading alone in the committed run",
-            )
-        )
     if deb and tarball:
         out.append(
             (
@@ -178,6 +171,20 @@ def figures(rec):
             )
         )
     return out
+
+
+def program_figures(rec):
+    """{program: {name: text}}: the figures of its own rows of the record that a
+    method's sentence of the README's comparison (its method.json's "compared") may
+    quote, by name, as {name}; a program the record did not measure has none.
+
+    read_medians: its median time over reading alone (the read ratio), the least to
+    the largest over every input the run measured, at 2 places: "0.96 to 1.05".
+    """
+    read = {}
+    for r in render.rows(rec):
+        read.setdefault(r["program"], []).append(r["read_ratio"])
+    return {p: {"read_medians": span(ratios, 2)} for p, ratios in read.items()}
 
 
 def claims(rec, text):

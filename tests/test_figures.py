@@ -455,7 +455,7 @@ class Quoted(unittest.TestCase):
         self.assertEqual(
             sorted(what for _, what, _ in found),
             sorted(
-                ["comp_relabel's medians", "the packages' calls", "a Python peer's call"]
+                ["the packages' calls", "a Python peer's call"]
                 + ["the Python peers' start", "the run's length", "the Python peers' runs"]
                 + ["the call workload", "the counted work's rounds", "comp_dfs's memory"]
                 + ["the counted work's rounds, where its ratios are described"]

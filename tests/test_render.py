@@ -316,6 +316,19 @@ class Quotes(unittest.TestCase):
         ]
         self.assertEqual(quotes.figures(REC), want)
 
+    def test_each_programs_figures_are_the_expected(self):
+        # worked out in README.md ("Quotes"): the read ratios of each program's one
+        # row, at 2 places, one figure where the least and the largest print alike
+        self.assertEqual(
+            quotes.program_figures(REC),
+            {
+                "comp_baseline": {"read_medians": "1.00"},
+                "comp_relabel": {"read_medians": "1.50"},
+                "comp_dfs_floor": {"read_medians": "2.00"},
+                "comp_dfs": {"read_medians": "2.50"},
+            },
+        )
+
 
 class Plotted(unittest.TestCase):
     @classmethod
