@@ -129,13 +129,15 @@ def limit_words(entries, families, figure):
 
 def compared(declared, figures):
     """README.md's list of the methods compared: each program's "compared", a bullet,
-    with each {name} in it the figure of that name of the program's own run
-    (figures: {program: {name: text}}, bench/quotes.py's program_figures)."""
+    with each {name} in it the figure of that name of the program's own run, and each
+    {program[name]} another program's (figures: {program: {name: figure}},
+    bench/quotes.py's program_figures)."""
     lines = []
     for program, facts in declared.items():
         try:
-            said = facts["compared"].format(**figures.get(program, {}))
-        except KeyError as error:
+            # its own figures by name, a peer's under the peer's name
+            said = facts["compared"].format(**{**figures, **figures.get(program, {})})
+        except (KeyError, IndexError) as error:
             raise ValueError(
                 f"{program}'s compared quotes {{{error.args[0]}}}, a figure the committed run "
                 "has none of for it (bench/quotes.py's program_figures names each figure; a "

@@ -26,7 +26,6 @@ if not __package__:
 from bench import calls, inputs, record, render
 
 
-SETS = "comp_bgl_sets"
 # The families the figures are of, as bench/inputs.py declares them.
 RANDOM, WORST = inputs.RANDOM, inputs.FOREST_WORST
 PYTHON = ["networkx", "igraph"]
@@ -87,22 +86,6 @@ def figures(rec):
                 "the Python ones pay "
                 + " and ".join(f"{ms[p]:.0f} ms ({p})" for p in PYTHON)
                 + " a call to start and import",
-            )
-        )
-    if (WORST, worst, SETS) in by and (RANDOM, rand, SETS) in by:
-
-        def read(family, m, p):
-            return f"{by[(family, m, p)]['read_ratio']:.2f}"
-
-        out.append(
-            (
-                "README.md",
-                "balancing and path compression",
-                f"on 10^{len(str(worst)) - 1} edges of `{WORST}` it took "
-                f"{read(WORST, worst, 'comp_forest')} times the time of reading alone, "
-                f"and `{SETS}`, Boost's `disjoint_sets`, which does both, "
-                f"{read(WORST, worst, SETS)}; on random edges "
-                f"{read(RANDOM, rand, 'comp_forest')} and {read(RANDOM, rand, SETS)}",
             )
         )
     if "seconds" in rec:
@@ -174,17 +157,32 @@ def figures(rec):
 
 
 def program_figures(rec):
-    """{program: {name: text}}: the figures of its own rows of the record that a
-    method's sentence of the README's comparison (its method.json's "compared") may
-    quote, by name, as {name}; a program the record did not measure has none.
+    """{program: {name: figure}}: the figures of each program's own rows of the record
+    that a method's sentence of the README's comparison (its method.json's
+    "compared") may quote, by name, in str.format's fields: its own as
+    {read_medians}, {read_largest[forest-worst]}, another program's (a peer's) as
+    {comp_bgl_sets[read_largest][random]}. A program the record did not measure has
+    none, and a family it was not measured on is not among its figures.
 
     read_medians: its median time over reading alone (the read ratio), the least to
     the largest over every input the run measured, at 2 places: "0.96 to 1.05".
+    read_largest[family]: its read ratio at the family's largest m, at 2 places.
+    largest[family]: that m, as the power of ten the documents write it: "10^7".
     """
-    read = {}
+    read, largest = {}, {}
     for r in render.rows(rec):
         read.setdefault(r["program"], []).append(r["read_ratio"])
-    return {p: {"read_medians": span(ratios, 2)} for p, ratios in read.items()}
+        at = largest.setdefault(r["program"], {})
+        if r["m"] >= at.get(r["input"], (0, None))[0]:
+            at[r["input"]] = (r["m"], r["read_ratio"])
+    return {
+        p: {
+            "read_medians": span(ratios, 2),
+            "read_largest": {f: f"{x:.2f}" for f, (_, x) in largest[p].items()},
+            "largest": {f: f"10^{len(str(m)) - 1}" for f, (m, _) in largest[p].items()},
+        }
+        for p, ratios in read.items()
+    }
 
 
 def claims(rec, text):

@@ -62,8 +62,9 @@ class Committed(unittest.TestCase):
                     text,
                     documents.rendered(path, text),
                     f"{path} is not what its declarations render: edit the declarations "
-                    "(programs.txt, <method>/method.json, bench/inputs.py), not the marked "
-                    "blocks, then python3 -m bench.documents",
+                    "(programs.txt, <method>/method.json, bench/inputs.py) or the committed "
+                    "run (docs/record.json), not the marked blocks, then "
+                    "python3 -m bench.documents",
                 )
 
     def test_a_render_that_fails_writes_nothing(self):
@@ -122,13 +123,19 @@ class Known(unittest.TestCase):
                 self.assertEqual(got[document][block], lines)
 
     def test_a_figure_the_run_has_none_of_is_refused(self):
-        # comp_lists, which the run did not measure, quoting a figure of its own run
-        decl = fixture()
-        decl["programs"]["comp_lists"]["compared"] = "Its medians: {read_medians}."
-        with self.assertRaisesRegex(
-            ValueError, r"comp_lists's compared quotes \{read_medians\}, a figure the committed"
-        ):
-            documents.blocks(decl["programs"], decl["families"], decl["figures"])
+        # comp_lists, which the run did not measure, quoting a figure of its own run,
+        # and comp_scan one of a family the run did not measure it on
+        for program, said, missing in [
+            ("comp_lists", "Its medians: {read_medians}.", "read_medians"),
+            ("comp_scan", "On uniform: {read_largest[uniform]}.", "uniform"),
+        ]:
+            with self.subTest(program):
+                decl = fixture()
+                decl["programs"][program]["compared"] = said
+                with self.assertRaisesRegex(
+                    ValueError, rf"{program}'s compared quotes \{{{missing}\}}, a figure the"
+                ):
+                    documents.blocks(decl["programs"], decl["families"], decl["figures"])
 
     def test_the_marks_are_spliced(self):
         # each block replaced whole, indented as its mark, the text around it kept; a

@@ -460,7 +460,6 @@ class Quoted(unittest.TestCase):
                 + ["the call workload", "the counted work's rounds", "comp_dfs's memory"]
                 + ["the counted work's rounds, where its ratios are described"]
                 + ["comp_dfs's memory on forest-worst"]
-                + (["balancing and path compression"] if "comp_bgl_sets" in timed else [])
             ),
             "python3 -m bench.quotes should render every figure the documents quote",
         )
