@@ -450,8 +450,7 @@ class Quoted(unittest.TestCase):
             sorted({d for d, _, _ in found}), sorted(self.text), "every document is quoted"
         )
         # a figure quotes.py stops rendering goes unchecked: each one the record can
-        # give is among them (Boost's peer's only where the run timed it)
-        timed = {p for i in self.rec["inputs"] for p, _ in i["programs"]}
+        # give is among them
         self.assertEqual(
             sorted(what for _, what, _ in found),
             sorted(
