@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The documents' sentences that state what the declarations say: how many programs
-there are and which (programs.txt), what each method stores, its floor and its gate's
-limits (each <method>/method.json), each method's sentence of the README's
+there are and which (programs.txt), what each method stores, its floor, its full
+run's targets and its gate's limits (each <method>/method.json), each method's sentence of the README's
 comparison (its "compared", with the figures of the committed run it quotes, from
 docs/record.json), and the README's table of methods (its "table", with the counted
 figures of docs/cost.csv). Each stands between two marks in its
@@ -189,6 +189,22 @@ def gate_ratio(declared, families):
     )
 
 
+def targets(declared, families):
+    """docs/benchmarking.md's sentence of the full run's targets: each program's time
+    over its floor's and its memory in bytes per edge."""
+    said = [
+        f"`{p}` "
+        + limit_words(
+            facts["targets"], families, lambda what, x: f"{what} {x:g}" + ("x" * (what == "time"))
+        )
+        for p, facts in declared.items()
+    ]
+    return wrapped(
+        "The targets, time as a ratio to the floor's and memory in bytes an edge, the "
+        f"memory on every family unless one is named: {'; '.join(said)}."
+    )
+
+
 def blocks(declared, families, figures):
     """{document: {block: its lines}}: every block of every document, rendered from
     declared ({program: its method.json}, in programs.txt's order), families (the
@@ -203,7 +219,10 @@ def blocks(declared, families, figures):
             "compared": compared(declared, figures),
             "gate": gate_percent(declared, families),
         },
-        "docs/benchmarking.md": {"gate": gate_ratio(declared, families)},
+        "docs/benchmarking.md": {
+            "targets": targets(declared, families),
+            "gate": gate_ratio(declared, families),
+        },
         "web/page/index.html": {
             "title": [
                 f"<title>{count.capitalize()} ways to count components, step by step</title>"
