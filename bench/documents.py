@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The documents' sentences that state what the declarations say: how many programs
-there are and which (programs.txt), what each method stores, its floor and its gate's
-limits (each <method>/method.json), and the README's table of methods (its "table",
-with the counted figures of docs/cost.csv). Each stands between two marks in its
+there are and which (programs.txt), what each method stores, its floor, its full
+run's targets and its gate's limits (each <method>/method.json), each method's sentence of the README's
+comparison (its "compared", with the figures of the committed run it quotes, from
+docs/record.json), and the README's table of methods (its "table", with the counted
+figures of docs/cost.csv). Each stands between two marks in its
 document,
 
     <!-- rendered by python3 -m bench.documents from the declarations: NAME -->
@@ -32,7 +34,7 @@ import textwrap
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import cost_render, inputs
+from bench import cost_render, inputs, quotes, record
 from tools import methods
 
 REPO = methods.ROOT
@@ -125,6 +127,27 @@ def limit_words(entries, families, figure):
     return listed(said)
 
 
+def compared(declared, figures):
+    """README.md's list of the methods compared: each program's "compared", a bullet,
+    with each {name} in it the figure of that name of the program's own run, and each
+    {program[name]} another program's (figures: {program: {name: figure}},
+    bench/quotes.py's program_figures)."""
+    lines = []
+    for program, facts in declared.items():
+        try:
+            # its own figures by name, a peer's under the peer's name
+            said = facts["compared"].format(**{**figures, **figures.get(program, {})})
+        except (KeyError, IndexError) as error:
+            raise ValueError(
+                f"{program}'s compared quotes {{{error.args[0]}}}, a figure the committed run "
+                "has none of for it (bench/quotes.py's program_figures names each figure; a "
+                "program before its first full run quotes none)"
+            ) from None
+        # a bullet: its lines indented under its "- ", to the same width
+        lines += [("  " if i else "- ") + line for i, line in enumerate(wrapped(said, WIDTH - 2))]
+    return lines
+
+
 def counted(declared):
     """Each program's gate entries of counted figures, and of memory."""
     for program, facts in declared.items():
@@ -166,19 +189,40 @@ def gate_ratio(declared, families):
     )
 
 
-def blocks(declared, families):
+def targets(declared, families):
+    """docs/benchmarking.md's sentence of the full run's targets: each program's time
+    over its floor's and its memory in bytes per edge."""
+    said = [
+        f"`{p}` "
+        + limit_words(
+            facts["targets"], families, lambda what, x: f"{what} {x:g}" + ("x" * (what == "time"))
+        )
+        for p, facts in declared.items()
+    ]
+    return wrapped(
+        "The targets, time as a ratio to the floor's and memory in bytes an edge, the "
+        f"memory on every family unless one is named: {'; '.join(said)}."
+    )
+
+
+def blocks(declared, families, figures):
     """{document: {block: its lines}}: every block of every document, rendered from
-    declared ({program: its method.json}, in programs.txt's order) and families (the
-    input families' names)."""
+    declared ({program: its method.json}, in programs.txt's order), families (the
+    input families' names) and figures (each program's figures of the committed run,
+    {program: {name: text}})."""
     count = number(len(declared))
     return {
         "README.md": {
             "opening": opening(declared),
             "floors": floors(declared),
             "memory": memory(declared),
+            "compared": compared(declared, figures),
             "gate": gate_percent(declared, families),
         },
-        "docs/benchmarking.md": {"gate": gate_ratio(declared, families)},
+        "docs/benchmarking.md": {
+            "targets": targets(declared, families),
+            "gate": gate_ratio(declared, families),
+        },
         "web/page/index.html": {
             "title": [
                 f"<title>{count.capitalize()} ways to count components, step by step</title>"
@@ -223,12 +267,13 @@ def spliced(text, rendered, where):
     return "\n".join(out)
 
 
-def rendered(path, text, declared=None, families=None, cells=None):
+def rendered(path, text, declared=None, families=None, cells=None, figures=None):
     """The text of the document path (relative to the repository) as the declarations
-    render it: the repository's own unless given."""
+    and the committed run render it: the repository's own unless given."""
     declared = methods.DECLARED if declared is None else declared
     families = list(inputs.FAMILIES) if families is None else families
-    out = spliced(text, blocks(declared, families)[path], path)
+    figures = quotes.program_figures(record.load()) if figures is None else figures
+    out = spliced(text, blocks(declared, families, figures)[path], path)
     if path == "README.md":
         if cells is None:
             cells = cost_render.readme_cells(
@@ -263,7 +308,7 @@ def main():
     parser.parse_args()
     try:
         written = render()
-    except (OSError, ValueError, KeyError) as error:
+    except (OSError, ValueError, KeyError, record.Missing) as error:
         sys.exit(f"documents.py: {error}; nothing written")
     print(f"rendered {', '.join(written)} from the declarations")
 

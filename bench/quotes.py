@@ -3,7 +3,9 @@
 the committed full run, rendered from its record (docs/record.json) to the digits
 they show. The test docs.Quoted finds each one, word for word, in its document: a
 figure edited by hand, or left from an earlier run, fails it. (The gate's limits
-are the declarations', rendered into the documents by bench/documents.py.)
+are the declarations', and the figures a method's sentence of the README's comparison
+names are each program's own, program_figures: bench/documents.py renders both into
+the documents.)
 
     python3 -m bench.quotes [--record docs/record.json]    # each document's figures
 
@@ -24,7 +26,6 @@ if not __package__:
 from bench import calls, inputs, record, render
 
 
-SETS = "comp_bgl_sets"
 # The families the figures are of, as bench/inputs.py declares them.
 RANDOM, WORST = inputs.RANDOM, inputs.FOREST_WORST
 PYTHON = ["networkx", "igraph"]
@@ -50,19 +51,10 @@ def figures(rec):
     ms = {r["program"]: r["ms"] for r in render.call_rows(rec)}
     ratio = {r["program"]: r["ratio"] for r in render.call_rows(rec)}
     machine = dict(rec["machine"])
-    relabel = [r["ratio"] for r in rows if r["program"] == "comp_relabel"]
     deb = [ratio[p] for p in DEB if p in ratio]
     tarball = [ratio[p] for p in TARBALL if p in ratio]
     worst, rand = largest.get(WORST), largest.get(RANDOM)
     out = []
-    if relabel:
-        out.append(
-            (
-                "README.md",
-                "comp_relabel's medians",
-                f"medians of {span(relabel, 2)} times reading alone in the committed run",
-            )
-        )
     if deb and tarball:
         out.append(
             (
@@ -94,22 +86,6 @@ def figures(rec):
                 "the Python ones pay "
                 + " and ".join(f"{ms[p]:.0f} ms ({p})" for p in PYTHON)
                 + " a call to start and import",
-            )
-        )
-    if (WORST, worst, SETS) in by and (RANDOM, rand, SETS) in by:
-
-        def read(family, m, p):
-            return f"{by[(family, m, p)]['read_ratio']:.2f}"
-
-        out.append(
-            (
-                "README.md",
-                "balancing and path compression",
-                f"on 10^{len(str(worst)) - 1} edges of `{WORST}` it took "
-                f"{read(WORST, worst, 'comp_forest')} times the time of reading alone, "
-                f"and `{SETS}`, Boost's `disjoint_sets`, which does both, "
-                f"{read(WORST, worst, SETS)}; on random edges "
-                f"{read(RANDOM, rand, 'comp_forest')} and {read(RANDOM, rand, SETS)}",
             )
         )
     if "seconds" in rec:
@@ -178,6 +154,35 @@ def figures(rec):
             )
         )
     return out
+
+
+def program_figures(rec):
+    """{program: {name: figure}}: the figures of each program's own rows of the record
+    that a method's sentence of the README's comparison (its method.json's
+    "compared") may quote, by name, in str.format's fields: its own as
+    {read_medians}, {read_largest[forest-worst]}, another program's (a peer's) as
+    {comp_bgl_sets[read_largest][random]}. A program the record did not measure has
+    none, and a family it was not measured on is not among its figures.
+
+    read_medians: its median time over reading alone (the read ratio), the least to
+    the largest over every input the run measured, at 2 places: "0.96 to 1.05".
+    read_largest[family]: its read ratio at the family's largest m, at 2 places.
+    largest[family]: that m, as the power of ten the documents write it: "10^7".
+    """
+    read, largest = {}, {}
+    for r in render.rows(rec):
+        read.setdefault(r["program"], []).append(r["read_ratio"])
+        at = largest.setdefault(r["program"], {})
+        if r["m"] >= at.get(r["input"], (0, None))[0]:
+            at[r["input"]] = (r["m"], r["read_ratio"])
+    return {
+        p: {
+            "read_medians": span(ratios, 2),
+            "read_largest": {f: f"{x:.2f}" for f, (_, x) in largest[p].items()},
+            "largest": {f: f"10^{len(str(m)) - 1}" for f, (m, _) in largest[p].items()},
+        }
+        for p, ratios in read.items()
+    }
 
 
 def claims(rec, text):

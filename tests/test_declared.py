@@ -7,9 +7,10 @@ texts, cmake/said.cmake.
   renders from the declarations: a declaration changed without the render, or a
   block edited by hand, fails; and a render that fails writes nothing.
 - Known: the renderer against a known answer: tests/declared/declarations.json, two
-  programs and two families of its own, renders tests/declared/expected.txt, worked
-  out by hand from the declarations (a count, a list, a per cent, a family named or
-  not), so that the renderer is held from outside, not by its own output.
+  programs, two families and the figures of a run of its own, renders
+  tests/declared/expected.txt, worked out by hand from the declarations (a count, a
+  list, a per cent, a family named or not, a figure put into a sentence wrapped as a
+  bullet), so that the renderer is held from outside, not by its own output.
 - Said: cmake/said.cmake's words, run by cmake -P on the same declarations, against
   the answers worked out by hand here.
 
@@ -61,8 +62,9 @@ class Committed(unittest.TestCase):
                     text,
                     documents.rendered(path, text),
                     f"{path} is not what its declarations render: edit the declarations "
-                    "(programs.txt, <method>/method.json, bench/inputs.py), not the marked "
-                    "blocks, then python3 -m bench.documents",
+                    "(programs.txt, <method>/method.json, bench/inputs.py) or the committed "
+                    "run (docs/record.json), not the marked blocks, then "
+                    "python3 -m bench.documents",
                 )
 
     def test_a_render_that_fails_writes_nothing(self):
@@ -113,12 +115,27 @@ def expected():
 class Known(unittest.TestCase):
     def test_the_small_declarations_render_as_worked_out(self):
         decl = fixture()
-        got = documents.blocks(decl["programs"], decl["families"])
+        got = documents.blocks(decl["programs"], decl["families"], decl["figures"])
         want = expected()
         self.assertEqual(sorted((d, b) for d, blocks in got.items() for b in blocks), sorted(want))
         for (document, block), lines in want.items():
             with self.subTest(f"{document}: {block}"):
                 self.assertEqual(got[document][block], lines)
+
+    def test_a_figure_the_run_has_none_of_is_refused(self):
+        # comp_lists, which the run did not measure, quoting a figure of its own run,
+        # and comp_scan one of a family the run did not measure it on
+        for program, said, missing in [
+            ("comp_lists", "Its medians: {read_medians}.", "read_medians"),
+            ("comp_scan", "On uniform: {read_largest[uniform]}.", "uniform"),
+        ]:
+            with self.subTest(program):
+                decl = fixture()
+                decl["programs"][program]["compared"] = said
+                with self.assertRaisesRegex(
+                    ValueError, rf"{program}'s compared quotes \{{{missing}\}}, a figure the"
+                ):
+                    documents.blocks(decl["programs"], decl["families"], decl["figures"])
 
     def test_the_marks_are_spliced(self):
         # each block replaced whole, indented as its mark, the text around it kept; a

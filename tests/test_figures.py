@@ -450,17 +450,15 @@ class Quoted(unittest.TestCase):
             sorted({d for d, _, _ in found}), sorted(self.text), "every document is quoted"
         )
         # a figure quotes.py stops rendering goes unchecked: each one the record can
-        # give is among them (Boost's peer's only where the run timed it)
-        timed = {p for i in self.rec["inputs"] for p, _ in i["programs"]}
+        # give is among them
         self.assertEqual(
             sorted(what for _, what, _ in found),
             sorted(
-                ["comp_relabel's medians", "the packages' calls", "a Python peer's call"]
+                ["the packages' calls", "a Python peer's call"]
                 + ["the Python peers' start", "the run's length", "the Python peers' runs"]
                 + ["the call workload", "the counted work's rounds", "comp_dfs's memory"]
                 + ["the counted work's rounds, where its ratios are described"]
                 + ["comp_dfs's memory on forest-worst"]
-                + (["balancing and path compression"] if "comp_bgl_sets" in timed else [])
             ),
             "python3 -m bench.quotes should render every figure the documents quote",
         )

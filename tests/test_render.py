@@ -316,6 +316,27 @@ class Quotes(unittest.TestCase):
         ]
         self.assertEqual(quotes.figures(REC), want)
 
+    def test_each_programs_figures_are_the_expected(self):
+        # worked out in README.md ("Quotes"): the read ratios of each program's one
+        # row, at 2 places, one figure where the least and the largest print alike;
+        # the one family's largest m, 100000
+        def one(ratio):
+            return {
+                "read_medians": ratio,
+                "read_largest": {RANDOM: ratio},
+                "largest": {RANDOM: "10^5"},
+            }
+
+        self.assertEqual(
+            quotes.program_figures(REC),
+            {
+                "comp_baseline": one("1.00"),
+                "comp_relabel": one("1.50"),
+                "comp_dfs_floor": one("2.00"),
+                "comp_dfs": one("2.50"),
+            },
+        )
+
 
 class Plotted(unittest.TestCase):
     @classmethod

@@ -22,7 +22,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIST = os.path.join(ROOT, "programs.txt")
 DECLARATION = "method.json"  # in each method's folder; CMake reads it too
 # What each declaration holds; a key more or less is a mistake, named.
-KEYS = {"floor", "stores_edges", "cached", "summary", "targets", "gate", "table", "words", "plots"}
+KEYS = {"floor", "stores_edges", "cached", "summary", "targets", "gate", "table"}
+KEYS |= {"compared", "words", "plots"}
 
 
 def method(program):
