@@ -37,7 +37,7 @@ import unittest
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import cost_render, documents
+from bench import cost_render, documents, render
 from tests import runner
 from tools import methods
 
@@ -255,6 +255,25 @@ class Counted(unittest.TestCase):
                 slots = {k: v for k, v in row.items() if k != "slots"}
                 with self.assertRaisesRegex(ValueError, "here: no slots, which comp_relabel's"):
                     cost_render.with_counts(slots, "here", self.counted)
+
+    def test_the_record_rendered_without_a_word(self):
+        # bench.render's own path, under the tree's declarations: the record's rows of
+        # comp_relabel without comp_dfs's searches, as a record made before comp_dfs
+        # was declared has them, render with searches 0; without slots, which
+        # comp_relabel counts, they fail, naming the row
+        with open(os.path.join(REPO, "tests", "render", "record.json"), encoding="utf-8") as f:
+            rec = json.load(f)
+        for word, fails in [("searches", None), ("slots", r"cost row 0 \(comp_relabel, ")]:
+            with self.subTest(word):
+                before = [{k: v for k, v in r.items() if k != word} for r in rec["cost"]["rows"]]
+                made = dict(rec, cost=dict(rec["cost"], rows=before))
+                if fails:
+                    with self.assertRaisesRegex(ValueError, fails + f".*no {word}, which"):
+                        render.cost_rows(made)
+                    continue
+                rows, _ = render.cost_rows(made)
+                self.assertEqual([r[word] for r in rows], [0] * len(before))
+                self.assertEqual([r["slots"] for r in rows], [r["slots"] for r in before])
 
 
 SAID = """
