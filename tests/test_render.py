@@ -30,7 +30,6 @@ import csv
 import os
 import re
 import statistics
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -42,6 +41,7 @@ if not __package__:
 from bench import inputs, quotes, record, render
 from tests import runner
 from tests.test_figures import looped
+from tools import manifest
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -102,7 +102,7 @@ def rendered():
     tmp = tempfile.TemporaryDirectory(prefix="comp-render-")
     env = dict(os.environ, PYTHONPATH=REPO, COMP_PROGRAMS_LIST=PROGRAMS)
     command = [sys.executable, "-m", "bench.render", "--record", RECORD, "--out", tmp.name]
-    p = subprocess.run(command, cwd=REPO, env=env, capture_output=True, text=True)
+    p = manifest.run(command, cwd=REPO, env=env, capture_output=True, text=True)
     if p.returncode != 0:
         tmp.cleanup()
         raise AssertionError(f"{' '.join(command)} failed:\n{p.stderr}")
