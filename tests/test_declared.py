@@ -172,7 +172,13 @@ class Counted(unittest.TestCase):
             extra = json.load(f)["programs"]
         tree = {p: methods.rules(p).COUNTED for p in methods.PROGRAMS}
         cls.counted = dict(tree, **extra)
-        (cls.word,) = set(extra["comp_queue"]) - {w for own in tree.values() for w in own}
+        own = set(extra["comp_queue"]) - {w for own in tree.values() for w in own}
+        if len(own) != 1:
+            raise AssertionError(
+                f"tests/declared/counted.json: comp_queue counts {sorted(own)} of its own, "
+                "where it must count one word that no method of programs.txt counts"
+            )
+        (cls.word,) = own
         with open(os.path.join(REPO, "docs", "cost.csv"), newline="") as f:
             cls.committed = f.read()
 
@@ -251,7 +257,8 @@ class Counted(unittest.TestCase):
             with self.subTest(row["m"]):
                 self.assertNotIn(self.word, row)
                 got = cost_render.with_counts(row, "here", self.counted)
-                self.assertEqual(got, dict(row, **{self.word: 0}))
+                lacked = {w for own in self.counted.values() for w in own if w not in row}
+                self.assertEqual(got, dict(row, **dict.fromkeys(lacked, 0)))
                 slots = {k: v for k, v in row.items() if k != "slots"}
                 with self.assertRaisesRegex(ValueError, "here: no slots, which comp_relabel's"):
                     cost_render.with_counts(slots, "here", self.counted)
