@@ -160,19 +160,64 @@ def write_csv(path, rows):
             w.writerow(line)
 
 
-def read_csv(path):
-    """The rows of a cost.csv, as markdown and readme_cells take them."""
+# The words of each program's counted line (<method>/rules.py's COUNTED).
+COUNTED = {p: methods.rules(p).COUNTED for p in PROGRAMS}
+
+
+def with_counts(row, where, counted=None):
+    """row (of cost.csv, or of a record's counted work) with every word that the
+    declarations count (counted, {program: its words}, the tree's unless given): a
+    word its own program does not count is 0, and may be absent, as it is from a
+    file or record made before a method with a word of its own was declared, whose
+    program it has no row of; a word its program counts must be there."""
+    counted = COUNTED if counted is None else counted
+    lacks = [w for w in counted.get(row["program"], []) if w not in row]
+    if lacks:
+        raise ValueError(
+            f"{where}: no {', '.join(lacks)}, which {row['program']}'s counted line holds"
+        )
+    words = dict.fromkeys(w for own in counted.values() for w in own)
+    return dict(row, **{w: row.get(w, 0) for w in words})
+
+
+def read_csv(path, counted=None):
+    """The rows of a cost.csv, as markdown and readme_cells take them, each with
+    every counted word of the declarations (with_counts): a column of a word that no
+    program of the file counts may be missing. Any other column missing, a row cut
+    short or a figure that is not a number fails, naming the file and the line."""
+    counted = COUNTED if counted is None else counted
+    words = list(dict.fromkeys(w for own in counted.values() for w in own))
     with open(path, newline="") as f:
+        lines = csv.DictReader(f)
+        head = lines.fieldnames or []
+        numbers = ["n", "m", "answer", "last_join", "steps"]
+        needed = ["series", "input", "program", "broken", *numbers, "steps_x2"]
+        needed += [f"{k}_{x}" for k in ["time_x2", "floor_x2"] for x in ["median", "q1", "q3"]]
+        lost = [k for k in needed if k not in head]
+        if lost:
+            raise ValueError(f"{path}: no column {', '.join(lost)}")
         out = []
-        for line in csv.DictReader(f):
+        for line in lines:
+            where = f"{path}, line {lines.line_num}"
+            if None in line or None in line.values():
+                got = [v for k, v in line.items() if k is not None and v is not None]
+                got += line.get(None, [])
+                raise ValueError(f"{where}: {len(got)} fields, where the header has {len(head)}")
+
+            def number(k, read):
+                try:
+                    return read(line[k])
+                except ValueError:
+                    raise ValueError(f"{where}: {k} is {line[k]!r}, not a number") from None
+
             r = {k: line[k] for k in ["series", "input", "program", "broken"]}
-            for k in ["n", "m", "answer", "last_join", *COUNT_FIELDS, "steps"]:
-                r[k] = int(line[k])
-            r["steps_x2"] = float(line["steps_x2"]) if line["steps_x2"] else None
+            for k in numbers + [w for w in words if w in head]:
+                r[k] = number(k, int)
+            r["steps_x2"] = number("steps_x2", float) if line["steps_x2"] else None
             for k in ["time_x2", "floor_x2"]:
-                q = [line[f"{k}_{x}"] for x in ["median", "q1", "q3"]]
-                r[k] = tuple(map(float, q)) if all(q) else None
-            out.append(r)
+                q = [f"{k}_{x}" for x in ["median", "q1", "q3"]]
+                r[k] = tuple(number(x, float) for x in q) if all(line[x] for x in q) else None
+            out.append(with_counts(r, where, counted))
     return out
 
 

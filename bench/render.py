@@ -53,10 +53,15 @@ def call_rows(rec):
 
 
 def cost_rows(rec):
-    """cost.csv's rows, with the doubling ratios worked out from their rounds, and the
-    floors' rounds."""
+    """cost.csv's rows, each with every counted word of the declarations (a record
+    made before a method with a word of its own was declared has none of it), with
+    the doubling ratios worked out from their rounds, and the floors' rounds."""
     got = record.need(rec, "cost")
-    return cost.doubling([dict(r) for r in got["rows"]]), got["floors"]
+    rows = []
+    for i, r in enumerate(got["rows"]):
+        where = f"cost row {i} ({r['program']}, {r['input']}, n = {r['n']}, m = {r['m']})"
+        rows.append(cost.with_counts(r, where))
+    return cost.doubling(rows), got["floors"]
 
 
 def render(rec, out):

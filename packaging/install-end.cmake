@@ -15,6 +15,8 @@ if(at EQUAL 0)
   set(comp_package ON)
 endif()
 
+# The example command and page are the first program's of programs.txt
+# (COMP_FIRST_PROGRAM, cmake/said.cmake), as the README's "man" line is.
 set(COMP_FROM "")
 set(COMP_CD "")
 set(COMP_MANPATH "")
@@ -24,18 +26,18 @@ if(comp_package AND "$ENV{DESTDIR}" STREQUAL "")
   get_filename_component(comp_top "${comp_prefix}" NAME)
   set(COMP_FROM ". From the folder where\nyou ran tar")
   set(COMP_CD "  $ cd ${comp_top}\n")
-  set(COMP_COMMAND "${COMP_BINDIR}/comp_relabel")
+  set(COMP_COMMAND "${COMP_BINDIR}/${COMP_FIRST_PROGRAM}")
   set(COMP_EXAMPLES "${COMP_DOCDIR}/examples")
-  string(CONCAT COMP_MANPATH "\nFrom the archive's folder, man -l ${COMP_MANDIR}/man1/comp_relabel.1 shows\n"
+  string(CONCAT COMP_MANPATH "\nFrom the archive's folder, man -l ${COMP_MANDIR}/man1/${COMP_FIRST_PROGRAM}.1 shows\n"
          "a page.")
 elseif(comp_prefix STREQUAL "/usr")
-  set(COMP_COMMAND "comp_relabel")
+  set(COMP_COMMAND "${COMP_FIRST_PROGRAM}")
   set(COMP_EXAMPLES "${comp_prefix}/${COMP_DOCDIR}/examples")
 else()
-  set(COMP_COMMAND "${comp_prefix}/${COMP_BINDIR}/comp_relabel")
+  set(COMP_COMMAND "${comp_prefix}/${COMP_BINDIR}/${COMP_FIRST_PROGRAM}")
   set(COMP_EXAMPLES "${comp_prefix}/${COMP_DOCDIR}/examples")
   string(CONCAT COMP_MANPATH "\nThe pages are in ${comp_prefix}/${COMP_MANDIR}/man1. If man does\n"
-         "not find them:\n\n  MANPATH=${comp_prefix}/${COMP_MANDIR}: man comp_relabel")
+         "not find them:\n\n  MANPATH=${comp_prefix}/${COMP_MANDIR}: man ${COMP_FIRST_PROGRAM}")
 endif()
 # The page, where the build made one: its folder as the README's other paths are
 # written, and the command that serves it.

@@ -11,13 +11,20 @@ texts, cmake/said.cmake.
   tests/declared/expected.txt, worked out by hand from the declarations (a count, a
   list, a per cent, a family named or not, a figure put into a sentence wrapped as a
   bullet), so that the renderer is held from outside, not by its own output.
+- Counted: tests/declared/counted.json, the tree's declarations and a method more
+  whose counted line has a word of its own, against the committed docs/cost.csv and
+  the renderer's record, which have no figure of it: the counted work is read and
+  rendered, the word 0 where it is not counted, and a fault of a file (a column a
+  counted row needs, a row cut short, a figure not a number) is named with its line.
 - Said: cmake/said.cmake's words, run by cmake -P on the same declarations, against
   the answers worked out by hand here.
 
-    test_declared.py [--cmake CMAKE] [Committed | Known | Said]
+    test_declared.py [--cmake CMAKE] [Committed | Known | Counted | Said]
 """
 
 import argparse
+import csv
+import io
 import json
 import os
 import re
@@ -31,8 +38,9 @@ import unittest
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import documents
+from bench import cost_render, documents, render
 from tests import runner
+from tools import methods
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HERE = os.path.join(REPO, "tests", "declared")
@@ -150,6 +158,146 @@ class Known(unittest.TestCase):
             documents.spliced(text, {"run": [], "stale": []}, "page")
         with self.assertRaisesRegex(ValueError, "page: a block 'run' that nothing renders"):
             documents.spliced(text, {}, "page")
+
+
+def edited(text, line=None, column=None, value=None, cut=False):
+    """A CSV's text with one fault: a column taken out of every line, one line's field
+    of column given value, or that line's last field cut off."""
+    rows = list(csv.reader(io.StringIO(text)))
+    if column is not None and line is None:
+        at = rows[0].index(column)
+        rows = [r[:at] + r[at + 1 :] for r in rows]
+    elif cut:
+        rows[line - 1] = rows[line - 1][:-1]
+    elif column is not None:
+        rows[line - 1][rows[0].index(column)] = value
+    out = io.StringIO()
+    csv.writer(out, lineterminator="\n").writerows(rows)
+    return out.getvalue()
+
+
+class Counted(unittest.TestCase):
+    """A program declared before its first full run, whose counted line has a word of
+    its own: docs/cost.csv and the committed record have no column or count of it, and
+    every renderer of the counted work takes it as 0 in the rows of the programs that
+    do not count it (its own program has no row yet); a file or record that lacks what
+    a counted program's row needs fails, naming the file, the line and what is wrong."""
+
+    @classmethod
+    def setUpClass(cls):
+        with open(os.path.join(HERE, "counted.json"), encoding="utf-8") as f:
+            extra = json.load(f)["programs"]
+        tree = {p: methods.rules(p).COUNTED for p in methods.PROGRAMS}
+        cls.counted = dict(tree, **extra)
+        own = set(extra["comp_queue"]) - {w for own in tree.values() for w in own}
+        if len(own) != 1:
+            raise AssertionError(
+                f"tests/declared/counted.json: comp_queue counts {sorted(own)} of its own, "
+                "where it must count one word that no method of programs.txt counts"
+            )
+        (cls.word,) = own
+        with open(os.path.join(REPO, "docs", "cost.csv"), newline="") as f:
+            cls.committed = f.read()
+
+    def read(self, text):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "cost.csv")
+            with open(path, "w", newline="") as f:
+                f.write(text)
+            try:
+                return cost_render.read_csv(path, self.counted)
+            except ValueError as error:
+                # the file is named first, as the renderers print it
+                self.assertTrue(str(error).startswith(path), str(error))
+                raise
+
+    def test_the_committed_figures_are_read_with_the_word_they_lack(self):
+        self.assertNotIn(self.word, next(csv.reader(io.StringIO(self.committed))))
+        got = self.read(self.committed)
+        tree = cost_render.read_csv(os.path.join(REPO, "docs", "cost.csv"))
+        self.assertEqual(got, [dict(r, **{self.word: 0}) for r in tree])
+        # the programs counted keep their cells; comp_queue is not counted yet
+        self.assertEqual(cost_render.readme_cells(got), cost_render.readme_cells(tree))
+        self.assertNotIn("comp_queue", {r["program"] for r in got})
+
+    def test_a_fault_of_the_file_is_named(self):
+        first = next(csv.DictReader(io.StringIO(self.committed)))
+        # comp_queue counted: a row of its own, in a file with no column of its word
+        queued = self.committed + ",".join(
+            "comp_queue" if k == "program" else v for k, v in first.items()
+        )
+        queued += "\n"
+        lines = len(self.committed.splitlines())
+        heads = len(first)
+        cases = [
+            (
+                "a counted program's word",
+                queued,
+                rf"line {lines + 1}: no {self.word}, which comp_queue's",
+            ),
+            (
+                "a word of the programs counted",
+                edited(self.committed, column="looks"),
+                r"line 3: no looks, which comp_forest's",
+            ),
+            (
+                "a column every row needs",
+                edited(self.committed, column="m"),
+                r"cost\.csv: no column m$",
+            ),
+            (
+                "a count",
+                edited(self.committed, 2, "slots", "16002x"),
+                r"line 2: slots is '16002x', not a number",
+            ),
+            (
+                "a ratio",
+                edited(self.committed, 4, "steps_x2", "-"),
+                r"line 4: steps_x2 is '-', not a number",
+            ),
+            (
+                "a row cut short",
+                edited(self.committed, 5, cut=True),
+                rf"line 5: {heads - 1} fields, where the header has {heads}",
+            ),
+        ]
+        for what, text, message in cases:
+            with self.subTest(what):
+                with self.assertRaisesRegex(ValueError, message):
+                    self.read(text)
+
+    def test_a_record_made_before_the_word(self):
+        # the renderer's own record: comp_relabel's rows, made before comp_queue
+        with open(os.path.join(REPO, "tests", "render", "record.json"), encoding="utf-8") as f:
+            rows = json.load(f)["cost"]["rows"]
+        for row in rows:
+            with self.subTest(row["m"]):
+                self.assertNotIn(self.word, row)
+                got = cost_render.with_counts(row, "here", self.counted)
+                lacked = {w for own in self.counted.values() for w in own if w not in row}
+                self.assertEqual(got, dict(row, **dict.fromkeys(lacked, 0)))
+                slots = {k: v for k, v in row.items() if k != "slots"}
+                with self.assertRaisesRegex(ValueError, "here: no slots, which comp_relabel's"):
+                    cost_render.with_counts(slots, "here", self.counted)
+
+    def test_the_record_rendered_without_a_word(self):
+        # bench.render's own path, under the tree's declarations: the record's rows of
+        # comp_relabel without comp_dfs's searches, as a record made before comp_dfs
+        # was declared has them, render with searches 0; without slots, which
+        # comp_relabel counts, they fail, naming the row
+        with open(os.path.join(REPO, "tests", "render", "record.json"), encoding="utf-8") as f:
+            rec = json.load(f)
+        for word, fails in [("searches", None), ("slots", r"cost row 0 \(comp_relabel, ")]:
+            with self.subTest(word):
+                before = [{k: v for k, v in r.items() if k != word} for r in rec["cost"]["rows"]]
+                made = dict(rec, cost=dict(rec["cost"], rows=before))
+                if fails:
+                    with self.assertRaisesRegex(ValueError, fails + f".*no {word}, which"):
+                        render.cost_rows(made)
+                    continue
+                rows, _ = render.cost_rows(made)
+                self.assertEqual([r[word] for r in rows], [0] * len(before))
+                self.assertEqual([r["slots"] for r in rows], [r["slots"] for r in before])
 
 
 SAID = """

@@ -3,6 +3,11 @@
 whose every figure tests/render/README.md works out by hand (which field of the
 record feeds which cell, the units, the quartiles), rendered by bench/render.py.
 
+The record is rendered against declarations of its own, tests/render/programs.txt,
+not programs.txt: the programs the documents name from the declarations (each
+floor's, those not measured) are the fixture's, and a program added to the tree
+moves no known answer.
+
 - Known: the documents it renders are tests/render/expected/, byte for byte; and
   the key figures, worked out here again from the record's raw numbers by sorting
   and halving, are in the documents just rendered, whatever expected/ says.
@@ -36,6 +41,7 @@ if not __package__:
 from bench import inputs, quotes, record, render
 from tests import runner
 from tests.test_figures import looped
+from tools import manifest
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -43,7 +49,10 @@ REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RANDOM, WORST = inputs.RANDOM, inputs.FOREST_WORST
 HERE = os.path.join(REPO, "tests", "render")
 EXPECTED = os.path.join(HERE, "expected")
-REC = record.load(os.path.join(HERE, "record.json"))
+RECORD = os.path.join(HERE, "record.json")
+REC = record.load(RECORD)
+# The declarations the record is rendered against, not programs.txt's.
+PROGRAMS = os.path.join(HERE, "programs.txt")
 (INPUT,) = REC["inputs"]
 M = INPUT["m"]
 TIMES = INPUT["times"]
@@ -86,9 +95,17 @@ def tables(text):
 
 
 def rendered():
-    """The record rendered into a folder of the test's own: (folder, its remover)."""
+    """The record rendered into a folder of the test's own: (folder, its remover). It
+    is rendered as python3 -m bench.render renders it, against the fixture's own list
+    of programs, PROGRAMS, whatever programs.txt lists: the sentences of the programs
+    (each floor's, the programs not measured) are the fixture's, worked out by hand."""
     tmp = tempfile.TemporaryDirectory(prefix="comp-render-")
-    render.render(REC, tmp.name)
+    env = dict(os.environ, PYTHONPATH=REPO, COMP_PROGRAMS_LIST=PROGRAMS)
+    command = [sys.executable, "-m", "bench.render", "--record", RECORD, "--out", tmp.name]
+    p = manifest.run(command, cwd=REPO, env=env, capture_output=True, text=True)
+    if p.returncode != 0:
+        tmp.cleanup()
+        raise AssertionError(f"{' '.join(command)} failed:\n{p.stderr}")
     return tmp.name, tmp.cleanup
 
 

@@ -19,7 +19,11 @@ import json
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LIST = os.path.join(ROOT, "programs.txt")
+# The list of the programs: programs.txt, or the list COMP_PROGRAMS_LIST names, a
+# fixture's own, each program's folder still the tree's: the renderer's known answer
+# (tests/render/) is rendered against a fixed list, so that a program added to
+# programs.txt does not move it.
+LIST = os.environ.get("COMP_PROGRAMS_LIST") or os.path.join(ROOT, "programs.txt")
 DECLARATION = "method.json"  # in each method's folder; CMake reads it too
 # What each declaration holds; a key more or less is a mistake, named.
 KEYS = {"floor", "stores_edges", "cached", "summary", "targets", "gate", "table"}
