@@ -607,12 +607,15 @@ class Page(unittest.TestCase):
         cls.server.terminate()
         cls.server.wait()
 
-    def run_page(self, text, limit=None, working=False):
+    def run_page(self, text, limit=None, working=False, pasted=False):
         """Puts text in the page's box, runs the three, and returns window.pageRuns;
         with limit, each trace kept up to limit bytes, as the Run button runs them up
-        to LIMIT; working: the runs may take minutes (cdp.Browser.wait)."""
+        to LIMIT; working: the runs may take minutes (cdp.Browser.wait); pasted: the
+        box is told of it as of a paste (its input event)."""
         b = self.browser
         b.value(f"document.querySelector('#graph').value = {json.dumps(text)}; 0")
+        if pasted:
+            b.value("document.querySelector('#graph').dispatchEvent(new Event('input')); 0")
         b.value("window.pageReady = false")
         if limit is None:
             b.click("#run")
@@ -1076,6 +1079,54 @@ class Browser(Page):
                     links = steps.totals("comp_forest", trace)["links"]
                     self.assertEqual(links, 2 * (n - 1) * (m - n + 1), f"forest-worst:\n{text}")
 
+    def test_a_long_graph_goes_into_the_box_ten_pairs_a_line(self):
+        """A graph of more than 1000 pairs, made by a generator or pasted, is held in
+        the box ten pairs a line (each line of the box costs the browser some 1.4 KB):
+        the same words in the same order, split where the programs split them (C's
+        white space, not Unicode's other spaces, such as the no-break space, which a
+        program reads as part of a word), and the page says so of a pasted one. A
+        graph of 1000 pairs a line is kept as it was typed."""
+        b = self.browser
+
+        def box():
+            return b.value("document.querySelector('#graph').value")
+
+        def words(text):
+            return [w for w in re.split(r"[ \t\n\v\f\r]+", text) if w]
+
+        b.value("document.querySelector('#gen-n').value = '127'; 0")
+        b.value("document.querySelector('#gen-m').value = '1001'; 0")
+        for button in ("#gen-worst", "#gen-random"):
+            with self.subTest(button):
+                b.value("window.pageReady = false")
+                b.click(button)
+                b.wait("window.pageReady === true")
+                got = box()
+                self.assertEqual(steps.read(got)[0], 127)
+                self.assertEqual(len(steps.read(got)[1]), 1001)
+                self.assertEqual(got.count("\n"), 1 + 101, got[:200])
+        pairs = [f"{1 + k % 127} {1 + (k * 7) % 127}" for k in range(1001)]
+        kept = "127 1000\n" + "".join(p + "\n" for p in pairs[:1000])
+        self.run_page(kept, pasted=True)
+        self.assertEqual(box(), kept, "a graph of 1000 pairs a line is kept as typed")
+        self.assertEqual(b.value("document.querySelector('#boxed').textContent"), "")
+        # tabs, carriage returns, form feeds, blank lines and a no-break space inside
+        # a word: the programs refuse the word "1\u00a02" of pair 1001 alike, boxed or not
+        odd = "127\t1001\r\n\n" + "\f\n".join(pairs[:1000]) + "\v\n1\u00a02 3\r\n"
+        runs = self.run_page(odd, pasted=True)
+        got = box()
+        self.assertEqual(words(got), words(odd))
+        self.assertEqual(got.count("\n"), 1 + 101)
+        self.assertIn(
+            "The graph's 1,003 lines were put ten pairs a line",
+            b.value("document.querySelector('#boxed').textContent"),
+        )
+        for program in PROGRAMS:
+            with self.subTest(program):
+                want = native(TRACED[program], odd)
+                self.assertEqual(runs[program]["stdout"], want["stdout"])
+                self.assertEqual(runs[program].get("status"), want["status"])
+
     def panel_value(self, program, expression):
         """expression evaluated with p the panel of program."""
         return self.browser.value(
@@ -1273,13 +1324,23 @@ class Browser(Page):
         the end and the last steps back from it, each showing the native traced
         copy's step there: where the run is and its length, the trace line, the source
         line marked and the unit steps so far (after a long trace's tail, its totals
-        are the counted copy's less the tail's). And the page's heap after a
-        collection, the three traces kept, within its budget of 256 MB."""
+        are the counted copy's less the tail's). The graph is pasted a pair a line, as
+        a graph is written by hand, and the box holds it ten pairs a line, its words
+        the same. And the page's heap after a collection, the three traces kept and
+        the graph in its box, within its budget of 256 MB."""
         counted = {p.variant_of: p.path for p in BUILD.of_kind("counted")}
         n, m = 127, 100000
-        text = self.browser.value(f"forestWorst({n}, {m})")
+        chain = "".join(f"{v + 1} {v}\n" for v in range(1, n))
+        text = f"{n} {m}\n" + chain + "1 1\n" * (m - (n - 1))
         # some 25 s of comp_forest's run on a quiet machine, minutes on a busy one
-        runs = self.run_page(text, working=True)
+        runs = self.run_page(text, working=True, pasted=True)
+        box = self.browser.value("document.querySelector('#graph').value")
+        self.assertEqual(box.split(), text.split(), "the box's words are the pasted graph's")
+        self.assertEqual(box.count("\n"), 1 + m // 10, "the box holds ten pairs a line")
+        self.assertIn(
+            f"The graph's {m + 1:,} lines were put ten pairs a line",
+            self.browser.value("document.querySelector('#boxed').textContent"),
+        )
         keep = 600000
         for program in PROGRAMS:
             count, head, tail = streamed(program, text, keep)

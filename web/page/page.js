@@ -93,14 +93,32 @@ function generator(seed) {
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
 }
-// n m on the first line, then a pair a line; past a thousand edges ten pairs a line,
-// two blanks apart: the browser's text box lays out each line it holds, some 1.4 KB a
-// line, 135 MB for a pair a line at 10^5 edges, and 19 MB for ten.
+// n m on the first line, then a pair a line, as a graph is written by hand.
 function graphText(n, edges) {
-  const perLine = edges.length > 1000 ? 10 : 1;
-  const lines = [];
-  for (let k = 0; k < edges.length; k += perLine) lines.push(edges.slice(k, k + perLine).map(([u, v]) => `${u} ${v}`).join("  ") + "\n");
-  return `${n} ${edges.length}\n` + lines.join("");
+  return `${n} ${edges.length}\n` + edges.map(([u, v]) => `${u} ${v}\n`).join("");
+}
+
+// The browser's text box lays out each line it holds, some 1.4 KB of Chromium's memory
+// a line (LINE_BYTES): 135 MB for 10^5 edges a pair a line, 19 MB at ten pairs a line. A graph of
+// more than PAIRS lines goes into the box ten pairs a line, two blanks apart, whether
+// a generator made it or it was pasted or dropped there: the same words in the same
+// order, only the white space between them changed, which the programs skip (C's
+// isspace: blank, tab, newline, vertical tab, form feed, carriage return; not the
+// other spaces of Unicode, which a program reads as a word it refuses).
+const PAIRS = 1000;
+const LINE_BYTES = 1400;
+function boxed(text) {
+  let lines = 0;
+  for (let i = text.indexOf("\n"); i >= 0 && lines <= PAIRS + 1; i = text.indexOf("\n", i + 1)) lines += 1;
+  if (lines <= PAIRS + 1) return text;
+  const words = text.split(/[ \t\n\v\f\r]+/).filter((word) => word !== "");
+  const out = [words.slice(0, 2).join(" ")];
+  for (let k = 2; k < words.length; k += 20) {
+    const pairs = [];
+    for (let j = k; j < Math.min(k + 20, words.length); j += 2) pairs.push(words.slice(j, j + 2).join(" "));
+    out.push(pairs.join("  "));
+  }
+  return out.join("\n") + "\n";
 }
 function randomGraph(n, m, seed) {
   const next = generator(seed);
@@ -794,11 +812,11 @@ async function start() {
   active = data.order[0];
   const number = (id) => Number($(id).value);
   $("#gen-random").addEventListener("click", () => {
-    $("#graph").value = randomGraph(Math.max(1, Math.min(127, number("#gen-n"))), Math.max(0, number("#gen-m")), number("#gen-seed"));
+    $("#graph").value = boxed(randomGraph(Math.max(1, Math.min(127, number("#gen-n"))), Math.max(0, number("#gen-m")), number("#gen-seed")));
     runAll();
   });
   $("#gen-worst").addEventListener("click", () => {
-    $("#graph").value = forestWorst(Math.max(1, Math.min(127, number("#gen-n"))), Math.max(0, number("#gen-m")));
+    $("#graph").value = boxed(forestWorst(Math.max(1, Math.min(127, number("#gen-n"))), Math.max(0, number("#gen-m"))));
     runAll();
   });
   $("#run").addEventListener("click", () => runAll());
@@ -814,6 +832,14 @@ async function start() {
     $("#graph").value = Reader.unaddress(link.graph);
   }
   $("#graph").addEventListener("input", () => {
+    const box = $("#graph");
+    const put = boxed(box.value);
+    $("#boxed").textContent = "";
+    if (put !== box.value) {
+      const lines = box.value.split("\n").length - (box.value.endsWith("\n") ? 1 : 0);
+      box.value = put;
+      $("#boxed").textContent = `The graph's ${lines.toLocaleString("en")} lines were put ten pairs a line: the same numbers in the same order, which the programs read alike, where the box would hold some ${Math.round((lines * LINE_BYTES) / 1e6)} MB of the browser's memory for a line each.`;
+    }
     for (const panel of Object.values(panels)) if (panel.run) panel.stale(true);
     $("#status").className = "refused";
     $("#status").textContent = "The graph was edited: the panels show the graph before until the programs run again.";
