@@ -115,7 +115,7 @@ def markdown(rows, call_rows, info, peers, notes, verdicts, mode, counts=None):
     lines += targets_markdown(verdicts)
     lines += times_markdown(by, keys, peers)
     lines += counted_markdown(counts)
-    lines += sets_markdown(by, keys)
+    lines += peers_markdown(by, keys)
     lines += memory_markdown(by, keys, peers)
     lines += calls.markdown(call_rows)
     lines += ["", "## Peers", ""]
@@ -364,8 +364,9 @@ def faster_in_words(found, by=None):
     input where the run has one, and why that is the machine's doing: each program runs
     all that its floor runs and more, so no method can take less time."""
     by = by or {}
-    # the twin is the noise itself; comp_bgl_sets reads with its own code, not its floor's
-    found = [f for f in found if f[2] not in (TWIN, SETS)]
+    # the twin is the noise itself; a method's peer reads with its own code, not its floor's
+    peers = {facts["peer"]["program"] for facts in methods.DECLARED.values() if facts["peer"]}
+    found = [f for f in found if f[2] != TWIN and f[2] not in peers]
     if not found:
         return [
             "No: for every program and input, the third quartile of its ratio to its floor, "
@@ -439,35 +440,27 @@ def times_markdown(by, keys, peers):
     return lines + grid(by, keys, everyone, lambda r: quartiles(r, "", 4, SECONDS))
 
 
-SETS = "comp_bgl_sets"  # comp_forest's peer: a forest that balances and compresses
-
-
-def sets_markdown(by, keys):
-    """comp_forest beside Boost's disjoint_sets on both inputs, each over reading alone
-    in the same rounds, where the run timed the peer."""
-    if not any(p == SETS for _, _, p in by):
-        return []
-    lines = [
-        "",
-        "## What do balancing and path compression buy?",
-        "",
-        "`comp_forest` never shortens a link and hangs the second root below the first, "
-        f"whatever the trees' sizes. `{SETS}` counts with Boost's `disjoint_sets`, which "
-        "links the lower-ranked root below the other and points every vertex of a walk at "
-        "its root: each program's time over `comp_baseline`'s in the same round, on both "
-        "inputs, and its peak.",
-        "",
-    ]
-    columns = [("`comp_forest`", "comp_forest"), (f"`{SETS}`", SETS)]
-    body = []
-    for name, m in keys:
-        found = [by.get((name, m, p)) for _, p in columns]
-        cells = ["-" if r is None else quartiles(r, "", keys=READ) for r in found]
-        cells += ["-" if r is None else f"{r['peak_kib'] / 1024:.1f} MiB" for r in found]
-        body.append([name, f"10^{len(str(m)) - 1}"] + cells)
-    head = ["input", "m"] + [f"{h} / `comp_baseline`" for h, _ in columns]
-    head += [f"{h} peak" for h, _ in columns]
-    return lines + table(head, body, ["---", "---:"] + ["---:"] * (2 * len(columns)))
+def peers_markdown(by, keys):
+    """Each method beside the peer its method.json names (its "peer": the question its
+    section answers and what it says of the two), on every input, each over reading
+    alone in the same rounds, where the run timed the peer."""
+    lines = []
+    for program, facts in methods.DECLARED.items():
+        peer = facts["peer"]
+        if not peer or not any(p == peer["program"] for _, _, p in by):
+            continue
+        lines += ["", f"## {peer['question']}", "", peer["said"], ""]
+        columns = [(f"`{program}`", program), (f"`{peer['program']}`", peer["program"])]
+        body = []
+        for name, m in keys:
+            found = [by.get((name, m, p)) for _, p in columns]
+            cells = ["-" if r is None else quartiles(r, "", keys=READ) for r in found]
+            cells += ["-" if r is None else f"{r['peak_kib'] / 1024:.1f} MiB" for r in found]
+            body.append([name, f"10^{len(str(m)) - 1}"] + cells)
+        head = ["input", "m"] + [f"{h} / `comp_baseline`" for h, _ in columns]
+        head += [f"{h} peak" for h, _ in columns]
+        lines += table(head, body, ["---", "---:"] + ["---:"] * (2 * len(columns)))
+    return lines
 
 
 def above_floor(r, floor):

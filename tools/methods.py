@@ -27,7 +27,7 @@ LIST = os.environ.get("COMP_PROGRAMS_LIST") or os.path.join(ROOT, "programs.txt"
 DECLARATION = "method.json"  # in each method's folder; CMake reads it too
 # What each declaration holds; a key more or less is a mistake, named.
 KEYS = {"floor", "stores_edges", "cached", "summary", "targets", "gate", "table"}
-KEYS |= {"compared", "words", "plots"}
+KEYS |= {"compared", "peer", "words", "plots"}
 
 
 def method(program):
