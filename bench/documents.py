@@ -127,22 +127,27 @@ def limit_words(entries, families, figure):
     return listed(said)
 
 
+def quoted(program, key, text, figures):
+    """text, a sentence of program's declaration key, with each {name} in it the figure
+    of that name of the program's own run, and each {program[name]} another program's
+    (figures: {program: {name: figure}}, bench/quotes.py's program_figures)."""
+    try:
+        # its own figures by name, a peer's under the peer's name
+        return text.format(**{**figures, **figures.get(program, {})})
+    except (KeyError, IndexError) as error:
+        raise ValueError(
+            f"{program}'s {key} quotes {{{error.args[0]}}}, a figure the committed run "
+            "has none of for it (bench/quotes.py's program_figures names each figure; a "
+            "program before its first full run quotes none)"
+        ) from None
+
+
 def compared(declared, figures):
     """README.md's list of the methods compared: each program's "compared", a bullet,
-    with each {name} in it the figure of that name of the program's own run, and each
-    {program[name]} another program's (figures: {program: {name: figure}},
-    bench/quotes.py's program_figures)."""
+    its figures quoted()."""
     lines = []
     for program, facts in declared.items():
-        try:
-            # its own figures by name, a peer's under the peer's name
-            said = facts["compared"].format(**{**figures, **figures.get(program, {})})
-        except (KeyError, IndexError) as error:
-            raise ValueError(
-                f"{program}'s compared quotes {{{error.args[0]}}}, a figure the committed run "
-                "has none of for it (bench/quotes.py's program_figures names each figure; a "
-                "program before its first full run quotes none)"
-            ) from None
+        said = quoted(program, "compared", facts["compared"], figures)
         # a bullet: its lines indented under its "- ", to the same width
         lines += [("  " if i else "- ") + line for i, line in enumerate(wrapped(said, WIDTH - 2))]
     return lines
@@ -189,9 +194,11 @@ def gate_ratio(declared, families):
     )
 
 
-def targets(declared, families):
-    """docs/benchmarking.md's sentence of the full run's targets: each program's time
-    over its floor's and its memory in bytes per edge."""
+def targets(declared, families, figures):
+    """docs/benchmarking.md's sentences of the full run's targets: each program's time
+    over its floor's and its memory in bytes per edge, then the reason of each that
+    gives one (a target's fourth item), with the figures of its run it names, as a
+    method's "compared" names them."""
     said = [
         f"`{p}` "
         + limit_words(
@@ -199,10 +206,15 @@ def targets(declared, families):
         )
         for p, facts in declared.items()
     ]
-    return wrapped(
+    text = (
         "The targets, time as a ratio to the floor's and memory in bytes an edge, the "
         f"memory on every family unless one is named: {'; '.join(said)}."
     )
+    for program, facts in declared.items():
+        for entry in facts["targets"]:
+            if len(entry) > 3:
+                text += " " + quoted(program, "targets", entry[3], figures)
+    return wrapped(text)
 
 
 def blocks(declared, families, figures):
@@ -220,7 +232,7 @@ def blocks(declared, families, figures):
             "gate": gate_percent(declared, families),
         },
         "docs/benchmarking.md": {
-            "targets": targets(declared, families),
+            "targets": targets(declared, families, figures),
             "gate": gate_ratio(declared, families),
         },
         "web/page/index.html": {

@@ -26,8 +26,8 @@ if not __package__:
 from bench import calls, inputs, record, render
 
 
-# The families the figures are of, as bench/inputs.py declares them.
-RANDOM, WORST = inputs.RANDOM, inputs.FOREST_WORST
+# The family the figures of the peers are of, as bench/inputs.py declares it.
+RANDOM = inputs.RANDOM
 PYTHON = ["networkx", "igraph"]
 DEB = [p for p, (where, _) in calls.LINKED.items() if where == calls.DEB]
 TARBALL = [p for p, (where, _) in calls.LINKED.items() if where == calls.TARBALL]
@@ -53,7 +53,7 @@ def figures(rec):
     machine = dict(rec["machine"])
     deb = [ratio[p] for p in DEB if p in ratio]
     tarball = [ratio[p] for p in TARBALL if p in ratio]
-    worst, rand = largest.get(WORST), largest.get(RANDOM)
+    rand = largest.get(RANDOM)
     out = []
     if deb and tarball:
         out.append(
@@ -136,15 +136,6 @@ def figures(rec):
             f"from interleaved rounds of its own ({span(timed, 0)} rounds, every program",
         ),
     ]
-    if (WORST, worst, "comp_dfs") in by:
-        out.append(
-            (
-                "docs/benchmarking.md",
-                "comp_dfs's memory on forest-worst",
-                f"({by[(WORST, worst, 'comp_dfs')]['bytes_per_edge']:.1f} bytes an edge "
-                f"at 10^{len(str(worst)) - 1})",
-            )
-        )
     if (RANDOM, rand, "comp_dfs") in by:
         out.append(
             (
@@ -167,19 +158,22 @@ def program_figures(rec):
     read_medians: its median time over reading alone (the read ratio), the least to
     the largest over every input the run measured, at 2 places: "0.96 to 1.05".
     read_largest[family]: its read ratio at the family's largest m, at 2 places.
+    bytes_per_edge[family]: what its peak holds above reading alone's there, in bytes
+    an edge, at 1 place.
     largest[family]: that m, as the power of ten the documents write it: "10^7".
     """
     read, largest = {}, {}
     for r in render.rows(rec):
         read.setdefault(r["program"], []).append(r["read_ratio"])
         at = largest.setdefault(r["program"], {})
-        if r["m"] >= at.get(r["input"], (0, None))[0]:
-            at[r["input"]] = (r["m"], r["read_ratio"])
+        if r["m"] >= at.get(r["input"], {"m": 0})["m"]:
+            at[r["input"]] = r
     return {
         p: {
             "read_medians": span(ratios, 2),
-            "read_largest": {f: f"{x:.2f}" for f, (_, x) in largest[p].items()},
-            "largest": {f: f"10^{len(str(m)) - 1}" for f, (m, _) in largest[p].items()},
+            "read_largest": {f: f"{r['read_ratio']:.2f}" for f, r in largest[p].items()},
+            "bytes_per_edge": {f: f"{r['bytes_per_edge']:.1f}" for f, r in largest[p].items()},
+            "largest": {f: f"10^{len(str(r['m'])) - 1}" for f, r in largest[p].items()},
         }
         for p, ratios in read.items()
     }

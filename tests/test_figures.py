@@ -458,7 +458,6 @@ class Quoted(unittest.TestCase):
                 + ["the Python peers' start", "the run's length", "the Python peers' runs"]
                 + ["the call workload", "the counted work's rounds", "comp_dfs's memory"]
                 + ["the counted work's rounds, where its ratios are described"]
-                + ["comp_dfs's memory on forest-worst"]
             ),
             "python3 -m bench.quotes should render every figure the documents quote",
         )

@@ -336,21 +336,23 @@ class Quotes(unittest.TestCase):
     def test_each_programs_figures_are_the_expected(self):
         # worked out in README.md ("Quotes"): the read ratios of each program's one
         # row, at 2 places, one figure where the least and the largest print alike;
-        # the one family's largest m, 100000
-        def one(ratio):
+        # the one family's largest m, 100000; the bytes an edge above comp_baseline's
+        # peak ("Peaks") at 1 place
+        def one(ratio, held):
             return {
                 "read_medians": ratio,
                 "read_largest": {RANDOM: ratio},
+                "bytes_per_edge": {RANDOM: held},
                 "largest": {RANDOM: "10^5"},
             }
 
         self.assertEqual(
             quotes.program_figures(REC),
             {
-                "comp_baseline": one("1.00"),
-                "comp_relabel": one("1.50"),
-                "comp_dfs_floor": one("2.00"),
-                "comp_dfs": one("2.50"),
+                "comp_baseline": one("1.00", "0.0"),
+                "comp_relabel": one("1.50", "1.0"),
+                "comp_dfs_floor": one("2.00", "32.0"),
+                "comp_dfs": one("2.50", "64.0"),
             },
         )
 
