@@ -37,6 +37,9 @@
   says how to serve it; at 1280 and 390 px no source line is cut at the box's
   edge, no number of the trace line is split, no two texts of a drawing overprint;
   predicting, each of the native trace's decisions is asked, judged and tallied as it says.
+  A link with the prediction mode opens with it on, at its step, its question open;
+  the address keeps the mode while it is on. Played in the browser's virtual time, a
+  change of speed while playing plays on at the new speed's rate.
 - Screen: at every step of the example, of seeded random graphs of several sizes and
   of bad inputs, each panel shows exactly what web/screen.py (and each method's
   screen.py) works out from the native traced copy's run and the input, apart from
