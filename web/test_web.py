@@ -1883,18 +1883,18 @@ class Browser(Page):
                 self.assertGreater(
                     len(traced(program, text)[0]), sum(map(played, speeds)), "a trace too short"
                 )
-                b.click(f"{panel} .first")
-                b.value(
-                    f"{speed}.value = '{speeds[0]}'; {speed}.dispatchEvent(new Event('change', {{bubbles: true}})); 0"
+                # a speed chosen, as the select tells the page of a choice
+                choose = lambda rate: b.value(  # noqa: E731
+                    f"{speed}.value = '{rate}';"
+                    f" {speed}.dispatchEvent(new Event('change', {{bubbles: true}})); 0"
                 )
+                b.click(f"{panel} .first")
+                choose(speeds[0])
                 b.click(f"{panel} .play")
                 got = []
                 for k, rate in enumerate(speeds):
                     if k:
-                        # as the select tells the page of a choice
-                        b.value(
-                            f"{speed}.value = '{rate}'; {speed}.dispatchEvent(new Event('change', {{bubbles: true}})); 0"
-                        )
+                        choose(rate)
                     before = b.value(at)
                     b.advance(second)
                     got.append(b.value(at) - before)
