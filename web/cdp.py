@@ -155,6 +155,8 @@ class Browser:
         return self
 
     def __exit__(self, *exc):
+        if hasattr(self, "socket"):  # not yet there when __enter__ gives up
+            self.socket.sock.close()
         self.process.terminate()
         try:  # asked to end, then made to: no verdict waits on this
             self.process.wait(timeout=10)
@@ -172,6 +174,37 @@ class Browser:
                 if "error" in reply:
                     raise Failed(f"{method}: {reply['error']}")
                 return reply["result"]
+
+    def pause_time(self):
+        """Stops the page's clock (Emulation.setVirtualTimePolicy): from now on its
+        timers fire only as advance() lets its virtual time run, however busy the
+        machine. Nothing undoes it: a browser of its own for the test that needs it."""
+        self.call("Emulation.setVirtualTimePolicy", policy="pause")
+
+    def advance(self, ms):
+        """Lets the page's virtual time run ms further, every timer that falls due in
+        them fired in order, and returns once it has, the clock paused again (the
+        event Emulation.virtualTimeBudgetExpired, which may come before the reply)."""
+        self.id += 1
+        ident = self.id
+        self.socket.send(
+            json.dumps(
+                {
+                    "id": ident,
+                    "method": "Emulation.setVirtualTimePolicy",
+                    "params": {"policy": "advance", "budget": ms},
+                }
+            )
+        )
+        replied = expired = False
+        while not (replied and expired):
+            message = json.loads(self.socket.receive())
+            if message.get("id") == ident:
+                if "error" in message:
+                    raise Failed(f"Emulation.setVirtualTimePolicy: {message['error']}")
+                replied = True
+            elif message.get("method") == "Emulation.virtualTimeBudgetExpired":
+                expired = True
 
     def value(self, expression):
         """The value of a JavaScript expression in the page, awaited if a promise."""

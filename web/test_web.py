@@ -37,6 +37,9 @@
   says how to serve it; at 1280 and 390 px no source line is cut at the box's
   edge, no number of the trace line is split, no two texts of a drawing overprint;
   predicting, each of the native trace's decisions is asked, judged and tallied as it says.
+  A link with the prediction mode opens with it on, at its step, its question open;
+  the address keeps the mode while it is on. Played in the browser's virtual time, a
+  change of speed while playing plays on at the new speed's rate.
 - Screen: at every step of the example, of seeded random graphs of several sizes and
   of bad inputs, each panel shows exactly what web/screen.py (and each method's
   screen.py) works out from the native traced copy's run and the input, apart from
@@ -46,6 +49,7 @@
 """
 
 import argparse
+import fractions
 import functools
 import html
 import json
@@ -56,6 +60,7 @@ import subprocess
 import sys
 import time
 import unittest
+import urllib.parse
 
 # Run as python3 web/test_web.py too, not only with -m: the tree's packages from its root.
 if not __package__:
@@ -1808,6 +1813,158 @@ class Browser(Page):
                 b.key("ArrowRight")
                 got = self.panel_value(program, self.PREDICTING)
                 self.assertEqual((got["step"], got["hidden"]), (k, True), f"{program}, step {k}")
+
+    def test_a_link_carries_the_prediction_mode(self):
+        """Links built here, from the native trace and each method's decisions
+        (screen.py), not from the page: with &predict=1 at a decision's step, the page
+        opens with the mode on at the step before it, its question open and answered
+        right by the trace's answer, the tally the learner's own, from none; with the
+        flag at a step before no decision, the mode on and nothing asked; without the
+        flag, at a decision, the mode off. Stepping with the mode on keeps the flag in
+        the address, and the mode turned off drops it."""
+        b = self.browser
+        rng = random.Random(31)
+        n = 9
+        edges = [(rng.randint(1, n), rng.randint(1, n)) for _ in range(12)]
+        text = fixtures.graph(n, edges)
+        # the graph as an address carries it: its blanks one space
+        graph = " ".join(text.split())
+
+        def link(program, step, predict):
+            parts = {"graph": graph, "program": program, "step": step}
+            if predict:
+                parts["predict"] = 1
+            return self.url + "#" + urllib.parse.urlencode(parts)
+
+        def address():
+            # the address as the page left it, once it has followed the step shown
+            return dict(
+                urllib.parse.parse_qsl(urllib.parse.urlsplit(b.value("location.href")).fragment)
+            )
+
+        def follows(until, want):
+            # the address once the page has written it (a moment after the change)
+            b.wait(
+                f"(() => {{ const a = new URLSearchParams(location.hash.slice(1)); return {until}; }})()"
+            )
+            self.assertEqual(address(), {k: str(v) for k, v in want.items()})
+
+        try:
+            for program in PROGRAMS:
+                trace, _ = traced(program, text)
+                want = screen.method(program).decisions(trace)
+                # step K of a link is the K-th as the panel counts, position K - 1: the
+                # question open there is the one before position K
+                decision = rng.choice(sorted(k for k in want if k >= 1))
+                between = rng.choice([k for k in range(1, len(trace)) if k not in want])
+                for step, predict in ((decision, True), (between, True), (decision, False)):
+                    where = f"{program}, a link to step {step}" + (" predicting" if predict else "")
+                    with self.subTest(where):
+                        b.go("about:blank")
+                        b.go(link(program, step, predict))
+                        b.wait("window.pageReady === true")
+                        got = self.panel_value(program, self.PREDICTING)
+                        self.assertEqual(
+                            b.value("document.querySelector('#predict').checked"), predict, where
+                        )
+                        self.assertEqual(got["step"], step - 1, where)
+                        self.assertEqual(got["hidden"], not predict, where)
+                        self.assertEqual(got["verdict"], "", where)
+                        self.assertEqual(got["tally"], "right 0 of 0", where)
+                        asking = predict and step in want
+                        self.assertEqual(got["ask"] != "", asking, f"{where}: {got}")
+                        if asking:
+                            answer = want[step]
+                            panel = f"article[data-program={program}]"
+                            if answer in got["answers"]:
+                                b.click(f'{panel} .answers button[data-answer="{answer}"]')
+                            else:
+                                b.click(f'{panel} .graph circle[data-v="{answer}"]')
+                            got = self.panel_value(program, self.PREDICTING)
+                            self.assertEqual(
+                                (got["step"], got["verdict"].split(":")[0], got["tally"]),
+                                (step, "right", "right 1 of 1"),
+                                where,
+                            )
+                        elif predict:
+                            # the mode on, a step forward: the address follows it, the
+                            # flag still in it; the mode off drops the flag
+                            b.key("ArrowRight")
+                            self.assertEqual(
+                                self.panel_value(program, self.PREDICTING)["step"], step, where
+                            )
+                            carried = {"graph": graph, "program": program, "step": step + 1}
+                            follows(f"a.get('step') === '{step + 1}'", dict(carried, predict=1))
+                            b.click("#predict")
+                            follows("!a.has('predict')", carried)
+        finally:
+            # the mode off for the tests after, as a page opened without a link has it
+            b.go("about:blank")
+            b.go(self.url)
+            b.wait("window.pageReady === true")
+
+    def test_a_change_of_speed_while_playing(self):
+        """Played in the browser's virtual time, which runs only as far as the test lets
+        it, whatever the machine's load: a second at each speed the page offers, in a
+        seeded order, the speed changed while playing; each second advances the steps
+        the page's rule gives for its speed, worked out here from the speed's value:
+        max(1, round(rate / 32)) steps a tick, a tick every 1000 * that / rate ms."""
+        # a second and 10 ms: no tick falls on the budget's edge, whether the browser
+        # keeps a delay's fraction of a millisecond (62.5 ms) or drops it (62)
+        second = 1010
+        rng = random.Random(37)
+        n = 40
+        edges = [(rng.randint(1, n), rng.randint(1, n)) for _ in range(400)]
+        text = fixtures.graph(n, edges)
+        select = "document.querySelector('article .speed')"
+        # a browser of its own: its clock, once paused, runs only as the test lets it
+        with self.cdp.Browser(ARGS.chromium, width=1000) as b:
+            b.go(self.url)
+            b.wait("window.pageReady === true")
+            speeds = [int(v) for v in b.value(f"[...{select}.options].map((o) => o.value)")]
+            first = int(b.value(f"{select}.value"))
+            rng.shuffle(speeds)
+            # the first unlike the speed the page starts at: a rate read once, as the
+            # page loads, plays at that one
+            speeds.sort(key=lambda rate: rate == first)
+
+            def played(rate):
+                per_tick = max(1, int(fractions.Fraction(rate, 32) + fractions.Fraction(1, 2)))
+                return (second * rate // (1000 * per_tick)) * per_tick
+
+            b.value(f"document.querySelector('#graph').value = {json.dumps(text)}; 0")
+            b.value("window.pageReady = false")
+            b.click("#run")
+            b.wait("window.pageReady === true")
+            b.pause_time()
+            for program in PROGRAMS:
+                panel = f"article[data-program={program}]"
+                at = f"+document.querySelector('{panel}').dataset.step"
+                speed = f"document.querySelector('{panel} .speed')"
+                self.assertGreater(
+                    len(traced(program, text)[0]), sum(map(played, speeds)), "a trace too short"
+                )
+                # a speed chosen, as the select tells the page of a choice
+                choose = lambda rate: b.value(  # noqa: E731
+                    f"{speed}.value = '{rate}';"
+                    f" {speed}.dispatchEvent(new Event('change', {{bubbles: true}})); 0"
+                )
+                b.click(f"{panel} .first")
+                choose(speeds[0])
+                b.click(f"{panel} .play")
+                got = []
+                for k, rate in enumerate(speeds):
+                    if k:
+                        choose(rate)
+                    before = b.value(at)
+                    b.advance(second)
+                    got.append(b.value(at) - before)
+                b.click(f"{panel} .play")
+                self.assertEqual(
+                    dict(zip(speeds, got)),
+                    {rate: played(rate) for rate in speeds},
+                    f"{program}: the steps of a second at each speed, played in this order: {speeds}",
+                )
 
 
 @unittest.skipUnless(ARGS.chromium, "no chromium")

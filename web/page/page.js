@@ -416,20 +416,26 @@ class Panel {
     const to = Math.min(this.end(), this.at + by);
     if (predicting()) {
       for (let k = this.at + 1; k <= to; k++) {
-        const question = this.question(k);
-        if (!question) continue;
-        this.stop();
-        this.go(k - 1);
-        this.predict.open = Object.assign({ k }, question);
-        this.showPredict();
-        const first = $(".answers button", this.root);
-        // the keyboard's answer a Tab or an Enter away, where the keys were stepping
-        const from = document.activeElement;
-        if (first && (!from || from === document.body || this.root.contains(from))) first.focus({ preventScroll: true });
-        return;
+        if (this.ask(k)) return;
       }
     }
     this.go(to);
+  }
+
+  // Asks the question before step k, with step k - 1 shown, if k is a decision not
+  // answered this run; false, and nothing moved, if it is none.
+  ask(k) {
+    const question = this.question(k);
+    if (!question) return false;
+    this.stop();
+    this.go(k - 1);
+    this.predict.open = Object.assign({ k }, question);
+    this.showPredict();
+    const first = $(".answers button", this.root);
+    // the keyboard's answer a Tab or an Enter away, where the keys were stepping
+    const from = document.activeElement;
+    if (first && (!from || from === document.body || this.root.contains(from))) first.focus({ preventScroll: true });
+    return true;
   }
 
   // The method's question before step k, if k is a decision not answered this run.
@@ -745,6 +751,9 @@ document.addEventListener("keydown", (event) => {
 // clicked and its step, so that a link opens the same graph at the same step:
 // #graph=<the text>&program=comp_forest&step=21 (step 21 of its trace, as the panel
 // counts; past the last, the end). An older link's &edge=4 opens edge 4's first step.
+// With the prediction mode on, &predict=1: the link opens with the mode on and, where
+// the step after the one shown is a decision, its question open, the tally at none
+// (the learner's own, not the sender's).
 // It follows each step, a moment after the last (a browser refuses an address
 // rewritten hundreds of times a second, as playing would).
 let sharing = null;
@@ -759,6 +768,7 @@ function share() {
       parts.set("program", active);
       parts.set("step", String(panel.at + 1));
     }
+    if (predicting()) parts.set("predict", "1");
     const address = location.pathname + location.search;
     // A graph too long for an address leaves it out, and no other graph's link
     // stays in its place.
@@ -770,7 +780,7 @@ function share() {
 function shared() {
   const parts = new URLSearchParams(location.hash.slice(1));
   const number = (name) => Number(parts.get(name)) || null;
-  return { graph: parts.get("graph"), program: parts.get("program"), step: number("step"), edge: number("edge") };
+  return { graph: parts.get("graph"), program: parts.get("program"), step: number("step"), edge: number("edge"), predict: parts.get("predict") === "1" };
 }
 
 // Loads a script of the page's folder; its table entries are then in METHODS.
@@ -823,6 +833,7 @@ async function start() {
   for (const radio of document.querySelectorAll('input[name="layout"]')) radio.addEventListener("change", layout);
   $("#predict").addEventListener("change", () => {
     for (const panel of Object.values(panels)) panel.unask();
+    share();
   });
   for (const button of document.querySelectorAll("#tabs button")) button.addEventListener("click", () => activate(button.dataset.program));
   activate(active);
@@ -830,6 +841,7 @@ async function start() {
   const link = shared();
   if (link.graph) {
     $("#graph").value = Reader.unaddress(link.graph);
+    $("#predict").checked = link.predict;
   }
   $("#graph").addEventListener("input", () => {
     const box = $("#graph");
@@ -846,9 +858,12 @@ async function start() {
   });
   await runAll();
   if (link.graph && panels[link.program]) {
+    const panel = panels[link.program];
     activate(link.program);
-    if (link.step) panels[link.program].go(link.step - 1);
-    else if (link.edge) panels[link.program].jump(link.edge);
+    if (link.step) panel.go(link.step - 1);
+    else if (link.edge) panel.jump(link.edge);
+    // a quiz's link opens at its question: the one before the next step, as → asks it
+    if (predicting()) panel.ask(panel.at + 1);
   }
 }
 
