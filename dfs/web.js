@@ -67,10 +67,13 @@ METHODS.comp_dfs = {
       row.root.append(row.before);
       row.slots = [];
       for (let j = 0; j < Math.min(this.WINDOW, row.appendedAt.length); j++) {
-        const small = el("small");
-        // its vertex, a text node, then its tag
-        const cell = el("span", { class: "entry", "data-u": u }, document.createTextNode(""), small);
-        row.slots.push({ cell, small });
+        // its vertex, a text node, then its tag; what each holds now is kept beside
+        // it, so that a step writes only what changed (a write costs more than the
+        // compare, and each invalidates the row's style and layout)
+        const vertex = document.createTextNode("");
+        const tag = document.createTextNode("");
+        const cell = el("span", { class: "entry", "data-u": u }, vertex, el("small", {}, tag));
+        row.slots.push({ cell, vertex, tag, i: -1, state: "entry", shown: true, said: "" });
         row.root.append(cell);
       }
       row.after = el("span", { class: "more", "data-u": u });
@@ -80,6 +83,15 @@ METHODS.comp_dfs = {
       box.append(row.root);
     }
     d.box = box;
+    // the visited marks, a cell a vertex, made once too
+    d.visited = el("div", { class: "cells visited", "data-kept": "" });
+    d.cells = [null];
+    for (let i = 1; i <= d.vertices; i++) {
+      const v = el("span", { class: "v" }, "0");
+      const cell = el("div", { class: "cell", "data-i": i, "data-visited": 0 }, el("span", { class: "i" }, `visited[${i}]`), v);
+      d.cells.push({ cell, v, on: false, rewritten: false });
+      d.visited.append(cell);
+    }
   },
   // The prediction mode's decisions: at each look, whether the search searches the
   // entry (the look's own word, new or marked); at each @done, whom the search
@@ -148,29 +160,40 @@ METHODS.comp_dfs = {
         row.after.hidden = to === appended;
         row.after.textContent = `${appended - to} more …`;
         row.empty.hidden = appended > 0;
-        row.slots.forEach(({ cell, small }, j) => {
+        const nowAt = now && now[0] === u ? now[1] : -1;
+        for (let j = 0; j < row.slots.length; j++) {
+          const slot = row.slots[j];
           const i = from + j;
-          cell.hidden = i >= to;
-          if (cell.hidden) return;
-          cell.className = "entry" + (i < looked ? " looked" : "") + (now && now[0] === u && now[1] === i ? " now" : "");
-          cell.dataset.i = String(i);
-          cell.firstChild.textContent = String(row.v[i]);
-          small.textContent = i < looked ? `#${row.number[i]}` : `e${row.e[i]}`;
-        });
+          const shown = i < to;
+          if (shown !== slot.shown) slot.cell.hidden = !(slot.shown = shown);
+          if (!shown) continue;
+          const state = i < looked ? (i === nowAt ? "entry looked now" : "entry looked") : i === nowAt ? "entry now" : "entry";
+          if (state !== slot.state) slot.cell.className = slot.state = state;
+          if (i !== slot.i) {
+            slot.cell.setAttribute("data-i", (slot.i = i));
+            slot.vertex.data = row.v[i];
+          }
+          const said = i < looked ? "#" + row.number[i] : "e" + row.e[i];
+          if (said !== slot.said) slot.tag.data = slot.said = said;
+        }
       }
       if (now && now[0] === u) nowCell = row.slots[now[1] - from].cell;
     }
     // the entry of this step scrolled to the middle of the lists' box (measured on
     // the screen: a row's offsetTop is not the box's)
     if (nowCell) box.scrollTop += nowCell.getBoundingClientRect().top - box.getBoundingClientRect().top - box.clientHeight / 2;
-    const visited = el("div", { class: "cells visited" });
+    if (d.visited.parentNode !== drawing) drawing.append(d.visited);
     for (let i = 1; i <= vertices; i++) {
+      const c = d.cells[i];
       const on = d.marked[i] !== undefined && d.marked[i] <= k;
-      const cell = el("div", { class: "cell", "data-i": i, "data-visited": on ? 1 : 0 }, el("span", { class: "i" }, `visited[${i}]`), el("span", { class: "v" }, on ? "1" : "0"));
-      if (step[0] === "mark" && step[1][0] === i) cell.classList.add("rewritten");
-      visited.append(cell);
+      const rewritten = step[0] === "mark" && step[1][0] === i;
+      if (on !== c.on) {
+        c.on = on;
+        c.cell.dataset.visited = on ? 1 : 0;
+        c.v.textContent = on ? "1" : "0";
+      }
+      if (rewritten !== c.rewritten) c.cell.classList.toggle("rewritten", (c.rewritten = rewritten));
     }
-    drawing.append(visited);
     const path = [];
     const tree = [];
     for (let u = d.top[k]; u; u = d.caller[u]) {
