@@ -1,8 +1,8 @@
 """Runs the plants: each NAME.json of plants/, or of a method's own plants folder
 (<method>/plants/, for each program of programs.txt), is a maintainer's mistake kept
-with the check that must catch it. Each plant's edits are applied to a copy of the tree, the
-copy is rebuilt where the plant names a build, and the check runs there: it must
-fail. Every check must pass on the tree as it is (main). The run fails naming every
+with the check that must catch it. Each plant's edits are applied to a copy of the
+tree, the copy is rebuilt where the plant names a build, and the check runs there:
+it must fail. Every check must pass on the tree as it is (main). The run fails naming every
 plant whose check passed, every plant that no longer applies (an `old` text not
 found exactly once) or does not build, and every check that fails on main.
 
