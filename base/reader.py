@@ -6,6 +6,7 @@ tools/steps.py puts the two together.
     trace, other = reader.parse(stderr)          # [(word, [numbers or words])], [lines]
     at = reader.lines(stderr)                    # the source line of each step
     n, edges = reader.read(data)                 # the graph the programs read
+    data = reader.graph(n, edges)                # and written for them
     totals = reader.counted(words, trace)        # a counted copy's @count line
 
 The trace, one step a line, numbers separated by blanks: each method's steps are
@@ -73,6 +74,12 @@ def read(data):
     for _ in range(2 * max(m, 0)):
         numbers.append(take())
     return n, list(zip(numbers[0::2], numbers[1::2]))
+
+
+def graph(n, edges):
+    """The text of the graph n, edges as the programs read it, one edge a line: what
+    read() reads back."""
+    return f"{n} {len(edges)}\n" + "".join(f"{u} {v}\n" for u, v in edges)
 
 
 class Miscounted(Exception):

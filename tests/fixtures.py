@@ -1,32 +1,16 @@
-"""The fixtures of the Method tests (test_method.py), which the page's Reader test
-(web/test_web.py) reads every trace of too: small graphs by name, the programs' own
-cases and those that show each method at its edges, and the links comp_forest's walks
-follow on those whose shape gives them, and the rules worked out by hand for some,
-each with a graph that must break it. Data and the one function that writes a
-graph, and no test of its own, so that no test script imports another's.
+"""The fixtures of the Method tests (test_method.py) that every method is run on,
+which the page's Reader test (web/test_web.py) reads every trace of too: small graphs
+by name, the programs' own cases and those that show each method at its edges, and
+what each one's name says of its shape. Data, and no test of its own, so that no test
+script imports another's. What is one method's (the links its walks follow on a
+fixture, the rules a fixture has of its own for it, its traces written by hand) is
+in its folder, <method>/fixtures.py.
 """
 
 import os
 
 from tests.oracle import components, parts
-from tools import methods
-from tools.steps import (
-    R_CHAIN,
-    R_COST_FOREST,
-    R_COUNT,
-    R_DEEP,
-    R_EXAMPLE_3,
-    R_NEW,
-    R_ORDER,
-    R_SAME_ROOT,
-    R_START_LABELS,
-    R_START_ROOTS,
-    R_XY,
-)
-
-
-def graph(n, edges):
-    return f"{n} {len(edges)}\n" + "".join(f"{u} {v}\n" for u, v in edges)
+from tools.steps import graph
 
 
 # The fixtures: name -> input. The programs' own small cases, and those that show
@@ -122,131 +106,3 @@ NAMED = {
     ),
     "isolated-127": ("127 vertices, no edge", lambda n, e, t: (n, e) == (127, [])),
 }
-
-
-# The parent links comp_forest's walks follow on the fixtures whose shape gives them,
-# worked out from the shape: (i + 1, i) hangs the tree of 1..i below i + 1, whose
-# endpoints are both roots, so the chain 4 -> 3 -> 2 -> 1 costs nothing to build and
-# the loop at its foot walks its 3 links twice; the path (i, i + 1) hangs each new
-# vertex below 1, so every edge after the first walks one link, from i to 1.
-LINKS = {"chain-then-loop": 2 * 3, "reversed-path-127": 0, "path-127": 127 - 2}
-
-# The fixtures whose rules are worked out by hand from their shape, each with a graph
-# of another shape and the rule that a right trace of it must break under the
-# fixture's name: a rule made dead would let a program that broke it pass.
-HAND_WORKED = [
-    ("comp_relabel", "relabel-order", graph(4, [(1, 2), (2, 3), (3, 4)]), R_EXAMPLE_3),
-    ("comp_forest", "chain-then-loop", graph(4, [(2, 1), (3, 2), (1, 1), (4, 3)]), R_CHAIN),
-    ("comp_dfs", "path-127", graph(127, [(1, i) for i in range(2, 128)]), R_DEEP),
-    ("comp_forest", "chain-then-loop", graph(4, [(2, 1), (3, 2), (4, 1), (1, 1)]), R_COST_FOREST),
-]
-
-# Traces written by hand, each of a program that breaks one rule of its method's
-# check and no other: (program, what it does, the graph, the trace, the rule). A rule
-# no planted method breaks alone has one here, so that deleting its check fails
-# method.Rules. Each is the trace a right program writes on the graph (its traced
-# copy's, line numbers left out) but for the fault named, carried through every step
-# after it as a program with that fault would.
-RELABEL_COUNT = methods.rules("comp_relabel").R_COUNT
-FOREST_COUNT = methods.rules("comp_forest").R_COUNT
-TRACES = [
-    (
-        "comp_relabel",
-        "labels starting as the other vertex's number",
-        graph(2, [(1, 2)]),
-        "@labels 2 1\n@edge 1 1 2 2 1\n@scan 1\n@scan 2\n@rewrite 2\n@labels 2 2\n"
-        "@count 1 2 1\n@count 2 2 0\n@answer 0\n",
-        R_START_LABELS,
-    ),
-    (
-        "comp_relabel",
-        "x and y read from the other ends, c[v] and c[u]",
-        graph(2, [(1, 2)]),
-        "@labels 1 2\n@edge 1 1 2 2 1\n@scan 1\n@rewrite 1\n@scan 2\n@labels 2 2\n"
-        "@count 1 2 1\n@count 2 2 0\n@answer 0\n",
-        R_XY,
-    ),
-    (
-        "comp_relabel",
-        "the two loops taken last first, where both ends carry label 1",
-        graph(2, [(1, 2), (1, 1), (2, 2)]),
-        "@labels 1 2\n@edge 1 1 2 1 2\n@scan 1\n@scan 2\n@rewrite 2\n@labels 1 1\n"
-        "@edge 2 2 2 1 1\n@labels 1 1\n@edge 3 1 1 1 1\n@labels 1 1\n"
-        "@count 1 1 1\n@count 2 1 0\n@answer 0\n",
-        R_ORDER,
-    ),
-    (
-        "comp_relabel",
-        "the count going over the slots from n down",
-        graph(2, [(1, 2)]),
-        "@labels 1 2\n@edge 1 1 2 1 2\n@scan 1\n@scan 2\n@rewrite 2\n@labels 1 1\n"
-        "@count 2 1 1\n@count 1 1 0\n@answer 0\n",
-        RELABEL_COUNT,
-    ),
-    (
-        "comp_relabel",
-        "the answer the number of components",
-        graph(2, [(1, 2)]),
-        "@labels 1 2\n@edge 1 1 2 1 2\n@scan 1\n@scan 2\n@rewrite 2\n@labels 1 1\n"
-        "@count 1 1 1\n@count 2 1 0\n@answer 1\n",
-        R_COUNT,
-    ),
-    (
-        "comp_forest",
-        "2 starting below 1, where the one edge joins them anyway",
-        graph(2, [(2, 1)]),
-        "@parents 0 1\n@edge 1 2 1\n@walk 1 2 1\n@walk 1 1 0\n@walk 2 1 0\n@roots 1 1\n"
-        "@parents 0 1\n@count 1 0\n@count 2 1\n@answer 0\n",
-        R_START_ROOTS,
-    ),
-    (
-        "comp_forest",
-        "p[v] = u with the roots the same (its test deleted): the root of a loop below itself",
-        graph(1, [(1, 1)]),
-        "@parents 0\n@edge 1 1 1\n@walk 1 1 0\n@walk 2 1 0\n@roots 1 1\n@link 1 1\n"
-        "@parents 1\n@count 1 1\n@answer -1\n",
-        R_SAME_ROOT,
-    ),
-    (
-        "comp_forest",
-        "the edges numbered from 0",
-        graph(2, [(1, 2)]),
-        "@parents 0 0\n@edge 0 1 2\n@walk 1 1 0\n@walk 2 2 0\n@roots 1 2\n@link 2 1\n"
-        "@parents 0 1\n@count 1 0\n@count 2 1\n@answer 0\n",
-        R_ORDER,
-    ),
-    (
-        "comp_forest",
-        "the count going over the vertices from n down",
-        graph(2, [(1, 2)]),
-        "@parents 0 0\n@edge 1 1 2\n@walk 1 1 0\n@walk 2 2 0\n@roots 1 2\n@link 2 1\n"
-        "@parents 0 1\n@count 2 1\n@count 1 0\n@answer 0\n",
-        FOREST_COUNT,
-    ),
-    (
-        "comp_forest",
-        "the answer the number of components",
-        graph(2, [(1, 2)]),
-        "@parents 0 0\n@edge 1 1 2\n@walk 1 1 0\n@walk 2 2 0\n@roots 1 2\n@link 2 1\n"
-        "@parents 0 1\n@count 1 0\n@count 2 1\n@answer 1\n",
-        R_COUNT,
-    ),
-    (
-        "comp_dfs",
-        "a vertex searched at its caller's depth",
-        graph(2, [(1, 2)]),
-        "@append 1 1 0 2\n@append 1 2 0 1\n@list 1 2\n@list 2 1\n@search 1\n@mark 1 1\n"
-        "@look 1 0 2 new\n@mark 2 1\n@look 2 0 1 marked\n@done 2\n@done 1\n@pass 2\n"
-        "@answer 0\n",
-        R_NEW,
-    ),
-    (
-        "comp_dfs",
-        "the answer the number of searches",
-        graph(2, [(1, 2)]),
-        "@append 1 1 0 2\n@append 1 2 0 1\n@list 1 2\n@list 2 1\n@search 1\n@mark 1 1\n"
-        "@look 1 0 2 new\n@mark 2 2\n@look 2 0 1 marked\n@done 2\n@done 1\n@pass 2\n"
-        "@answer 1\n",
-        R_COUNT,
-    ),
-]

@@ -19,7 +19,6 @@ runs nothing but ctest -N.
 """
 
 import argparse
-import glob
 import json
 import os
 import re
@@ -32,7 +31,7 @@ if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from tests import runner
-from tools import methods
+from tools import methods, plants
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -287,16 +286,18 @@ class Rows(unittest.TestCase):
         found = rows()
         self.assertGreaterEqual(len(found), 9, "the table of HACKING.md's Make a change")
         checks = {}
-        for path in sorted(glob.glob(os.path.join(SOURCE, "plants", "*.json"))):
-            with open(path) as f:
-                checks[os.path.basename(path)[: -len(".json")]] = json.load(f)["check"]
+        # every plant, of plants/ and of each method's folder: a row's plant may be a
+        # method's own (relabel-xy-check-deleted)
+        for name, path in plants.find(SOURCE).items():
+            with open(os.path.join(SOURCE, path)) as f:
+                checks[name] = json.load(f)["check"]
         for change, commands in found:
             with self.subTest(change):
                 self.assertTrue(commands, f"the row {change!r} gives no command")
                 planted = [n for n, c in checks.items() if any(matches(x, c) for x in commands)]
                 self.assertTrue(
                     planted,
-                    f"no plant of plants/ checks the row {change!r} with its command, one of "
+                    f"no plant checks the row {change!r} with its command, one of "
                     f"{commands}: add one, a fault of its kind that the command must catch",
                 )
 

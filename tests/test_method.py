@@ -10,7 +10,7 @@ tools/draw_methods.py draws with too.
     test_method.py --real build/release/comp_relabel ...
                    --planted build/release/trace/planted/planted_forest_reversed ... Planted
 
-- Method: on each fixture (fixtures.py), every step of the trace keeps the rules of
+- Method: on each fixture (fixtures.py, the graphs every method runs on), every step of the trace keeps the rules of
   the program's method, the answer is what the method ends with, and the traced copy
   prints the real program's answer; the steps, counted, keep the method's cost rule, and the
   counted copy (trace/counted_*, one line of totals at exit) prints the answer and
@@ -21,8 +21,9 @@ tools/draw_methods.py draws with too.
   fail the cost rule too; and each rule they break is broken alone by one of them.
 - Rules: each rule a fixture has of its own fires on another graph under its name;
   every rule of a method's check has a witness that breaks it and no other (a planted
-  method, such a fixture, or a trace written by hand, fixtures.py's TRACES), each shown
-  to pass the check compiled again with that rule's checks deleted.
+  method, such a fixture, or a trace written by hand, TRACES of the method's own
+  fixtures, <method>/fixtures.py), each shown to pass the check compiled again with
+  that rule's checks deleted.
 - Retries: under an emulator a run is tried again only for a hang or status 1 with
   no output, and once (test_counters.py's rule); the count ends the output.
 """
@@ -44,7 +45,7 @@ if not __package__:
 from tools.steps import R_COUNT, R_COUNTED
 
 from tests import emulator, runner
-from tests.fixtures import FIXTURES, HAND_WORKED, LINKS, NAMED, TRACES, graph
+from tests.fixtures import FIXTURES, NAMED, graph
 from tools import manifest, methods, steps
 
 
@@ -64,6 +65,23 @@ def parse_args():
 
 ARGS, UNITTEST_ARGS = parse_args()
 EMULATOR = shlex.split(ARGS.emulator)
+
+
+def own(program):
+    """program's own fixtures, its method's fixtures.py (<method>.fixtures), or None
+    where its method has none: every table there is optional."""
+    path = os.path.join(methods.folder(program), "fixtures.py")
+    return methods.load(program, "fixtures") if os.path.exists(path) else None
+
+
+OWN = {program: own(program) for program in steps.PROGRAMS}
+# The links each method's walks follow on the fixtures whose shape gives them,
+# {program: {fixture: links}}; the rules of a fixture worked out by hand for a
+# method, (program, fixture, graph, rule); the traces written by hand, (program,
+# what, graph, trace, rule).
+LINKS = {p: getattr(OWN[p], "LINKS", {}) for p in steps.PROGRAMS}
+HAND_WORKED = [(p, *row) for p in steps.PROGRAMS for row in getattr(OWN[p], "HAND_WORKED", [])]
+TRACES = [(p, *row) for p in steps.PROGRAMS for row in getattr(OWN[p], "TRACES", [])]
 
 
 def name_of(path):
@@ -126,7 +144,7 @@ def cost_failure(traced, fixture, data, trace):
     name, n, edges = name_of(traced), *steps.read(data)
     program = method_of(name)
     failure = steps.cost_failure(
-        program, n, edges, steps.totals(program, trace), LINKS.get(fixture)
+        program, n, edges, steps.totals(program, trace), LINKS[program].get(fixture)
     )
     return f"{name}, fixture {fixture}: {failure}" if failure else None
 

@@ -7,9 +7,10 @@ own run takes many minutes:
   those mutants, built as the run builds them, is killed by the table named; and the
   maker has no class this table does not name. A class dropped from the maker, or
   made to make nothing, fails here.
-- Listed: every entry of tools/equivalent-mutants.txt names a mutant the maker makes
-  of the sources as they are: an entry that names nothing is stale, and would hide
-  whatever mutant its line once stood for.
+- Listed: every entry of each method's equivalent-mutants.txt names a mutant the
+  maker makes of its program's source as it is: an entry that names nothing is stale
+  (a line rewritten, or an entry written with its program's name before it as the
+  run names it), and would hide whatever mutant its line once stood for.
 
     test_mutants.py Classes Listed
 """
@@ -26,8 +27,9 @@ if not __package__:
 from tests import runner
 from tools import methods, mutants
 
-# For each class of mutant, one mutant of a program it makes, by its name in the list
-# of equivalent mutants, and the cheapest table that kills it, worked out by hand
+# For each class of mutant, one mutant of a program it makes, by its name in the run
+# (its program, then its entry as a list of equivalent mutants would give it), and
+# the cheapest table that kills it, worked out by hand
 # from the program's source: (class, mutant, table).
 EXAMPLES = [
     ("relational", "comp_relabel: if (x != y) => if (x == y)", "Answers"),
@@ -99,8 +101,11 @@ class Listed(unittest.TestCase):
         self.assertTrue(listed)
         for name in listed:
             with self.subTest(name):
+                where = os.path.join(methods.method(program_of(name)), mutants.EQUIVALENT)
                 self.assertTrue(program_of(name) in MADE, "not a program of programs.txt")
-                self.assertTrue(name in MADE[program_of(name)], "stale: no mutant of it is made")
+                self.assertTrue(
+                    name in MADE[program_of(name)], f"{where}: stale: no mutant of it is made"
+                )
 
 
 if __name__ == "__main__":

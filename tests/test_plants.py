@@ -5,7 +5,9 @@ is named as no longer applying, one whose check hangs is named as not caught, an
 check that fails on main is named; a plant
 with a build is checked on a build of its edits, one whose build fails is named as
 not building whatever its check says, and main's checks run on the tree as it is,
-after plants in the same copy; the tree itself is never edited.
+after plants in the same copy; the tree itself is never edited. The plants are found
+in plants/ and in the plants folder of each method of the tree's programs.txt, and
+no other folder's; two plants of one name, in two folders, are refused.
 
     test_plants.py Runner
 """
@@ -42,6 +44,10 @@ add_custom_command(
   VERBATIM)
 add_custom_target(copy ALL DEPENDS ${CMAKE_BINARY_DIR}/out.txt)
 """,
+    # one method, m, declared; old/ is no method of programs.txt
+    "programs.txt": "# the programs\ncomp_m\n",
+    "m/comp_m.cpp": "int main() {}\n",
+    "old/comp_old.cpp": "int main() {}\n",
     "CMakePresets.json": json.dumps(
         {
             "version": 3,
@@ -102,7 +108,9 @@ CASES = {
 
 
 class Runner(unittest.TestCase):
-    def run_plants(self, names, jobs=2):
+    def run_plants(self, names, jobs=2, where=None):
+        """The runner on the tree with the plants of CASES named, each in plants/ or the
+        folder where gives it ({name: [folders]})."""
         top = tempfile.TemporaryDirectory()
         self.addCleanup(top.cleanup)
         tree = os.path.join(top.name, "tree")
@@ -112,19 +120,17 @@ class Runner(unittest.TestCase):
                 f.write(text)
         subprocess.run(["git", "init", "-q", tree], check=True)
         subprocess.run(["git", "-C", tree, "add", "-A"], check=True)
-        folder = os.path.join(top.name, "plants")
-        os.makedirs(folder)
         for name in names:
-            with open(os.path.join(folder, name + ".json"), "w") as f:
-                json.dump(CASES[name][0], f)
+            for folder in (where or {}).get(name, ["plants"]):
+                os.makedirs(os.path.join(tree, folder), exist_ok=True)
+                with open(os.path.join(tree, folder, name + ".json"), "w") as f:
+                    json.dump(CASES[name][0], f)
         p = subprocess.run(
             [
                 sys.executable,
                 *PLANTS,
                 "--tree",
                 tree,
-                "--plants",
-                folder,
                 "--jobs",
                 str(jobs),
                 "--work",
@@ -153,11 +159,25 @@ class Runner(unittest.TestCase):
             self.assertNotIn(name, summary, p.stderr)
 
     def test_every_plant_caught(self):
-        # One copy: main's checks run where the plants ran, after them.
-        p = self.run_plants(["caught", "crlf", "rebuilt"], jobs=1)
+        # One copy: main's checks run where the plants ran, after them. crlf is the
+        # method m's own plant, in its folder, and is run with the others; the plant
+        # of old/, a folder programs.txt does not declare, is not.
+        where = {"crlf": ["m/plants"], "passes": ["old/plants"]}
+        p = self.run_plants(["caught", "crlf", "rebuilt", "passes"], jobs=1, where=where)
         self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
         self.assertIn("every plant caught (3), every check passes on main (3)", p.stdout)
         self.assertRegex(p.stdout, r"caught: caught \(status 1\), [0-9.]+ s")
+        self.assertIn("crlf: caught", p.stdout)
+
+    def test_two_of_one_name(self):
+        # one name in plants/ and in the method's folder: which ran would hang on the
+        # order of a listing, and a plant asked for by name is found by its name alone
+        p = self.run_plants(["caught"], where={"caught": ["plants", "m/plants"]})
+        self.assertEqual(p.returncode, 1, p.stdout + p.stderr)
+        self.assertIn(
+            "two plants named caught: plants/caught.json and m/plants/caught.json", p.stderr
+        )
+        self.assertNotIn("caught: caught", p.stdout)
 
 
 if __name__ == "__main__":

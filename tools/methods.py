@@ -12,6 +12,7 @@ the benchmark's plants of it, with the verdicts each must miss (BENCH_PLANTED).
     methods.declared("comp_dfs")     # dfs/method.json, as a dict
     methods.rules("comp_forest")     # forest/rules.py, the module forest.rules
     methods.load("comp_forest", "picture")   # forest/picture.py, its pictures
+    methods.listed("TREE/programs.txt")      # another tree's programs (tools/plants.py)
 """
 
 import importlib
@@ -39,7 +40,8 @@ def folder(program):
     return os.path.join(ROOT, method(program))
 
 
-def _read(path):
+def listed(path):
+    """The programs of a programs.txt, in its order."""
     programs = []
     with open(path, encoding="utf-8") as f:
         for line in f:
@@ -61,7 +63,7 @@ def _declaration(program):
     return found
 
 
-PROGRAMS = _read(LIST)
+PROGRAMS = listed(LIST)
 DECLARED = {p: _declaration(p) for p in PROGRAMS}
 FLOOR = {p: DECLARED[p]["floor"] for p in PROGRAMS}
 # The floors the programs name, each once, in the order they first name them.

@@ -10,17 +10,26 @@ held to seconds of processor time; the first table that fails kills it.
 
     python3 -m tools.mutants [--jobs N] [--work FOLDER] [PROGRAM ...]
 
-Every mutant must be killed, or be listed in tools/equivalent-mutants.txt with the
-reason it cannot be told from the program by its output: one line a mutant,
+Every mutant must be killed, or be listed in its method's folder, in
+<method>/equivalent-mutants.txt, with the reason it cannot be told from the program
+by what it writes and its status: one line a mutant (lines starting with # are
+comments), in dfs/equivalent-mutants.txt
 
-    comp_dfs: a[u].push_back(v); => a[v].push_back(u);  # why
+    a[u].push_back(v); => a[v].push_back(u);  # why
 
 (a line the source holds more than once with "@K" after it, the K-th of them),
 the program's line, then the mutant's, both as the source has them, without the
-comment and the space around them. The
-run fails naming every mutant that survives unlisted, every listed one that is
-killed or no longer made, and the program itself if its unmutated build fails the
-tables. It prints a table per program: made, killed, equivalent, and not built (a
+comment and the space around them; the run names it with its program,
+"comp_dfs: a[u].push_back(v); => ...". A method with no equivalent mutant has no
+file. The run fails naming every mutant that survives unlisted, every listed one
+that is killed (a listed one runs every table, with the sanitizers and under
+memcheck too) or no longer made, and the program itself if its unmutated build
+fails the tables: a list holds only what is true of the sources as they are.
+
+The first values of the numbers read are the usual equivalents: each is only read
+after a read that failed at the end of input, which stores nothing, and is then told
+apart from INT_MAX and INT_MIN alone, as 0 is; and w is always set before it is
+read. It prints a table per program: made, killed, equivalent, and not built (a
 mutant the compiler refuses, which no test needs to see).
 """
 
@@ -41,7 +50,8 @@ from tools import manifest, methods
 
 ROOT = methods.ROOT
 TESTS = [sys.executable, "-m", "tests.test_counters"]
-EQUIVALENT = os.path.join(ROOT, "tools", "equivalent-mutants.txt")
+# In each method's folder: the mutants of its program that no test can tell from it.
+EQUIVALENT = "equivalent-mutants.txt"
 # Cheapest first: a killed mutant stops at its first failing table.
 TABLES = ["BadInput", "Answers", "ReadError", "WriteError", "Random", "Memory"]
 # Processor-time limits: a run of a program (the tables' inputs take milliseconds),
@@ -220,19 +230,27 @@ def made(program):
     }
 
 
-def read_equivalent():
-    """{key: reason} of the listed mutants; a key listed twice is refused."""
+def read_equivalent(programs=methods.PROGRAMS):
+    """{key: reason} of the mutants each program's method folder lists, each by its
+    name in the run (key), its program's name before it; a key listed twice is
+    refused."""
     listed = {}
-    with open(EQUIVALENT, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            if not line.strip() or line.startswith("#"):
-                continue
-            entry, sep, why = line.rstrip("\n").partition("  # ")
-            if not sep or not why.strip():
-                sys.exit(f"mutants.py: {EQUIVALENT}:{number}: no '  # reason' given")
-            if entry in listed:
-                sys.exit(f"mutants.py: {EQUIVALENT}:{number}: listed twice: {entry}")
-            listed[entry] = why.strip()
+    for program in programs:
+        path = os.path.join(methods.folder(program), EQUIVALENT)
+        if not os.path.exists(path):
+            continue
+        where = os.path.relpath(path, ROOT)
+        with open(path, encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                if not line.strip() or line.startswith("#"):
+                    continue
+                entry, sep, why = line.rstrip("\n").partition("  # ")
+                if not sep or not why.strip():
+                    sys.exit(f"mutants.py: {where}:{number}: no '  # reason' given")
+                entry = f"{program}: {entry}"
+                if entry in listed:
+                    sys.exit(f"mutants.py: {where}:{number}: listed twice: {entry}")
+                listed[entry] = why.strip()
     return listed
 
 
@@ -297,7 +315,7 @@ def main():
     parser.add_argument("--work", default=os.path.join(ROOT, "build", "mutants"))
     args = parser.parse_args()
     programs = args.programs or methods.PROGRAMS
-    listed = read_equivalent()
+    listed = read_equivalent(programs)
     start = time.monotonic()
     shutil.rmtree(args.work, ignore_errors=True)
     work = tempfile.mkdtemp(prefix="run-", dir=os.makedirs(args.work, exist_ok=True) or args.work)
@@ -341,7 +359,7 @@ def main():
                 if name in listed:
                     failures.append(f"listed as equivalent but {verdict}: {name}")
     for name in sorted(listed):
-        if name.split(":")[0] in programs and name not in seen:
+        if name not in seen:
             failures.append(f"listed as equivalent but no longer made: {name}")
     print(f"{'program':14} {'made':>5} {'killed':>7} {'equivalent':>11} {'not built':>10}")
     for program in programs:

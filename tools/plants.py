@@ -1,11 +1,15 @@
-"""Runs the plants: each plants/NAME.json is a maintainer's mistake kept with the
-check that must catch it. Each plant's edits are applied to a copy of the tree, the
-copy is rebuilt where the plant names a build, and the check runs there: it must
-fail. Every check must pass on the tree as it is (main). The run fails naming every
+"""Runs the plants: each NAME.json of plants/, or of a method's own plants folder
+(<method>/plants/, for each program of programs.txt), is a maintainer's mistake kept
+with the check that must catch it. Each plant's edits are applied to a copy of the
+tree, the copy is rebuilt where the plant names a build, and the check runs there:
+it must fail. Every check must pass on the tree as it is (main). The run fails naming every
 plant whose check passed, every plant that no longer applies (an `old` text not
 found exactly once) or does not build, and every check that fails on main.
 
-    python3 -m tools.plants [--tree DIR] [--plants DIR] [--work DIR] [--jobs N] [NAME ...]
+    python3 -m tools.plants [--tree DIR] [--work DIR] [--jobs N] [NAME ...]
+
+A plant is named by its file's name, wherever it is: two plants of one name, in
+two folders, are refused, naming both.
 
 A plant file holds
 
@@ -39,6 +43,12 @@ import subprocess
 import sys
 import threading
 import time
+
+# Run as python3 tools/plants.py too, not only with -m: the tree's packages from its root.
+if not __package__:
+    sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+from tools import methods
 
 KEYS = {"why", "edits", "build", "check"}
 NAME = re.compile(r"^[a-z0-9]+(-[a-z0-9]+)*$")
@@ -84,6 +94,39 @@ def load(path):
             raise Bad(f"{path}: an edit's path, old and new are strings, old not empty")
     plant["name"] = name
     return plant
+
+
+def folders(tree):
+    """The folders whose NAME.json files are the tree's plants: plants/, the plants of
+    what is no one method's, and each method's own, <method>/plants/, for each program
+    of the tree's programs.txt that has one, relative to the tree."""
+    found = ["plants"]
+    listed = os.path.join(tree, "programs.txt")
+    for program in methods.listed(listed) if os.path.exists(listed) else []:
+        folder = os.path.join(methods.method(program), "plants")
+        if os.path.isdir(os.path.join(tree, folder)):
+            found.append(folder)
+    return found
+
+
+def find(tree):
+    """{name: its file, relative to the tree} of every plant of the tree's folders. Two
+    plants of one name are refused (Bad), naming both: a plant is run and named by its
+    name alone, and one would hide the other."""
+    found = {}
+    for folder in folders(tree):
+        try:
+            names = sorted(os.listdir(os.path.join(tree, folder)))
+        except FileNotFoundError:
+            continue
+        for entry in names:
+            if not entry.endswith(".json"):
+                continue
+            name, path = entry[: -len(".json")], os.path.join(folder, entry)
+            if name in found:
+                raise Bad(f"two plants named {name}: {found[name]} and {path}: rename one")
+            found[name] = path
+    return found
 
 
 def moved(edit, text):
@@ -296,7 +339,6 @@ def main(argv):
     here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--tree", default=here, help="the tree the plants edit")
-    parser.add_argument("--plants", help="the plant files' folder (TREE/plants)")
     parser.add_argument("--work", help="the workers' copies and logs (TREE/build/plants)")
     parser.add_argument(
         "--jobs", type=int, default=os.cpu_count() or 1, help="plants run at once (one a processor)"
@@ -307,18 +349,21 @@ def main(argv):
     parser.add_argument("names", nargs="*", help="the plants to run (all)")
     args = parser.parse_args(argv)
     tree = os.path.abspath(args.tree)
-    plants_dir = os.path.abspath(args.plants or os.path.join(tree, "plants"))
     work = os.path.abspath(args.work or os.path.join(tree, "build", "plants"))
     start = time.monotonic()
 
     failures, tasks = [], []
-    found = sorted(f[: -len(".json")] for f in os.listdir(plants_dir) if f.endswith(".json"))
+    try:
+        found = find(tree)
+    except Bad as error:
+        sys.exit(f"plants.py: {error}")
+    places = ", ".join(folders(tree))
     for name in args.names:
         if name not in found:
-            sys.exit(f"plants.py: no plant {name} in {plants_dir}")
-    chosen = args.names or found
+            sys.exit(f"plants.py: no plant {name} in {places}")
+    chosen = args.names or sorted(found)
     if not chosen:
-        sys.exit(f"plants.py: no plant in {plants_dir}")
+        sys.exit(f"plants.py: no plant in {places}")
 
     def read(path):
         with open(os.path.join(tree, path), encoding="utf-8", newline="") as f:
@@ -327,7 +372,7 @@ def main(argv):
     checks = {}
     for name in chosen:
         try:
-            plant = load(os.path.join(plants_dir, name + ".json"))
+            plant = load(os.path.join(tree, found[name]))
             texts = edited(plant, read)
         except Bad as error:
             print(f"{name}: NO LONGER APPLIES: {error}", flush=True)

@@ -22,6 +22,7 @@ from base.reader import (
     Broken,
     Steps,
     describe,
+    graph,
     lines,
     parse,
     read,
@@ -32,7 +33,7 @@ from tools.unionfind import joining
 # What tests/test_method.py, tools/draw_methods.py and web/ import from here, besides
 # the rules each method's module adds below (R_*, R_COST_<METHOD>, check_<method>).
 __all__ = ["R_COUNT", "R_COUNTED", "R_ORDER", "Broken", "Steps", "describe", "lines", "parse"]
-__all__ += ["read"]
+__all__ += ["read", "graph"]
 __all__ += ["joining", "PROGRAMS", "COUNTED", "check", "totals", "counted", "cost_failure"]
 
 PROGRAMS = methods.PROGRAMS
