@@ -949,11 +949,10 @@ class Browser(Page):
         row of labels before the caption and its rewritten slots boxed."""
         text = examples()["three-components.txt"]
         self.run_page(text)
-        docs = os.path.dirname(source_file("method-forest.svg"))
         for program in PROGRAMS:
             picture, ending = methods.load(program, "picture").CAPTIONS
-            words = svg_texts(os.path.join(docs, picture))
-            bold = svg_texts(os.path.join(docs, picture), bold=True)
+            words = svg_texts(source_file(picture))
+            bold = svg_texts(source_file(picture), bold=True)
             trace, _ = steps.parse(native(TRACED[program], text)["stderr"])
             # the first step is the start, before any edge
             ends = [k for k, (w, _) in enumerate(trace) if w == ending and k > 0]
