@@ -1471,35 +1471,36 @@ class Browser(Page):
             return int(b.value(f"document.querySelector('{panel}').dataset.step"))
 
         for program in PROGRAMS:
-            with self.subTest(program):
-                trace, _ = traced(program, text)
-                word = edge_word(trace)[1:]
-                first = next(k for k, (w, a) in enumerate(trace) if w == word and a[0] == 4)
-                self.run_page(text)
-                panel = f"article[data-program={program}]"
-                b.value(f"document.querySelector('{panel} .edge-number').value = '4'")
-                b.click(f"{panel} .jump")
-                for _ in range(2):
-                    b.key("ArrowRight")
-                at = int(b.value(f"document.querySelector('{panel}').dataset.step"))
-                self.assertEqual(at - 2, first, "two steps past edge 4's first")
-                b.wait(f"location.hash.endsWith('&program={program}&step={at + 1}')")
-                # the graph box edited after the run: the link still carries the graph run
-                b.value("document.querySelector('#graph').value = '1 0'; 0")
-                b.key("ArrowLeft")
-                b.wait(f"location.hash.endsWith('&step={at}')")
-                link = b.value("location.href")
-                self.assertEqual(opened(link, panel), at - 1)
-                self.assertEqual(
-                    b.value(f"document.querySelector('{panel}').classList.contains('active')"),
-                    True,
-                )
-                want = "@" + " ".join([trace[at - 1][0]] + [str(x) for x in trace[at - 1][1]])
-                self.assertEqual(
-                    b.value(f"document.querySelector('{panel} .line').textContent"), want
-                )
-                older = link.split("&program=")[0] + f"&program={program}&edge=4"
-                self.assertEqual(opened(older, panel), first)
+            # no subTest: a link that never opens fails once, not each program's wait
+            trace, _ = traced(program, text)
+            word = edge_word(trace)[1:]
+            first = next(k for k, (w, a) in enumerate(trace) if w == word and a[0] == 4)
+            self.run_page(text)
+            panel = f"article[data-program={program}]"
+            b.value(f"document.querySelector('{panel} .edge-number').value = '4'")
+            b.click(f"{panel} .jump")
+            for _ in range(2):
+                b.key("ArrowRight")
+            at = int(b.value(f"document.querySelector('{panel}').dataset.step"))
+            self.assertEqual(at - 2, first, f"{program}: two steps past edge 4's first")
+            b.wait(f"location.hash.endsWith('&program={program}&step={at + 1}')")
+            # the graph box edited after the run: the link still carries the graph run
+            b.value("document.querySelector('#graph').value = '1 0'; 0")
+            b.key("ArrowLeft")
+            b.wait(f"location.hash.endsWith('&step={at}')")
+            link = b.value("location.href")
+            self.assertEqual(opened(link, panel), at - 1, f"{program}: the link's step")
+            self.assertEqual(
+                b.value(f"document.querySelector('{panel}').classList.contains('active')"),
+                True,
+                f"{program}: the link's method",
+            )
+            want = "@" + " ".join([trace[at - 1][0]] + [str(x) for x in trace[at - 1][1]])
+            self.assertEqual(
+                b.value(f"document.querySelector('{panel} .line').textContent"), want, program
+            )
+            older = link.split("&program=")[0] + f"&program={program}&edge=4"
+            self.assertEqual(opened(older, panel), first, f"{program}: an older link's edge")
         # 2,000 edges of 127 vertices: longer than any address the page writes
         edges = "".join(f"{1 + k % 127} {1 + (k * 7) % 127}\n" for k in range(2000))
         self.run_page(f"127 2000\n{edges}")
