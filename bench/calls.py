@@ -115,17 +115,20 @@ def in_words(call_rows):
     ]
     text = f"A call costs, over `{CALL_REFERENCE}`: " + "; ".join(parts) + "."
     ms = {r["program"]: r["above_ms"] for r in call_rows}
+    # Any program would do: each is linked as the others are, and what the libraries
+    # cost to load does not depend on the method. The first of programs.txt.
+    program = methods.PROGRAMS[0]
     pairs = [
         ("comp_empty_streams", "comp_empty_streams_static"),
-        ("comp_relabel", "comp_relabel_static"),
+        (program, program + "_static"),
     ]
     if all(p in ms for pair in pairs for p in pair):
         loading = ms["comp_empty_streams"] - ms["comp_empty_streams_static"]
-        shared = ms["comp_relabel"] - ms["comp_relabel_static"]
+        shared = ms[program] - ms[program + "_static"]
         text += (
             f" Linked with shared libraries, an empty program that constructs the streams costs "
             f"{loading:.3f} ms a call more than the same linked statically; the .deb's "
-            f"`comp_relabel` costs {shared:.3f} ms more than the tarball's. The first is "
+            f"`{program}` costs {shared:.3f} ms more than the tarball's. The first is "
             "loading the shared C and C++ libraries and nothing else: "
             f"{100 * loading / shared:.0f} % of the second."
         )

@@ -6,6 +6,12 @@ from dfs.rules import WORDS
 from base.drawing import GREY, INK, MONO, Page, TINTS, VERMILION, ending
 
 
+# The picture of the searches, and the steps at which the page's caption is one it
+# writes, in its order (web.Browser holds the page to it): each entry looked at.
+PICTURE = "method-dfs.svg"
+CAPTIONS = (PICTURE, "look")
+
+
 def draw_dfs(n, lists, steps, answer):
     """The lists, then the searches as a table: a row per list entry looked at, in
     order, indented by the depth of the search that looked, with what it found and
@@ -124,4 +130,4 @@ def draw(traced, data, where):
     """The pictures of the method: {file name: svg}. traced(program, data, where) gives
     the answer, n and the checked steps of a traced copy on data."""
     answer, n, (lists, searches) = traced("comp_dfs", data, where)
-    return {"method-dfs.svg": draw_dfs(n, lists, searches, answer)}
+    return {PICTURE: draw_dfs(n, lists, searches, answer)}

@@ -23,6 +23,25 @@ with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "web.js")) as
     WINDOW = int(re.search(r"WINDOW: (\d+),", f.read())[1])
 
 
+# Captions of the panel written out by hand, {input: [caption, in order]}, among the
+# ones it shows (web.Browser holds the page to them): on a path and a loop, who called
+# a search and where it returns, and main passing over a marked vertex.
+SAID = {
+    "3 2\n1 2\n3 3\n": [
+        "main: no earlier search reached 1, so search number 1 starts at 1: a new component",
+        "dfs(2) has looked at its whole list: it returns to dfs(1), which called it.",
+        "dfs(1) has looked at its whole list: it returns to main, which goes on to the "
+        "vertices after 1.",
+        "main: vertex 2 was marked by an earlier search, so main passes over it.",
+        "main: no earlier search reached 3, so search number 2 starts at 3: a new component",
+        "dfs(3) has looked at its whole list: it returns to main, which goes on to the "
+        "vertices after 3.",
+    ]
+}
+# Words the panel's legend must hold: what an entry's tags mean.
+LEGEND = ["eK, the edge K that put it there", "#k: the kth entry the searches looked at"]
+
+
 def draw(trace, k, refused, words, n, prepared):
     """Step k's facts: {caption, edge, drawing, view} (web/screen.py's); prepared:
     None, as it has no prepare(trace)."""
@@ -148,3 +167,27 @@ def decisions(trace):
             stack.pop()
             want[k] = str(stack[-1]) if stack else "main"
     return want
+
+
+def known(trace):
+    """What the page's graph must show of what the method knows, at each step, worked
+    out step by step apart from draw() (web.Browser's graph test reads it): "current",
+    the pair of the entry appended or looked at; "strong", the vertices marked; and,
+    but while an entry is looked at, "path", the pairs from the vertex main started at
+    to the search on top, each mark pushing its vertex and each done popping it."""
+    out, marked, stack = [], set(), []
+    for word, args in trace:
+        if word == "mark":
+            marked.add(args[0])
+            stack.append(args[0])
+        elif word == "done":
+            stack.pop()
+        facts = {"strong": sorted(marked)}
+        if word == "look":
+            facts["current"] = (args[0], args[2])
+        else:
+            facts["path"] = list(zip(stack, stack[1:]))
+            if word == "append":
+                facts["current"] = (args[1], args[3])
+        out.append(facts)
+    return out

@@ -9,6 +9,12 @@ from base.drawing import BLUE, Page, TINTS, VERMILION, dot, dot_graph, ending
 WORST = 5  # vertices of the worst-case chain
 
 
+# The picture of the forest, and the steps at which the page's caption is one it writes,
+# in its order (web.Browser holds the page to it): each edge's end, its links again.
+PICTURE = "method-forest.svg"
+CAPTIONS = (PICTURE, "parents")
+
+
 def forest_panel(n, parents, walks=(), links=()):
     """One forest as dot source: links from child up to parent; the links that the
     walks followed dashed and marked "walk", the links just added bold and marked "new"."""
@@ -116,7 +122,7 @@ def draw(traced, data, where):
     """The pictures of the method: {file name: svg}. traced(program, data, where) gives
     the answer, n and the checked steps of a traced copy on data."""
     answer, n, forest = traced("comp_forest", data, where)
-    pictures = {"method-forest.svg": draw_forest(n, forest, answer)}
+    pictures = {PICTURE: draw_forest(n, forest, answer)}
     edges = [(i + 1, i) for i in range(1, WORST)] + [(1, 1)]
     chain = (f"{WORST} {len(edges)}\n" + "".join(f"{u} {v}\n" for u, v in edges)).encode()
     answer, _, worst = traced("comp_forest", chain, "the worst-case chain")

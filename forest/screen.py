@@ -19,6 +19,20 @@ LINKS = {
 }
 
 
+# Captions of the panel written out by hand, {input: [caption, in order]}, among the
+# ones it shows (web.Browser holds the page to them): a loop still walked, and the
+# count at the end, vertex by vertex, with cnt so far.
+SAID = {
+    "3 2\n1 2\n3 3\n": [
+        "Edge 2 is a loop at 3: the program still walks from 3 up to its tree's root, "
+        "once for each end.",
+        "The count: vertex 1 has no parent, so it is a root: cnt becomes 1.",
+        "The count: vertex 2 has parent 1, so it is no root: cnt stays 1.",
+        "The count: vertex 3 has no parent, so it is a root: cnt becomes 2.",
+    ]
+}
+
+
 def draw(trace, k, refused, words, n, prepared):
     """Step k's facts: {caption, edge, drawing, view} (web/screen.py's); prepared:
     None, as it has no prepare(trace)."""
@@ -114,3 +128,23 @@ def decisions(trace):
         elif word == "roots":
             want[k] = "joins" if args[0] != args[1] else "stays"
     return want
+
+
+def known(trace):
+    """What the page's graph must show of what the method knows, at each step, worked
+    out step by step apart from draw() (web.Browser's graph test reads it): "current",
+    the pair of the edge being handled, at the steps that handle it; "strong", the
+    roots of the forest, once there is one."""
+    out, parents, edge = [], None, None
+    for word, args in trace:
+        if word == "parents":
+            parents = list(args)
+        elif word == "link":
+            parents[args[0] - 1] = args[1]
+        elif word == "edge":
+            edge = (args[1], args[2])
+        facts = {"current": edge} if word in ("edge", "walk", "roots", "link") else {}
+        if parents:
+            facts["strong"] = [i for i, p in enumerate(parents, 1) if p == 0]
+        out.append(facts)
+    return out

@@ -5,6 +5,12 @@ from relabel.rules import WORDS
 from base.drawing import GREY, INK, MONO, Page, TINTS, VERMILION, ending
 
 
+# The picture of the table, and the steps at which the page's caption is one it writes,
+# in its order (web.Browser holds the page to it): each edge's end, its table again.
+PICTURE = "method-relabel.svg"
+CAPTIONS = (PICTURE, "labels")
+
+
 def draw_relabel(start, steps, answer):
     """The label table: a row per edge, the rewritten entries boxed, and what the
     edge did in the words the page says at the edge's end (WORDS)."""
@@ -91,4 +97,4 @@ def draw(traced, data, where):
     """The pictures of the method: {file name: svg}. traced(program, data, where) gives
     the answer, n and the checked steps of a traced copy on data."""
     answer, _, (start, record) = traced("comp_relabel", data, where)
-    return {"method-relabel.svg": draw_relabel(start, record, answer)}
+    return {PICTURE: draw_relabel(start, record, answer)}

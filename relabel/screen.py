@@ -22,6 +22,18 @@ PALETTE = re.findall(r"#[0-9A-Fa-f]{6}", re.search(r"palette: \[([^\]]*)\]", _js
 GREY = re.search(r'grey: "(#[0-9A-Fa-f]{6})"', _js)[1]
 
 
+# Captions of the panel written out by hand, {input: [caption, in order]}, among the
+# ones it shows (web.Browser holds the page to them): the count at the end, slot by
+# slot, with cnt so far.
+SAID = {
+    "3 2\n1 2\n3 3\n": [
+        "The count: slot 1 carries label 1, not seen before, so cnt becomes 1.",
+        "The count: slot 2 carries label 1, counted already: cnt stays 1.",
+        "The count: slot 3 carries label 3, not seen before, so cnt becomes 2.",
+    ]
+}
+
+
 def prepare(trace):
     """What the drawing of every step needs of the whole trace, worked out once: the
     stretch of each label, {label: (first step coloured, first step not, colour index
@@ -166,3 +178,23 @@ def decisions(trace):
             after = trace[k + 1] if k + 1 < len(trace) else None
             want[k] = "rewritten" if after == ("rewrite", [args[0]]) else "kept"
     return want
+
+
+def known(trace):
+    """What the page's graph must show of what the method knows, at each step, worked
+    out step by step apart from draw() (web.Browser's graph test reads it): "current",
+    the pair of the edge being handled, at the steps that handle it; "labels", the
+    label table, once there is one, whose components the graph tells apart by colour."""
+    out, labels, edge, x = [], None, None, None
+    for word, args in trace:
+        if word == "labels":
+            labels = list(args)
+        elif word == "edge":
+            edge, x = (args[1], args[2]), args[3]
+        elif word == "rewrite":
+            labels[args[0] - 1] = x  # the x of the edge being handled
+        facts = {"current": edge} if word in ("edge", "scan", "rewrite") else {}
+        if labels:
+            facts["labels"] = list(labels)
+        out.append(facts)
+    return out

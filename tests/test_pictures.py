@@ -325,7 +325,7 @@ class Words(unittest.TestCase):
         cls.relabel = draw_methods.traced(args, "comp_relabel", data, path)
         cls.forest = draw_methods.traced(args, "comp_forest", data, path)
         cls.dfs = draw_methods.traced(args, "comp_dfs", data, path)
-        w = draw_methods.WORST
+        w = methods.load("comp_forest", "picture").WORST
         chain = draw_methods.graph_text(w, [(i + 1, i) for i in range(1, w)] + [(1, 1)])
         cls.worst = draw_methods.traced(args, "comp_forest", chain.encode(), "the chain")
         with open(os.path.join(HERE, "..", "README.md")) as f:
@@ -388,7 +388,7 @@ class Words(unittest.TestCase):
 
     def test_forest_worst(self):
         (size,) = [self.said(r"The picture of `comp_forest`'s worst case uses a chain of (\d+)")]
-        self.assertEqual(int(size), draw_methods.WORST)
+        self.assertEqual(int(size), methods.load("comp_forest", "picture").WORST)
         self.said(r"every further edge at its deepest vertex walks all n - 1 links twice")
         _, n, record = self.worst
         u, v, from_u, from_v, links, _ = record[-1]

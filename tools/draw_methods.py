@@ -6,7 +6,7 @@
 GRAPH (default examples/three-components.txt) is in the programs' input format, and
 whatever the programs accept is drawn: each program judges the file, and its
 diagnostic is relayed when it refuses it. Writes graph.svg (the graph itself, its
-edges numbered and its components set apart as comp_relabel's labels end),
+edges numbered and its components set apart),
 method-relabel.svg (the label table after each edge), method-forest.svg (the forest
 of parent links after each edge), method-forest-worst.svg (a chain, the forest's
 worst case) and method-dfs.svg (the adjacency lists, then the searches, one list
@@ -33,14 +33,12 @@ if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from base.drawing import GREY, MONO, TINTS, VERMILION, Page, dot, dot_graph, ending
-from tools import manifest, methods, steps
+from tools import manifest, methods, steps, unionfind
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 PROGRAMS = steps.PROGRAMS  # programs.txt
-# the vertices of comp_forest's worst-case chain, which its picture.py draws
-WORST = methods.load("comp_forest", "picture").WORST
 
 
 def fail(message):
@@ -138,17 +136,21 @@ def component_panel(part, steps):
     return dot(dot_graph("\n".join(body), nodesep=0.35, ranksep=0.45, margin=0))
 
 
-def draw_graph(name, start, steps, answer):
+def draw_graph(name, n, edges, answer):
     """The graph itself: its vertices, its edges with their numbers in input order,
-    and its components set apart, each the vertices that share a label at the end of
-    comp_relabel's trace; beside it the numbers as comp_relabel read them."""
-    n, labels = len(start), steps[-1][6] if steps else start
+    and its components set apart, as the apparatus's union-find joins them; beside it
+    the numbers as the programs read them (steps.read); answer, what every program
+    printed."""
+    steps = [(e, u, v) for e, (u, v) in enumerate(edges, 1)]
+    found = unionfind.UnionFind(n)
+    inside = [str(e) for e, u, v in steps if u != v and not found.add(u, v)]
+    loops = [str(e) for e, u, v in steps if u == v]
     groups = {}
-    for i, label in enumerate(labels, 1):
-        groups.setdefault(label, []).append(i)
+    for i in range(1, n + 1):
+        groups.setdefault(found.find(i), []).append(i)
     parts = sorted(groups.values())
-    loops = [str(e) for e, u, v, *_ in steps if u == v]
-    inside = [str(e) for e, u, v, x, y, *_ in steps if u != v and x == y]
+    if len(parts) - 1 != int(answer):
+        fail(f"the programs print {answer}, but the graph has {len(parts)} components")
     page = Page(840)
     page.line(f"The graph of {name}", 16, "bold")
     page.line(
@@ -231,15 +233,26 @@ def main():
     data = read_input(args.graph)
 
     # Each program judges the input as it judges any: what it accepts is drawn.
-    def run_traced(name, data, where):
-        return traced(args, name, data, where)
+    answers = {}  # each program's answer on the graph, as its picture.py ran it
 
-    answer, n, (start, relabel) = traced(args, "comp_relabel", data, args.graph)
-    name = os.path.relpath(args.graph, ROOT) if args.graph.startswith(ROOT) else args.graph
-    pictures = {"graph.svg": draw_graph(name, start, relabel, answer)}
-    # then each method's own pictures, drawn by its folder's picture.py
+    def run_traced(name, data_, where):
+        got = traced(args, name, data_, where)
+        if data_ == data:  # not another input of a picture's own (forest's chain)
+            answers[name] = got[0]
+        return got
+
+    # each method's own pictures, drawn by its folder's picture.py, in programs.txt's order
+    pictures = {}
     for program in PROGRAMS:
         pictures.update(methods.load(program, "picture").draw(run_traced, data, args.graph))
+    missing = [p for p in PROGRAMS if p not in answers]
+    if missing:
+        fail(f"the pictures of {', '.join(missing)} ran no traced copy on {args.graph}")
+    if len(set(answers.values())) != 1:
+        fail(f"the programs answer {args.graph} differently: {answers}; no picture written")
+    name = os.path.relpath(args.graph, ROOT) if args.graph.startswith(ROOT) else args.graph
+    n, edges = steps.read(data)
+    pictures = {"graph.svg": draw_graph(name, n, edges, answers[PROGRAMS[0]]), **pictures}
 
     os.makedirs(args.out, exist_ok=True)
     for name, svg in pictures.items():

@@ -144,8 +144,9 @@ def shots(b, url, out, readme):
                     w.click('input[name="layout"][value="side"]')
             run_page(w, w.value("data.examples['three-components.txt']"))
             w.click("#predict")
+            # every panel stopped at a question and the last one answered: a shot shows both
             for program in PROGRAMS:
-                asking(w, program, answer=program == "comp_dfs")
+                asking(w, program, answer=program == PROGRAMS[-1])
             w.value("window.scrollTo(0, 0)")
             path = os.path.join(out, f"predict-{width}.png")
             w.screenshot(path)
@@ -154,7 +155,7 @@ def shots(b, url, out, readme):
                 w.click('input[name="layout"][value="one"]')
                 for k, program in enumerate(PROGRAMS, 1):
                     w.key(str(k))
-                    asking(w, program, answer=program == "comp_dfs")
+                    asking(w, program, answer=program == PROGRAMS[-1])
                     w.value("window.scrollTo(0, 0)")
                     path = os.path.join(out, f"predict-{width}-{program}.png")
                     w.screenshot(path)

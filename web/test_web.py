@@ -66,6 +66,7 @@ import urllib.parse
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
+from bench.inputs import FOREST_WORST
 from tests import fixtures, messages
 from tools import manifest, methods, steps
 from web import screen
@@ -557,6 +558,18 @@ def streamed(program, text, keep):
     return count, read(head), read(tail)
 
 
+def shaped_by(family, n, m):
+    """{program: (formula, links)}: the programs whose cost family's shape fixes at n
+    and m, as each method's rules.py says with shaped()."""
+    found = {}
+    for program in PROGRAMS:
+        shaped = getattr(methods.rules(program), "shaped", None)
+        got = shaped(family, n, m) if shaped else None
+        if got:
+            found[program] = got
+    return found
+
+
 def traced(program, text):
     """The native traced copy's trace on text, and the source line of each step."""
     stderr = native(TRACED[program], text)["stderr"]
@@ -829,9 +842,10 @@ class Browser(Page):
 
     def test_the_graph_drawn_with_what_each_method_knows(self):
         """Every step of the example and of a random graph: the graph's pairs drawn
-        once each, with their counts; the edge handled and its endpoints marked; the
-        relabel colours told apart (check_colours), the forest's roots, the search's
-        marks and path."""
+        once each, with their counts; and what the method knows at the step, as its
+        screen.py's known() works it out from the trace: the edge handled and its
+        endpoints marked, a label table's components told apart (check_colours), the
+        vertices drawn strong (the forest's roots, the search's marks), the search's path."""
         repeated = "4 6\n1 2\n2 1\n1 2\n3 3\n3 3\n4 3\n"
         # 12 pairs, then two of them joined: more components of two vertices than
         # colours, and a colour given up for another
@@ -850,10 +864,11 @@ class Browser(Page):
                 trace, _ = traced(program, text)
                 b = self.browser
                 b.click(f"article[data-program={program}] .first")
-                labels = parents = None
-                marked, stack, edge, x = set(), [], None, None
                 colours = {}  # each label's colour, once it has one
-                for k, (word, args) in enumerate(trace):
+                # what the method knows at each step, from its folder's screen.py
+                facts = screen.method(program).known(trace)
+                self.assertEqual(len(facts), len(trace), program)
+                for k, ((word, args), known) in enumerate(zip(trace, facts)):
                     if k:
                         b.key("ArrowRight")
                     got = self.graph_state(program)
@@ -865,53 +880,20 @@ class Browser(Page):
                             sorted(f"×{c}" for c in pairs.values() if c > 1),
                             where,
                         )
-                    if word == "labels":
-                        labels = list(args)
-                    elif word == "parents":
-                        parents = list(args)
-                    elif word == "rewrite":
-                        labels[args[0] - 1] = x  # the x of the edge being handled
-                    elif word == "link":
-                        parents[args[0] - 1] = args[1]
-                    elif word == "mark":
-                        marked.add(args[0])
-                        stack.append(args[0])
-                    elif word == "done":
-                        stack.pop()
-                    if word == "edge":
-                        edge = (args[1], args[2])
-                        x = args[3] if program == "comp_relabel" else None
-                    elif word == "look":
-                        edge = (args[0], args[2])
-                    elif word == "append":
-                        edge = (args[1], args[3])
-                    elif word in ("labels", "parents", "list", "search", "mark", "done"):
-                        edge = None if word != "labels" or k == 0 else edge
-                    if word in (
-                        "edge",
-                        "look",
-                        "append",
-                        "walk",
-                        "scan",
-                        "roots",
-                        "rewrite",
-                        "link",
-                    ):
+                    if "current" in known:
+                        edge = known["current"]
                         want = f"{min(edge)},{max(edge)}"
                         self.assertEqual(got["current"], [want], where)
                         self.assertEqual(got["ends"], sorted(set(edge)), where)
-                    if program == "comp_relabel" and labels:
-                        self.check_colours(labels, got["fill"], colours, where, program)
-                    elif program == "comp_forest" and parents:
-                        roots = [i for i, p in enumerate(parents, 1) if p == 0]
-                        self.assertEqual(got["strong"], roots, where)
-                    elif program == "comp_dfs":
-                        self.assertEqual(got["strong"], sorted(marked), where)
-                        path = [f"{min(a, b)},{max(a, b)}" for a, b in zip(stack, stack[1:])]
-                        if word != "look":
-                            self.assertEqual(
-                                got["path"], sorted(set(path) - set(got["current"])), where
-                            )
+                    if "labels" in known:
+                        self.check_colours(known["labels"], got["fill"], colours, where, program)
+                    if "strong" in known:
+                        self.assertEqual(got["strong"], known["strong"], where)
+                    if "path" in known:
+                        path = [f"{min(a, b)},{max(a, b)}" for a, b in known["path"]]
+                        self.assertEqual(
+                            got["path"], sorted(set(path) - set(got["current"])), where
+                        )
 
     GREY = "#DDDDDD"
 
@@ -969,31 +951,34 @@ class Browser(Page):
                         )
 
     def test_captions_are_the_pictures(self):
-        """At each edge's end the captions are the words the committed pictures write."""
+        """At the steps each method's picture.py names (CAPTIONS: at each edge's end, or
+        at each entry looked at) the captions are the words the committed picture
+        writes, in its order; where the panel shows a label table, with the picture's
+        row of labels before the caption and its rewritten slots boxed."""
         text = examples()["three-components.txt"]
         self.run_page(text)
-        docs = os.path.dirname(source_file("method-forest.svg"))
-        for program, picture, ending in (
-            ("comp_relabel", "method-relabel.svg", "labels"),
-            ("comp_forest", "method-forest.svg", "parents"),
-        ):
-            words = svg_texts(os.path.join(docs, picture))
-            bold = svg_texts(os.path.join(docs, picture), bold=True)
+        for program in PROGRAMS:
+            picture, ending = methods.load(program, "picture").CAPTIONS
+            words = svg_texts(source_file(picture))
+            bold = svg_texts(source_file(picture), bold=True)
             trace, _ = steps.parse(native(TRACED[program], text)["stderr"])
-            ends = [k for k, (w, _) in enumerate(trace) if w == ending][1:]
+            # the first step is the start, before any edge
+            ends = [k for k, (w, _) in enumerate(trace) if w == ending and k > 0]
             with self.subTest(program):
-                found = []
+                self.assertTrue(ends, f"{program}: no step {ending}")
+                self.browser.value(
+                    f"document.querySelector('article[data-program={program}] .first').click()"
+                )
+                found, at = [], 0
                 for k in ends:
-                    self.browser.value(
-                        f"document.querySelector('article[data-program={program}] .first').click()"
-                    )
-                    for _ in range(k):
+                    for _ in range(k - at):
                         self.browser.key("ArrowRight")
+                    at = k
                     got = self.state(program)
                     self.assertEqual(got["step"], k)
                     self.assertIn(got["caption"], words, f"{program} step {k + 1}")
                     found.append(words.index(got["caption"], found[-1] + 1 if found else 0))
-                    if program == "comp_relabel":
+                    if got["labels"]:
                         row = words[found[-1] - len(got["labels"]) : found[-1]]
                         self.assertEqual(
                             row, list(map(str, got["labels"])), f"{program} step {k + 1}"
@@ -1002,18 +987,6 @@ class Browser(Page):
                         boxed = [i for i, b in enumerate(boxed, 1) if b]
                         self.assertEqual(got["rewritten"], boxed, f"{program} step {k + 1}: boxed")
                 self.assertEqual(found, sorted(found), f"{program}: the captions' order")
-        dfs = svg_texts(os.path.join(docs, "method-dfs.svg"))
-        trace, _ = steps.parse(native(TRACED["comp_dfs"], text)["stderr"])
-        looks = [k for k, (w, _) in enumerate(trace) if w == "look"]
-        self.browser.value(
-            "document.querySelector('article[data-program=comp_dfs] .first').click()"
-        )
-        at = 0
-        for k in looks:
-            for _ in range(k - at):
-                self.browser.key("ArrowRight")
-            at = k
-            self.assertIn(self.state("comp_dfs")["caption"], dfs, f"comp_dfs step {k + 1}")
 
     def test_play_jump_and_the_end(self):
         """Play at a speed and pause, jump to an edge, and the answer line or the
@@ -1062,10 +1035,14 @@ class Browser(Page):
                 self.assertEqual(want, f"{program}: edge 1: vertex 4 is not in 1..3")
 
     def test_generated_graphs(self):
-        """The generators write the graph asked for: forest-worst costs comp_forest
-        the links of the chain's worst case, 2(n - 1)(m - n + 1)."""
+        """The generators write the graph asked for, which every program's page run
+        steps through as its native traced copy does; and forest-worst costs each
+        method whose cost the family's shape fixes (its rules.py's shaped) exactly
+        what that shape gives, the links of the chain's worst case."""
         b = self.browser
         n, m = 10, 12
+        shaped = shaped_by(FOREST_WORST, n, m)
+        self.assertTrue(shaped, "no method's cost is shaped by forest-worst")
         b.value(f"document.querySelector('#gen-n').value = '{n}'; 0")
         b.value(f"document.querySelector('#gen-m').value = '{m}'; 0")
         for button in ("#gen-worst", "#gen-random"):
@@ -1077,12 +1054,14 @@ class Browser(Page):
                 got_n, edges = steps.read(text)
                 self.assertEqual((got_n, len(edges)), (n, m), text)
                 runs = b.value("window.pageRuns")
-                want = written(native(TRACED["comp_forest"], text))
-                self.assertEqual(self.page_run(runs, "comp_forest"), want, text)
-                if button == "#gen-worst":
-                    trace, _ = steps.parse(want["stderr"])
-                    links = steps.totals("comp_forest", trace)["links"]
-                    self.assertEqual(links, 2 * (n - 1) * (m - n + 1), f"forest-worst:\n{text}")
+                for program in PROGRAMS:
+                    want = written(native(TRACED[program], text))
+                    self.assertEqual(self.page_run(runs, program), want, f"{program}:\n{text}")
+                    if button == "#gen-worst" and program in shaped:
+                        trace, _ = steps.parse(want["stderr"])
+                        links = steps.totals(program, trace)["links"]
+                        formula, number = shaped[program]
+                        self.assertEqual(links, number, f"forest-worst, {formula}:\n{text}")
 
     def test_a_long_graph_goes_into_the_box_ten_pairs_a_line(self):
         """A graph of more than 1000 pairs, made by a generator or pasted, is held in
@@ -1270,45 +1249,54 @@ class Browser(Page):
                     self.assertEqual(
                         got, {"over": over, "lines": lines, "steps": 0 if over else length}
                     )
+        # forest-worst: the trace of each method whose cost its shape fixes past the
+        # budget, the others' within it
         text = self.browser.value("forestWorst(127, 2000)")
+        shaped = shaped_by(FOREST_WORST, 127, 2000)
+        self.assertTrue(shaped, "no method's cost is shaped by forest-worst")
         runs = self.run_page(text, limit=10**6)
-        got = runs["comp_forest"]
-        self.assertIn("refused", got)
-        want = native(TRACED["comp_forest"], text)["stderr"]
-        native_steps = want.count("\n")
-        self.assertEqual(got["steps"], native_steps, "the measured length of the trace")
-        self.assertIn(
-            f"{native_steps:,} steps ({len(want.encode()) / 1e6:.1f} MB of text)", got["refused"]
-        )
-        self.assertIn("past the 1.0 MB the page keeps of one trace", got["refused"])
-        # the unit steps of the whole trace, as the counted copy counts them
         counted = {p.variant_of: p.path for p in BUILD.of_kind("counted")}
-        totals = steps.counted(
-            "comp_forest", steps.parse(native(counted["comp_forest"], text)["stderr"])[0]
-        )
-        said = " · ".join(f"{w} {totals[w]:,}" for w in steps.COUNTED["comp_forest"])
-        self.assertIn(f"its unit steps: {said}", got["refused"])
-        self.assertIn(
-            "comp_forest ran and printed 0",
-            self.browser.value("document.querySelector('#status').textContent"),
-        )
-        self.assertEqual(runs["comp_dfs"]["stdout"], "0\n")
-        self.assertNotIn("refused", runs["comp_dfs"])
-        p = "comp_forest"
-        self.assertEqual(self.panel_value(p, "p.querySelectorAll('.source .current').length"), 0)
-        self.assertEqual(self.panel_value(p, "p.querySelector('.source').dataset.line"), "")
-        self.assertEqual(
-            self.panel_value(p, "p.querySelectorAll('.graph *, .drawing *').length"), 0
-        )
         live = "[...p.querySelectorAll('.controls button, .controls input, .slider')].filter(c => !c.disabled).length"
-        self.assertEqual(self.panel_value(p, live), 0, "a refused panel's controls are live")
-        self.browser.value("window.scrollTo(0, 0)")
-        self.browser.click(f"article[data-program={p}] h2")  # which scrolls it into view
-        before = self.browser.value("window.scrollY")
-        for _ in range(3):
-            self.browser.key("ArrowRight")
-            self.browser.key(" ")
-        self.assertEqual(self.browser.value("window.scrollY"), before, "the keys scrolled the page")
+        status = self.browser.value("document.querySelector('#status').textContent")
+        for p in PROGRAMS:
+            if p not in shaped:
+                self.assertEqual(runs[p]["stdout"], "0\n", p)
+                self.assertNotIn("refused", runs[p], p)
+        for p in shaped:
+            got = runs[p]
+            self.assertIn("refused", got, p)
+            want = native(TRACED[p], text)["stderr"]
+            native_steps = want.count("\n")
+            self.assertEqual(got["steps"], native_steps, f"{p}: the measured length of the trace")
+            self.assertIn(
+                f"{native_steps:,} steps ({len(want.encode()) / 1e6:.1f} MB of text)",
+                got["refused"],
+            )
+            self.assertIn("past the 1.0 MB the page keeps of one trace", got["refused"])
+            # the unit steps of the whole trace, as the counted copy counts them
+            totals = steps.counted(p, steps.parse(native(counted[p], text)["stderr"])[0])
+            said = " · ".join(f"{w} {totals[w]:,}" for w in steps.COUNTED[p])
+            self.assertIn(f"its unit steps: {said}", got["refused"])
+            self.assertIn(f"{p} ran and printed 0", status)
+            self.assertEqual(
+                self.panel_value(p, "p.querySelectorAll('.source .current').length"), 0
+            )
+            self.assertEqual(self.panel_value(p, "p.querySelector('.source').dataset.line"), "")
+            self.assertEqual(
+                self.panel_value(p, "p.querySelectorAll('.graph *, .drawing *').length"), 0
+            )
+            self.assertEqual(
+                self.panel_value(p, live), 0, f"{p}: a refused panel's controls are live"
+            )
+            self.browser.value("window.scrollTo(0, 0)")
+            self.browser.click(f"article[data-program={p}] h2")  # which scrolls it into view
+            before = self.browser.value("window.scrollY")
+            for _ in range(3):
+                self.browser.key("ArrowRight")
+                self.browser.key(" ")
+            self.assertEqual(
+                self.browser.value("window.scrollY"), before, f"{p}: the keys scrolled the page"
+            )
         # 10^4 random edges from the page's generator at its own seed, 1: each trace
         # fits (comp_forest's 527,309 steps among them), and is stepped
         text = self.browser.value("randomGraph(127, 10000, 1)")
@@ -1538,40 +1526,47 @@ class Browser(Page):
         graph too long for an address leaves no other graph's link in its place."""
         b = self.browser
         text = "6 5\n1 2\n3 4\n2 3\n5 6\n1 4\n"
-        trace, _ = traced("comp_forest", text)
-        self.run_page(text)
-        forest = "article[data-program=comp_forest]"
-        b.value(f"document.querySelector('{forest} .edge-number').value = '4'")
-        b.click(f"{forest} .jump")
-        for _ in range(2):
-            b.key("ArrowRight")
-        at = int(b.value(f"document.querySelector('{forest}').dataset.step"))
-        self.assertEqual(trace[at - 2][0], "edge", "two steps past edge 4's first")
-        b.wait(f"location.hash.endsWith('&program=comp_forest&step={at + 1}')")
-        # the graph box edited after the run: the link still carries the graph run
-        b.value("document.querySelector('#graph').value = '1 0'; 0")
-        b.key("ArrowLeft")
-        b.wait(f"location.hash.endsWith('&step={at}')")
-        link = b.value("location.href")
 
-        def opened(address):
+        def opened(address, panel):
             # a page of its own first, so that the link is a load, not a change of hash
             b.go("about:blank")
             b.go(address)
             b.wait("window.pageReady === true")
             got = steps.read(b.value("document.querySelector('#graph').value"))
             self.assertEqual(got, steps.read(text))
-            return int(b.value(f"document.querySelector('{forest}').dataset.step"))
+            return int(b.value(f"document.querySelector('{panel}').dataset.step"))
 
-        self.assertEqual(opened(link), at - 1)
-        self.assertEqual(
-            b.value(f"document.querySelector('{forest}').classList.contains('active')"), True
-        )
-        want = "@" + " ".join([trace[at - 1][0]] + [str(x) for x in trace[at - 1][1]])
-        self.assertEqual(b.value(f"document.querySelector('{forest} .line').textContent"), want)
-        older = link.split("&program=")[0] + "&program=comp_forest&edge=4"
-        first = next(k for k, (w, a) in enumerate(trace) if w == "edge" and a[0] == 4)
-        self.assertEqual(opened(older), first)
+        for program in PROGRAMS:
+            # no subTest: a link that never opens fails once, not each program's wait
+            trace, _ = traced(program, text)
+            word = edge_word(trace)[1:]
+            first = next(k for k, (w, a) in enumerate(trace) if w == word and a[0] == 4)
+            self.run_page(text)
+            panel = f"article[data-program={program}]"
+            b.value(f"document.querySelector('{panel} .edge-number').value = '4'")
+            b.click(f"{panel} .jump")
+            for _ in range(2):
+                b.key("ArrowRight")
+            at = int(b.value(f"document.querySelector('{panel}').dataset.step"))
+            self.assertEqual(at - 2, first, f"{program}: two steps past edge 4's first")
+            b.wait(f"location.hash.endsWith('&program={program}&step={at + 1}')")
+            # the graph box edited after the run: the link still carries the graph run
+            b.value("document.querySelector('#graph').value = '1 0'; 0")
+            b.key("ArrowLeft")
+            b.wait(f"location.hash.endsWith('&step={at}')")
+            link = b.value("location.href")
+            self.assertEqual(opened(link, panel), at - 1, f"{program}: the link's step")
+            self.assertEqual(
+                b.value(f"document.querySelector('{panel}').classList.contains('active')"),
+                True,
+                f"{program}: the link's method",
+            )
+            want = "@" + " ".join([trace[at - 1][0]] + [str(x) for x in trace[at - 1][1]])
+            self.assertEqual(
+                b.value(f"document.querySelector('{panel} .line').textContent"), want, program
+            )
+            older = link.split("&program=")[0] + f"&program={program}&edge=4"
+            self.assertEqual(opened(older, panel), first, f"{program}: an older link's edge")
         # 2,000 edges of 127 vertices: longer than any address the page writes
         edges = "".join(f"{1 + k % 127} {1 + (k * 7) % 127}\n" for k in range(2000))
         self.run_page(f"127 2000\n{edges}")
@@ -1583,52 +1578,33 @@ class Browser(Page):
         self.assertEqual(b.value("document.querySelector('#too-long').textContent"), "")
 
     def test_the_words_say_who_called_and_what_a_loop_does(self):
-        """On a path and a loop, the captions written out here by hand: a search that
-        main started returns to main, one that a search started to that search, a
-        search is named by its number and its vertex, main passes over a marked vertex,
-        a loop is a loop, and the count at the end says each slot or vertex it looks
-        at and cnt so far."""
-        text = "3 2\n1 2\n3 3\n"
-        self.run_page(text)
-        want = {
-            "comp_dfs": [
-                "main: no earlier search reached 1, so search number 1 starts at 1: a new "
-                "component",
-                "dfs(2) has looked at its whole list: it returns to dfs(1), which called it.",
-                "dfs(1) has looked at its whole list: it returns to main, which goes on to the "
-                "vertices after 1.",
-                "main: vertex 2 was marked by an earlier search, so main passes over it.",
-                "main: no earlier search reached 3, so search number 2 starts at 3: a new "
-                "component",
-                "dfs(3) has looked at its whole list: it returns to main, which goes on to the "
-                "vertices after 3.",
-            ],
-            "comp_forest": [
-                "Edge 2 is a loop at 3: the program still walks from 3 up to its tree's root, "
-                "once for each end.",
-                "The count: vertex 1 has no parent, so it is a root: cnt becomes 1.",
-                "The count: vertex 2 has parent 1, so it is no root: cnt stays 1.",
-                "The count: vertex 3 has no parent, so it is a root: cnt becomes 2.",
-            ],
-            "comp_relabel": [
-                "The count: slot 1 carries label 1, not seen before, so cnt becomes 1.",
-                "The count: slot 2 carries label 1, counted already: cnt stays 1.",
-                "The count: slot 3 carries label 3, not seen before, so cnt becomes 2.",
-            ],
-        }
-        for program, sentences in want.items():
-            with self.subTest(program):
-                captions = self.browser.value(
-                    f"""(() => {{ const panel = panels[{json.dumps(program)}]; const out = [];
-                    for (let k = 0; k < panel.end(); k++) {{
-                      panel.go(k); out.push(panel.root.querySelector('.caption').textContent); }}
-                    return out; }})()"""
-                )
-                said = [c for c in captions if c in sentences]
-                self.assertEqual(said, sentences, captions)
-        legend = self.panel_value("comp_dfs", "p.querySelector('.legend').textContent")
-        self.assertIn("eK, the edge K that put it there", legend)
-        self.assertIn("#k: the kth entry the searches looked at", legend)
+        """On a path and a loop, the captions each method's screen.py writes out by
+        hand (SAID), in their order: a search that main started returns to main, one
+        that a search started to that search, a search is named by its number and its
+        vertex, main passes over a marked vertex, a loop is a loop, and the count at
+        the end says each slot or vertex it looks at and cnt so far; and the words its
+        legend must hold (LEGEND)."""
+        said = {}  # {text: {program: the captions, in order}}
+        for program in PROGRAMS:
+            for text, sentences in getattr(screen.method(program), "SAID", {}).items():
+                said.setdefault(text, {})[program] = sentences
+        self.assertTrue(said, "no method's screen.py writes out a caption by hand")
+        for text, want in said.items():
+            self.run_page(text)
+            for program, sentences in want.items():
+                with self.subTest(f"{program} on {text!r}"):
+                    captions = self.browser.value(
+                        f"""(() => {{ const panel = panels[{json.dumps(program)}]; const out = [];
+                        for (let k = 0; k < panel.end(); k++) {{
+                          panel.go(k); out.push(panel.root.querySelector('.caption').textContent); }}
+                        return out; }})()"""
+                    )
+                    shown = [c for c in captions if c in sentences]
+                    self.assertEqual(shown, sentences, captions)
+        for program in PROGRAMS:
+            legend = self.panel_value(program, "p.querySelector('.legend').textContent")
+            for words in getattr(screen.method(program), "LEGEND", ()):
+                self.assertIn(words, legend, program)
 
     def test_each_method_explained_in_its_own_words(self):
         """Above each panel its method's idea, and each counted word with what it
