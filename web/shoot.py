@@ -80,7 +80,10 @@ def load(b, url):
 
 
 def run_page(b, text):
+    """Puts text in the box as a paste does (its input event, so that the box holds it
+    as it holds a pasted graph), runs the programs and returns window.pageRuns."""
     b.value(f"document.querySelector('#graph').value = {text!r}; window.pageReady = false")
+    b.value("document.querySelector('#graph').dispatchEvent(new Event('input')); 0")
     b.click("#run")
     b.wait("window.pageReady === true")
     return b.value("window.pageRuns")
