@@ -28,6 +28,7 @@ smallest values: each figure below can be read off its sorted rounds.
 """
 
 import csv
+import json
 import os
 import re
 import shutil
@@ -39,9 +40,9 @@ import unittest
 if not __package__:
     sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-from bench import calls, inputs, machine, plotted, quotes, record, render, report
+from bench import calls, inputs, machine, quotes, record, render, report
 from tests import runner
-from tools import methods
+from tools import manifest, methods
 
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -238,8 +239,22 @@ def statements(path):
 
 
 # The words each loop of the scripts runs over, as the renderer passes them in from
-# the declarations; the lines that this gives are checked against PLOTS above.
-VARIABLES = plotted.variables()
+# the declarations of tests/render/programs.txt, the three programs PLOTS above was
+# worked out for, whatever programs.txt lists (a program added there does not move
+# the known answer): the lines that this gives are checked against PLOTS.
+FIXED = os.path.join(REPO, "tests", "render", "programs.txt")
+
+
+def fixed_variables():
+    said = "import json; from bench import plotted; print(json.dumps(plotted.variables()))"
+    env = dict(os.environ, PYTHONPATH=REPO, COMP_PROGRAMS_LIST=FIXED)
+    p = manifest.run([sys.executable, "-c", said], cwd=REPO, env=env, capture_output=True)
+    if p.returncode != 0:
+        raise AssertionError(f"bench/plotted.py's variables: {p.stderr.decode()}")
+    return json.loads(p.stdout)
+
+
+VARIABLES = fixed_variables()
 
 
 def looped(clause, peers):

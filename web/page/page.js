@@ -1,4 +1,4 @@
-// The page: runs the three traced copies on the graph in worker.js, then steps
+// The page: runs the traced copy of each program on the graph in worker.js, then steps
 // through each trace. Everything shown at a step is read from the trace up to it
 // (reader.js reads it as base/reader.py does): the state is the last table the trace
 // wrote, the marks are the steps since, and the line of the source marked is the one
