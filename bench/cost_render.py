@@ -164,6 +164,11 @@ def write_csv(path, rows):
 COUNTED = {p: methods.rules(p).COUNTED for p in PROGRAMS}
 
 
+def every_word(counted):
+    """The words counted's programs count, each once, in the programs' order."""
+    return list(dict.fromkeys(w for own in counted.values() for w in own))
+
+
 def with_counts(row, where, counted=None):
     """row (of cost.csv, or of a record's counted work) with every word that the
     declarations count (counted, {program: its words}, the tree's unless given): a
@@ -176,8 +181,7 @@ def with_counts(row, where, counted=None):
         raise ValueError(
             f"{where}: no {', '.join(lacks)}, which {row['program']}'s counted line holds"
         )
-    words = dict.fromkeys(w for own in counted.values() for w in own)
-    return dict(row, **{w: row.get(w, 0) for w in words})
+    return dict(row, **{w: row.get(w, 0) for w in every_word(counted)})
 
 
 def read_csv(path, counted=None):
@@ -186,7 +190,7 @@ def read_csv(path, counted=None):
     program of the file counts may be missing. Any other column missing, a row cut
     short or a figure that is not a number fails, naming the file and the line."""
     counted = COUNTED if counted is None else counted
-    words = list(dict.fromkeys(w for own in counted.values() for w in own))
+    words = every_word(counted)
     with open(path, newline="") as f:
         lines = csv.DictReader(f)
         head = lines.fieldnames or []

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The documents' sentences that state what the declarations say: how many programs
 there are and which (programs.txt), what each method stores, its floor, its full
-run's targets and its gate's limits (each <method>/method.json), each method's sentence of the README's
-comparison (its "compared", with the figures of the committed run it quotes, from
-docs/record.json), and the README's table of methods (its "table", with the counted
-figures of docs/cost.csv). Each stands between two marks in its
-document,
+run's targets and its gate's limits (each <method>/method.json), each method's
+sentence of the README's comparison (its "compared", with the figures of the
+committed run it quotes, from docs/record.json), and the README's table of methods
+(its "table", with the counted figures of docs/cost.csv). Each stands between two
+marks in its document,
 
     <!-- rendered by python3 -m bench.documents from the declarations: NAME -->
     ...
@@ -202,7 +202,10 @@ def targets(declared, families, figures):
     said = [
         f"`{p}` "
         + limit_words(
-            facts["targets"], families, lambda what, x: f"{what} {x:g}" + ("x" * (what == "time"))
+            facts["targets"],
+            families,
+            # a time is a ratio to the floor's, a memory bytes an edge
+            lambda what, x: f"{what} {x:g}x" if what == "time" else f"{what} {x:g}",
         )
         for p, facts in declared.items()
     ]

@@ -341,6 +341,8 @@ def answer_sentences(by, peers):
 READ = ("read_ratio", "read_q1", "read_q3")
 SECONDS = ("median_s", "q1_s", "q3_s")
 TWIN = "comp_baseline_twin"  # a second build of comp_baseline: the noise of a ratio
+# Each method's peer, as its method.json names it: {program: its "peer"}.
+PEERS = {p: facts["peer"] for p, facts in methods.DECLARED.items() if facts["peer"]}
 # Each ratio's row: each program of programs.txt over its floor, each floor but
 # reading alone over reading, and the A/A pair.
 METHODS = [(f"`{p}` / `{methods.FLOOR[p]}`", p) for p in methods.PROGRAMS]
@@ -365,7 +367,7 @@ def faster_in_words(found, by=None):
     all that its floor runs and more, so no method can take less time."""
     by = by or {}
     # the twin is the noise itself; a method's peer reads with its own code, not its floor's
-    peers = {facts["peer"]["program"] for facts in methods.DECLARED.values() if facts["peer"]}
+    peers = {peer["program"] for peer in PEERS.values()}
     found = [f for f in found if f[2] != TWIN and f[2] not in peers]
     if not found:
         return [
@@ -445,9 +447,8 @@ def peers_markdown(by, keys):
     section answers and what it says of the two), on every input, each over reading
     alone in the same rounds, where the run timed the peer."""
     lines = []
-    for program, facts in methods.DECLARED.items():
-        peer = facts["peer"]
-        if not peer or not any(p == peer["program"] for _, _, p in by):
+    for program, peer in PEERS.items():
+        if not any(p == peer["program"] for _, _, p in by):
             continue
         lines += ["", f"## {peer['question']}", "", peer["said"], ""]
         columns = [(f"`{program}`", program), (f"`{peer['program']}`", peer["program"])]

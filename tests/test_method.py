@@ -10,11 +10,11 @@ tools/draw_methods.py draws with too.
     test_method.py --real build/release/comp_relabel ...
                    --planted build/release/trace/planted/planted_forest_reversed ... Planted
 
-- Method: on each fixture (fixtures.py, the graphs every method runs on), every step of the trace keeps the rules of
-  the program's method, the answer is what the method ends with, and the traced copy
-  prints the real program's answer; the steps, counted, keep the method's cost rule, and the
-  counted copy (trace/counted_*, one line of totals at exit) prints the answer and
-  exactly the traced copy's totals.
+- Method: on each fixture (fixtures.py, the graphs every method runs on), every step
+  of the trace keeps the rules of the program's method, the answer is what the method
+  ends with, and the traced copy prints the real program's answer; the steps,
+  counted, keep the method's cost rule, and the counted copy (trace/counted_*, one
+  line of totals at exit) prints the answer and exactly the traced copy's totals.
 - Planted: each planted method (made from the real source at build time, traced the
   same way) gives every right answer, on the fixtures and on seeded random graphs,
   and fails the Method checks with the rule it breaks; those that cost otherwise

@@ -123,11 +123,12 @@ def traced(args, name, data, where):
 # The pictures.
 
 
-def component_panel(part, steps):
-    """One component as dot source: its vertices and the edges between them, each
-    edge marked with its number; a loop leaves its vertex to the right."""
+def component_panel(part, numbered):
+    """One component as dot source: its vertices and the edges between them (numbered,
+    (e, u, v) of every edge), each edge marked with its number; a loop leaves its
+    vertex to the right."""
     body = [f'{i} [label="{i}" fillcolor="{TINTS[0]}"]' for i in part]
-    for e, u, v, *_ in steps:
+    for e, u, v in numbered:
         if u in part:
             loop = ' headport="n" tailport="e"' if u == v else ""
             body.append(
@@ -141,10 +142,10 @@ def draw_graph(name, n, edges, answer):
     and its components set apart, as the apparatus's union-find joins them; beside it
     the numbers as the programs read them (steps.read); answer, what every program
     printed."""
-    steps = [(e, u, v) for e, (u, v) in enumerate(edges, 1)]
+    numbered = [(e, u, v) for e, (u, v) in enumerate(edges, 1)]
     found = unionfind.UnionFind(n)
-    inside = [str(e) for e, u, v in steps if u != v and not found.add(u, v)]
-    loops = [str(e) for e, u, v in steps if u == v]
+    inside = [str(e) for e, u, v in numbered if u != v and not found.add(u, v)]
+    loops = [str(e) for e, u, v in numbered if u == v]
     groups = {}
     for i in range(1, n + 1):
         groups.setdefault(found.find(i), []).append(i)
@@ -154,7 +155,7 @@ def draw_graph(name, n, edges, answer):
     page = Page(840)
     page.line(f"The graph of {name}", 16, "bold")
     page.line(
-        f"{n} vertices and {len(steps)} edges, each marked with its number in input order; "
+        f"{n} vertices and {len(numbered)} edges, each marked with its number in input order; "
         f"{len(parts)} component{'s' if len(parts) != 1 else ''}, each in a dashed box.",
         13,
     )
@@ -174,7 +175,7 @@ def draw_graph(name, n, edges, answer):
     if notes:
         page.line("; ".join(notes).capitalize() + ".", 13)
     top = page.y + 14
-    read = [(f"{n} {len(steps)}", "n m")] + [(f"{u} {v}", f"edge {e}") for e, u, v, *_ in steps]
+    read = [(f"{n} {len(numbered)}", "n m")] + [(f"{u} {v}", f"edge {e}") for e, u, v in numbered]
     page.text(12, top + 14, "as read", 12, "bold", MONO, fill=GREY)
     for k, (numbers, what) in enumerate(read):
         page.text(12, top + 34 + 18 * k, numbers, 13, font=MONO)
@@ -184,7 +185,7 @@ def draw_graph(name, n, edges, answer):
     x, y, height = left, top, 0
     for k, part in enumerate(parts, 1):
         title = f"component {k}: {{{', '.join(map(str, part))}}}"
-        panel = component_panel(part, steps)
+        panel = component_panel(part, numbered)
         w, h = panel[:2]
         box = max(w + 2 * pad, 6.8 * len(title) + 20)
         if x > left and x + box > page.width - 12:

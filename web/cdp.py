@@ -165,15 +165,22 @@ class Browser:
             self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def call(self, method, **params):
+    def call(self, method, until=None, **params):
+        """method's result; with until, an event's name, returned once that event has
+        come too, before the reply or after it."""
         self.id += 1
-        self.socket.send(json.dumps({"id": self.id, "method": method, "params": params}))
-        while True:
-            reply = json.loads(self.socket.receive())
-            if reply.get("id") == self.id:
-                if "error" in reply:
-                    raise Failed(f"{method}: {reply['error']}")
-                return reply["result"]
+        ident = self.id
+        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
+        result, came = None, until is None
+        while result is None or not came:
+            message = json.loads(self.socket.receive())
+            if message.get("id") == ident:
+                if "error" in message:
+                    raise Failed(f"{method}: {message['error']}")
+                result = message["result"]
+            elif until is not None and message.get("method") == until:
+                came = True
+        return result
 
     def pause_time(self):
         """Stops the page's clock (Emulation.setVirtualTimePolicy): from now on its
@@ -185,26 +192,12 @@ class Browser:
         """Lets the page's virtual time run ms further, every timer that falls due in
         them fired in order, and returns once it has, the clock paused again (the
         event Emulation.virtualTimeBudgetExpired, which may come before the reply)."""
-        self.id += 1
-        ident = self.id
-        self.socket.send(
-            json.dumps(
-                {
-                    "id": ident,
-                    "method": "Emulation.setVirtualTimePolicy",
-                    "params": {"policy": "advance", "budget": ms},
-                }
-            )
+        self.call(
+            "Emulation.setVirtualTimePolicy",
+            until="Emulation.virtualTimeBudgetExpired",
+            policy="advance",
+            budget=ms,
         )
-        replied = expired = False
-        while not (replied and expired):
-            message = json.loads(self.socket.receive())
-            if message.get("id") == ident:
-                if "error" in message:
-                    raise Failed(f"Emulation.setVirtualTimePolicy: {message['error']}")
-                replied = True
-            elif message.get("method") == "Emulation.virtualTimeBudgetExpired":
-                expired = True
 
     def value(self, expression):
         """The value of a JavaScript expression in the page, awaited if a promise."""

@@ -98,10 +98,11 @@ function graphText(n, edges) {
   return `${n} ${edges.length}\n` + edges.map(([u, v]) => `${u} ${v}\n`).join("");
 }
 
-// The browser's text box lays out each line it holds, some 1.4 KB of Chromium's memory
-// a line (LINE_BYTES): 135 MB for 10^5 edges a pair a line, 19 MB at ten pairs a line. A graph of
-// more than PAIRS lines goes into the box ten pairs a line, two blanks apart, whether
-// a generator made it or it was pasted or dropped there: the same words in the same
+// The browser's text box lays out each line it holds, some 1.4 KB of Chromium's
+// memory a line (LINE_BYTES): 135 MB for 10^5 edges a pair a line, 19 MB at ten pairs
+// a line. A graph of more than PAIRS pairs (more than PAIRS + 1 line breaks, its
+// first line n m) goes into the box ten pairs a line, two blanks apart, whether a
+// generator made it or it was pasted or dropped there: the same words in the same
 // order, only the white space between them changed, which the programs skip (C's
 // isspace: blank, tab, newline, vertical tab, form feed, carriage return; not the
 // other spaces of Unicode, which a program reads as a word it refuses).
